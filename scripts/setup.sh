@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the tests and the program need.
+# Idempotent: only missing packages are installed, and the package lists are
+# refreshed first because a fresh machine's lists may be empty.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake ninja-build g++ pkg-config ccache
+  # framework
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins libgl-dev libegl-dev
+  libxcb1-dev libx11-xcb-dev libxcb-xtest0-dev libxcb-keysyms1-dev libxkbcommon-dev
+  # PDF, text recognition, images, archives, signatures
+  libpoppler-qt6-dev libpoppler-cpp-dev poppler-utils libqpdf-dev qpdf
+  libtesseract-dev tesseract-ocr-eng libleptonica-dev
+  libexiv2-dev libimage-exiftool-perl libheif-dev libarchive-dev libsodium-dev
+  libglib2.0-dev libicu-dev
+  # external programs the program runs
+  ffmpeg webp lame zip unzip tar libreoffice-writer-nogui libreoffice-calc-nogui udisks2
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth dbus dbus-x11 attr fonts-dejavu-core
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace kelvane {
+
+enum class MoveResult {
+    Moved,
+    TargetExists, // nothing was replaced
+    SourceMissing,
+    Failed,
+};
+
+// File-system operations on the user's files. Every move goes through moveNoReplace: a plain
+// rename would replace an existing target on Linux.
+class FileOps {
+public:
+    virtual ~FileOps() = default;
+
+    // Moves an item without ever replacing an existing one: renameat2(RENAME_NOREPLACE), or across
+    // file systems a copy (synced) into a temporary name, a no-replace rename, then removal of the
+    // source. `error` receives a one-line reason on failure.
+    virtual MoveResult moveNoReplace(const QString& from, const QString& to, QString* error = nullptr) = 0;
+
+    // Moves an item to the freedesktop Trash and returns its path inside the Trash.
+    virtual std::optional<QString> moveToTrash(const QString& path) = 0;
+
+    // Moves an item out of the Trash back to `to` (no replace) and removes its .trashinfo.
+    virtual MoveResult restoreFromTrash(const QString& trashedPath, const QString& to) = 0;
+
+    // Birth time where the file system records one, else the modification time; invalid when the
+    // item does not exist.
+    virtual QDateTime creationDate(const QString& path) const = 0;
+
+    // Sets modification and access time (Linux cannot set a birth time).
+    virtual bool setFileTimes(const QString& path, const QDateTime& modified, const QDateTime& accessed) = 0;
+
+    static FileOps& system();
+};
+
+// Moves `from` to the first candidate name that is free at the moment of the move. `candidate(n)`
+// gives the path to try for attempt n (0 = the proposed name). Returns the path used, or nothing
+// when the move failed for another reason than an occupied name or no candidate was free.
+std::optional<QString> moveToFreeName(FileOps& ops, const QString& from,
+                                      const std::function<QString(int)>& candidate, int maxAttempts = 10000,
+                                      QString* error = nullptr);
+
+} // namespace kelvane

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+namespace kelvane {
+
+// The process's own 0700 folder for temporary files, created on first use and removed at exit,
+// so nothing is ever written under a fixed name in the shared temporary folder.
+QString privateTempFolder();
+
+} // namespace kelvane

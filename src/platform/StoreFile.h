@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace kelvane {
+
+// Files the program owns (settings, history, rack store) are written whole and atomically in a
+// private folder; a store that cannot be decoded is moved aside before anything replaces it.
+namespace StoreFile {
+
+// The bytes of the store, or nothing when the file does not exist or cannot be read.
+std::optional<QByteArray> read(const QString& path);
+
+// Writes the whole store atomically: folder 0700, file 0600. Returns false on any failure,
+// leaving the previous store as it was.
+bool write(const QString& path, const QByteArray& bytes);
+
+// Renames an undecodable store to "<path>.corrupt-<time>" (never replacing anything) and
+// returns the new path, or an empty text when there was nothing to move.
+QString moveAside(const QString& path);
+
+// Creates the folder (and its parents) with 0700 when it is missing.
+bool ensurePrivateFolder(const QString& folder);
+
+} // namespace StoreFile
+} // namespace kelvane

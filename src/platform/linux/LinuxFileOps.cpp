@@ -1,0 +1,99 @@
+#include "platform/FileOps.h"
+
+#include "platform/linux/NoReplaceMove.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace kelvane {
+
+namespace {
+
+class LinuxFileOps final : public FileOps {
+public:
+    MoveResult moveNoReplace(const QString& from, const QString& to, QString* error) override {
+        bool crossDevice = false;
+        const MoveResult result = linux_fs::renameNoReplace(from, to, &crossDevice, error);
+        if (!crossDevice)
+            return result;
+        if (QFileInfo::exists(to) || QFileInfo(to).isSymLink())
+            return MoveResult::TargetExists;
+        // Across file systems: copy next to the target under a hidden name, put it in place
+        // without replacing, and only then remove the source.
+        const QString temp = QFileInfo(to).absolutePath() + QStringLiteral("/.kelvane-move-") +
+                             QUuid::createUuid().toString(QUuid::Id128);
+        const MoveResult copied = linux_fs::copyNoReplace(from, temp, error);
+        if (copied != MoveResult::Moved)
+            return copied;
+        const MoveResult placed = linux_fs::renameNoReplace(temp, to, nullptr, error);
+        if (placed != MoveResult::Moved) {
+            linux_fs::removeTree(temp);
+            return placed;
+        }
+        if (!linux_fs::removeTree(from) && error)
+            *error = QStringLiteral("copied, but the original could not be removed");
+        return MoveResult::Moved;
+    }
+
+    std::optional<QString> moveToTrash(const QString& path) override {
+        QString trashed;
+        if (!QFile::moveToTrash(path, &trashed))
+            return std::nullopt;
+        return trashed;
+    }
+
+    MoveResult restoreFromTrash(const QString& trashedPath, const QString& to) override {
+        const MoveResult result = moveNoReplace(trashedPath, to, nullptr);
+        if (result == MoveResult::Moved) {
+            const QFileInfo info(trashedPath);
+            const QDir filesDir = info.absoluteDir();
+            if (filesDir.dirName() == QLatin1String("files")) {
+                QFile::remove(filesDir.absolutePath() + QStringLiteral("/../info/") + info.fileName() +
+                              QStringLiteral(".trashinfo"));
+            }
+        }
+        return result;
+    }
+
+    QDateTime creationDate(const QString& path) const override {
+        const QFileInfo info(path);
+        if (!info.exists())
+            return {};
+        const QDateTime birth = info.birthTime();
+        return birth.isValid() ? birth : info.lastModified();
+    }
+
+    bool setFileTimes(const QString& path, const QDateTime& modified, const QDateTime& accessed) override {
+        auto toSpec = [](const QDateTime& t) {
+            struct timespec spec{};
+            if (!t.isValid()) {
+                spec.tv_nsec = UTIME_OMIT;
+                return spec;
+            }
+            const qint64 ms = t.toMSecsSinceEpoch();
+            spec.tv_sec = static_cast<time_t>(ms / 1000);
+            spec.tv_nsec = static_cast<long>((ms % 1000) * 1000000);
+            if (spec.tv_nsec < 0) {
+                spec.tv_sec -= 1;
+                spec.tv_nsec += 1000000000;
+            }
+            return spec;
+        };
+        const struct timespec times[2] = {toSpec(accessed), toSpec(modified)};
+        return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+    }
+};
+
+} // namespace
+
+FileOps& FileOps::system() {
+    static LinuxFileOps ops;
+    return ops;
+}
+
+} // namespace kelvane

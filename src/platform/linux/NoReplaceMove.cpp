@@ -1,0 +1,212 @@
+#include "platform/linux/NoReplaceMove.h"
+
+#include "platform/FileOps.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kelvane::linux_fs {
+
+namespace {
+
+QByteArray encode(const QString& path) { return QFile::encodeName(path); }
+
+QString errorText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+void setError(QString* error, const QString& text) {
+    if (error)
+        *error = text;
+}
+
+bool copyTimesAndMode(int fd, const struct stat& st) {
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    bool ok = ::futimens(fd, times) == 0;
+    ok = ::fchmod(fd, st.st_mode & 07777) == 0 && ok;
+    return ok;
+}
+
+MoveResult copyFile(const QByteArray& from, const QByteArray& to, const struct stat& st, QString* error) {
+    const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (in < 0) {
+        setError(error, errorText(errno));
+        return errno == ENOENT ? MoveResult::SourceMissing : MoveResult::Failed;
+    }
+    const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0) {
+        const int err = errno;
+        ::close(in);
+        setError(error, errorText(err));
+        return err == EEXIST ? MoveResult::TargetExists : MoveResult::Failed;
+    }
+    bool ok = true;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ok = false;
+            break;
+        }
+        ssize_t written = 0;
+        while (written < n) {
+            const ssize_t w = ::write(out, buffer + written, static_cast<size_t>(n - written));
+            if (w < 0) {
+                if (errno == EINTR)
+                    continue;
+                ok = false;
+                break;
+            }
+            written += w;
+        }
+        if (!ok)
+            break;
+    }
+    const int err = errno;
+    ok = ok && copyTimesAndMode(out, st) && ::fsync(out) == 0;
+    ::close(in);
+    ok = ::close(out) == 0 && ok;
+    if (!ok) {
+        ::unlink(to.constData());
+        setError(error, errorText(err));
+        return MoveResult::Failed;
+    }
+    return MoveResult::Moved;
+}
+
+MoveResult copyItem(const QByteArray& from, const QByteArray& to, QString* error) {
+    struct stat st{};
+    if (::lstat(from.constData(), &st) != 0) {
+        setError(error, errorText(errno));
+        return errno == ENOENT ? MoveResult::SourceMissing : MoveResult::Failed;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(from.constData(), target.data(), target.size());
+        if (n < 0) {
+            setError(error, errorText(errno));
+            return MoveResult::Failed;
+        }
+        target.truncate(static_cast<int>(n));
+        if (::symlink(target.constData(), to.constData()) != 0) {
+            setError(error, errorText(errno));
+            return errno == EEXIST ? MoveResult::TargetExists : MoveResult::Failed;
+        }
+        return MoveResult::Moved;
+    }
+    if (S_ISREG(st.st_mode))
+        return copyFile(from, to, st, error);
+    if (!S_ISDIR(st.st_mode)) {
+        setError(error, QStringLiteral("not a regular file, folder or link"));
+        return MoveResult::Failed;
+    }
+    if (::mkdir(to.constData(), 0700) != 0) {
+        setError(error, errorText(errno));
+        return errno == EEXIST ? MoveResult::TargetExists : MoveResult::Failed;
+    }
+    DIR* dir = ::opendir(from.constData());
+    if (!dir) {
+        setError(error, errorText(errno));
+        ::rmdir(to.constData());
+        return MoveResult::Failed;
+    }
+    MoveResult result = MoveResult::Moved;
+    while (struct dirent* entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        const QByteArray childFrom = from + '/' + entry->d_name;
+        const QByteArray childTo = to + '/' + entry->d_name;
+        result = copyItem(childFrom, childTo, error);
+        if (result != MoveResult::Moved)
+            break;
+    }
+    ::closedir(dir);
+    if (result != MoveResult::Moved) {
+        removeTree(QFile::decodeName(to));
+        return result == MoveResult::TargetExists ? MoveResult::Failed : result;
+    }
+    const int fd = ::open(to.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        copyTimesAndMode(fd, st);
+        ::fsync(fd);
+        ::close(fd);
+    }
+    return MoveResult::Moved;
+}
+
+} // namespace
+
+MoveResult renameNoReplace(const QString& from, const QString& to, bool* crossDevice, QString* error) {
+    if (crossDevice)
+        *crossDevice = false;
+    const QByteArray src = encode(from);
+    const QByteArray dst = encode(to);
+    if (::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE) == 0)
+        return MoveResult::Moved;
+    int err = errno;
+    if (err == EINVAL || err == ENOSYS) {
+        // File systems without RENAME_NOREPLACE: a hard link fails on an existing target.
+        struct stat st{};
+        if (::lstat(src.constData(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+            if (::link(src.constData(), dst.constData()) == 0) {
+                ::unlink(src.constData());
+                return MoveResult::Moved;
+            }
+            err = errno;
+        }
+    }
+    setError(error, errorText(err));
+    switch (err) {
+    case EEXIST:
+    case ENOTEMPTY:
+        return MoveResult::TargetExists;
+    case ENOENT:
+        if (::access(src.constData(), F_OK) != 0)
+            return MoveResult::SourceMissing;
+        return MoveResult::Failed;
+    case EXDEV:
+        if (crossDevice)
+            *crossDevice = true;
+        return MoveResult::Failed;
+    default:
+        return MoveResult::Failed;
+    }
+}
+
+MoveResult copyNoReplace(const QString& from, const QString& to, QString* error) {
+    return copyItem(encode(from), encode(to), error);
+}
+
+bool removeTree(const QString& path) {
+    const QByteArray p = encode(path);
+    struct stat st{};
+    if (::lstat(p.constData(), &st) != 0)
+        return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode))
+        return ::unlink(p.constData()) == 0;
+    DIR* dir = ::opendir(p.constData());
+    if (!dir)
+        return false;
+    bool ok = true;
+    while (struct dirent* entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        ok = removeTree(QFile::decodeName(p + '/' + entry->d_name)) && ok;
+    }
+    ::closedir(dir);
+    return ::rmdir(p.constData()) == 0 && ok;
+}
+
+} // namespace kelvane::linux_fs

@@ -1,0 +1,72 @@
+#include "platform/ProcessRunner.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace kelvane {
+
+namespace {
+
+class QtProcessRunner final : public ProcessRunner {
+public:
+    ProcessResult run(const QString& program, const QStringList& arguments, int timeoutMs,
+                      const QString& workingDirectory) override {
+        ProcessResult result;
+        QProcess process;
+        process.setProgram(program);
+        process.setArguments(arguments);
+        process.setStandardInputFile(QProcess::nullDevice());
+        if (!workingDirectory.isEmpty())
+            process.setWorkingDirectory(workingDirectory);
+        process.start();
+        if (!process.waitForStarted(timeoutMs))
+            return result;
+        result.started = true;
+        if (!process.waitForFinished(timeoutMs)) {
+            result.timedOut = true;
+            process.kill();
+            process.waitForFinished(2000);
+        }
+        result.standardOutput = process.readAllStandardOutput();
+        result.standardError = process.readAllStandardError();
+        if (!result.timedOut)
+            result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        return result;
+    }
+
+    bool startDetached(const QString& program, const QStringList& arguments,
+                       const QString& workingDirectory) override {
+        QProcess process;
+        process.setProgram(program);
+        process.setArguments(arguments);
+        process.setStandardInputFile(QProcess::nullDevice());
+        if (!workingDirectory.isEmpty())
+            process.setWorkingDirectory(workingDirectory);
+        return process.startDetached();
+    }
+};
+
+} // namespace
+
+QString ProcessRunner::findExecutable(const QStringList& candidates) {
+    for (const QString& candidate : candidates) {
+        if (candidate.startsWith(QLatin1Char('/'))) {
+            const QFileInfo info(candidate);
+            if (info.isFile() && info.isExecutable())
+                return candidate;
+            continue;
+        }
+        const QString found = QStandardPaths::findExecutable(candidate);
+        if (!found.isEmpty())
+            return found;
+    }
+    return {};
+}
+
+ProcessRunner& ProcessRunner::system() {
+    static QtProcessRunner runner;
+    return runner;
+}
+
+} // namespace kelvane

@@ -1,0 +1,64 @@
+#include "platform/StoreFile.h"
+
+#include "platform/linux/NoReplaceMove.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace kelvane::StoreFile {
+
+std::optional<QByteArray> read(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+bool ensurePrivateFolder(const QString& folder) {
+    QDir dir(folder);
+    if (dir.exists())
+        return true;
+    if (!QDir().mkpath(folder))
+        return false;
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    return true;
+}
+
+bool write(const QString& path, const QByteArray& bytes) {
+    if (!ensurePrivateFolder(QFileInfo(path).absolutePath()))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+QString moveAside(const QString& path) {
+    if (!QFileInfo::exists(path))
+        return {};
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (int n = 0; n < 1000; ++n) {
+        QString target = path + QStringLiteral(".corrupt-") + stamp;
+        if (n > 0)
+            target += QLatin1Char('-') + QString::number(n);
+        const MoveResult result = linux_fs::renameNoReplace(path, target);
+        if (result == MoveResult::Moved)
+            return target;
+        if (result != MoveResult::TargetExists)
+            return {};
+    }
+    return {};
+}
+
+} // namespace kelvane::StoreFile

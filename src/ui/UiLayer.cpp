@@ -1,0 +1,4 @@
+// Anchors the widget layer's library; the subsystem folders add the widgets.
+namespace kelvane::ui {
+int uiLayerAnchor() { return 0; }
+}

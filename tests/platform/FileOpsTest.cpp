@@ -1,0 +1,91 @@
+#include "platform/FileOps.h"
+
+#include "support/TempHome.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace kelvane;
+using namespace kelvane::test;
+
+namespace {
+
+TEST(FileOps, MoveNeverReplacesAnExistingItem) {
+    FileOps& ops = FileOps::system();
+    const QString dir = makeTempFolder();
+    const QString a = writeFile(dir + "/a.txt", "A");
+    const QString b = writeFile(dir + "/b.txt", "B");
+    EXPECT_EQ(ops.moveNoReplace(a, b), MoveResult::TargetExists);
+    EXPECT_EQ(readFile(a), "A");
+    EXPECT_EQ(readFile(b), "B");
+    EXPECT_EQ(ops.moveNoReplace(dir + "/missing", dir + "/c"), MoveResult::SourceMissing);
+    EXPECT_EQ(ops.moveNoReplace(a, dir + "/c.txt"), MoveResult::Moved);
+    EXPECT_FALSE(QFileInfo::exists(a));
+    EXPECT_EQ(readFile(dir + "/c.txt"), "A");
+}
+
+TEST(FileOps, MoveToFreeNameTakesTheNextFreeCandidate) {
+    const QString dir = makeTempFolder();
+    writeFile(dir + "/r.pdf", "old");
+    writeFile(dir + "/r_1.pdf", "old");
+    const QString src = writeFile(dir + "/in/r.pdf", "new");
+    const auto used = moveToFreeName(FileOps::system(), src, [&](int n) {
+        return n == 0 ? dir + "/r.pdf" : dir + QStringLiteral("/r_%1.pdf").arg(n);
+    });
+    ASSERT_TRUE(used.has_value());
+    EXPECT_EQ(*used, dir + "/r_2.pdf");
+    EXPECT_EQ(readFile(dir + "/r.pdf"), "old");
+    EXPECT_EQ(readFile(*used), "new");
+}
+
+TEST(FileOps, TrashAndRestoreRemovesTheTrashInfo) {
+    FileOps& ops = FileOps::system();
+    const QString dir = makeTempFolder();
+    const QString file = writeFile(dir + "/dup (1).txt", "same");
+    const auto trashed = ops.moveToTrash(file);
+    ASSERT_TRUE(trashed.has_value());
+    EXPECT_FALSE(QFileInfo::exists(file));
+    const QString info = QFileInfo(*trashed).absolutePath() + "/../info/" + QFileInfo(*trashed).fileName() + ".trashinfo";
+    EXPECT_TRUE(QFileInfo::exists(info));
+    EXPECT_EQ(ops.restoreFromTrash(*trashed, file), MoveResult::Moved);
+    EXPECT_EQ(readFile(file), "same");
+    EXPECT_FALSE(QFileInfo::exists(info));
+}
+
+TEST(FileOps, MoveAcrossFileSystemsCopiesThenRemoves) {
+    const QString shm = QStringLiteral("/dev/shm");
+    const QString dir = makeTempFolder();
+    if (!QFileInfo(shm).isWritable() || QStorageInfo(shm).device() == QStorageInfo(dir).device())
+        GTEST_SKIP() << "no second file system to move across";
+    QTemporaryDir other(shm + "/kelvane-test-XXXXXX");
+    const QString src = writeFile(other.path() + "/tree/inner/f.bin", QByteArray(200000, 'z'));
+    ::chmod(QFile::encodeName(src).constData(), 0640);
+    FileOps& ops = FileOps::system();
+    writeFile(dir + "/taken", "keep");
+    EXPECT_EQ(ops.moveNoReplace(other.path() + "/tree", dir + "/taken"), MoveResult::TargetExists);
+    EXPECT_EQ(readFile(dir + "/taken"), "keep");
+    EXPECT_EQ(ops.moveNoReplace(other.path() + "/tree", dir + "/tree"), MoveResult::Moved);
+    EXPECT_FALSE(QFileInfo::exists(other.path() + "/tree"));
+    EXPECT_EQ(readFile(dir + "/tree/inner/f.bin").size(), 200000);
+    EXPECT_EQ(QFileInfo(dir + "/tree/inner/f.bin").permissions() & QFileDevice::ReadGroup, QFileDevice::ReadGroup);
+    EXPECT_TRUE(QDir(dir).entryList(QStringList{".kelvane-move-*"}, QDir::Hidden | QDir::AllEntries).isEmpty());
+}
+
+TEST(FileOps, CreationDateAndSettableTimes) {
+    FileOps& ops = FileOps::system();
+    const QString file = writeFile(makeTempFolder() + "/t.txt");
+    EXPECT_TRUE(ops.creationDate(file).isValid());
+    EXPECT_FALSE(ops.creationDate(file + ".missing").isValid());
+    const QDateTime when(QDate(2020, 9, 13), QTime(12, 26, 40), QTimeZone::utc());
+    ASSERT_TRUE(ops.setFileTimes(file, when, when));
+    EXPECT_EQ(QFileInfo(file).lastModified().toUTC(), when);
+}
+
+} // namespace

@@ -1,0 +1,68 @@
+#include "support/TempHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace kelvane::test {
+
+namespace {
+QTemporaryDir* g_home = nullptr;
+}
+
+void TempHome::installProcessHome() {
+    if (g_home)
+        return;
+    g_home = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/kelvane-test-XXXXXX"));
+    const QString home = g_home->path();
+    auto set = [](const char* name, const QString& value) { qputenv(name, QFile::encodeName(value)); };
+    set("HOME", home);
+    set("XDG_CONFIG_HOME", home + QStringLiteral("/.config"));
+    set("XDG_DATA_HOME", home + QStringLiteral("/.local/share"));
+    set("XDG_CACHE_HOME", home + QStringLiteral("/.cache"));
+    set("XDG_STATE_HOME", home + QStringLiteral("/.local/state"));
+    set("XDG_RUNTIME_DIR", home + QStringLiteral("/.runtime"));
+    for (const char* sub : {".config", ".local/share", ".cache", ".local/state", "Desktop", "Documents", "Downloads",
+                            "Pictures", "Videos", "Music"})
+        QDir().mkpath(home + QLatin1Char('/') + QLatin1String(sub));
+    QDir().mkpath(home + QStringLiteral("/.runtime"));
+    ::chmod(QFile::encodeName(home + QStringLiteral("/.runtime")).constData(), 0700);
+    std::atexit([] {
+        delete g_home;
+        g_home = nullptr;
+    });
+}
+
+QString TempHome::home() { return g_home ? g_home->path() : QDir::homePath(); }
+
+QString TempHome::path(const QString& relative) { return home() + QLatin1Char('/') + relative; }
+
+QString writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    file.write(bytes);
+    return QFileInfo(path).absoluteFilePath();
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+QString makeTempFolder(const QString& prefix) {
+    const QString path = TempHome::path(QStringLiteral("work/") + prefix + QLatin1Char('-') +
+                                        QUuid::createUuid().toString(QUuid::Id128).left(12));
+    QDir().mkpath(path);
+    return path;
+}
+
+} // namespace kelvane::test
