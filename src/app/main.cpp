@@ -7,7 +7,9 @@
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        std::fprintf(stderr, "Kelvane needs a graphical desktop session: neither DISPLAY nor WAYLAND_DISPLAY is set.\n");
+        std::fprintf(
+            stderr,
+            "Kelvane needs a graphical desktop session: neither DISPLAY nor WAYLAND_DISPLAY is set.\n");
         return 1;
     }
     QApplication app(argc, argv);

@@ -4,7 +4,9 @@
 
 namespace kelvane {
 
-QString StandardFolders::programData() const { return applicationSupport() + QStringLiteral("/Pindle"); }
+QString StandardFolders::programData() const {
+    return applicationSupport() + QStringLiteral("/Pindle");
+}
 
 bool StandardFolders::isUsable(const QString& folder) const {
     if (folder.isEmpty())

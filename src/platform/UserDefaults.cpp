@@ -57,13 +57,16 @@ std::optional<QByteArray> UserDefaults::dataValue(const QString& key) const {
     const QJsonValue v = typedValue(key, QStringLiteral("data"));
     if (!v.isString())
         return std::nullopt;
-    auto decoded = QByteArray::fromBase64Encoding(v.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    auto decoded =
+        QByteArray::fromBase64Encoding(v.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
     return *decoded;
 }
 
-void UserDefaults::setBool(const QString& key, bool value) { setTypedValue(key, QStringLiteral("bool"), value); }
+void UserDefaults::setBool(const QString& key, bool value) {
+    setTypedValue(key, QStringLiteral("bool"), value);
+}
 
 void UserDefaults::setInt(const QString& key, qint64 value) {
     setTypedValue(key, QStringLiteral("int"), static_cast<double>(value));

@@ -52,7 +52,8 @@ TEST(FileOps, TrashAndRestoreRemovesTheTrashInfo) {
     const auto trashed = ops.moveToTrash(file);
     ASSERT_TRUE(trashed.has_value());
     EXPECT_FALSE(QFileInfo::exists(file));
-    const QString info = QFileInfo(*trashed).absolutePath() + "/../info/" + QFileInfo(*trashed).fileName() + ".trashinfo";
+    const QString info =
+        QFileInfo(*trashed).absolutePath() + "/../info/" + QFileInfo(*trashed).fileName() + ".trashinfo";
     EXPECT_TRUE(QFileInfo::exists(info));
     EXPECT_EQ(ops.restoreFromTrash(*trashed, file), MoveResult::Moved);
     EXPECT_EQ(readFile(file), "same");
@@ -74,8 +75,10 @@ TEST(FileOps, MoveAcrossFileSystemsCopiesThenRemoves) {
     EXPECT_EQ(ops.moveNoReplace(other.path() + "/tree", dir + "/tree"), MoveResult::Moved);
     EXPECT_FALSE(QFileInfo::exists(other.path() + "/tree"));
     EXPECT_EQ(readFile(dir + "/tree/inner/f.bin").size(), 200000);
-    EXPECT_EQ(QFileInfo(dir + "/tree/inner/f.bin").permissions() & QFileDevice::ReadGroup, QFileDevice::ReadGroup);
-    EXPECT_TRUE(QDir(dir).entryList(QStringList{".kelvane-move-*"}, QDir::Hidden | QDir::AllEntries).isEmpty());
+    EXPECT_EQ(QFileInfo(dir + "/tree/inner/f.bin").permissions() & QFileDevice::ReadGroup,
+              QFileDevice::ReadGroup);
+    EXPECT_TRUE(
+        QDir(dir).entryList(QStringList{".kelvane-move-*"}, QDir::Hidden | QDir::AllEntries).isEmpty());
 }
 
 TEST(FileOps, CreationDateAndSettableTimes) {

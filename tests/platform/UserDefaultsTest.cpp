@@ -1,5 +1,5 @@
-#include "platform/linux/JsonFileUserDefaults.h"
 #include "platform/StandardFolders.h"
+#include "platform/linux/JsonFileUserDefaults.h"
 
 #include "support/TempHome.h"
 

@@ -10,14 +10,16 @@ namespace kelvane::test {
 class FakeStandardFolders final : public StandardFolders {
 public:
     explicit FakeStandardFolders(const QString& root) : m_root(root) {
-        for (const char* sub : {"Desktop", "Documents", "Pictures", "Videos", "Downloads", "Music",
-                                ".local/share", ".config"})
+        for (const char* sub :
+             {"Desktop", "Documents", "Pictures", "Videos", "Downloads", "Music", ".local/share", ".config"})
             QDir().mkpath(m_root + QLatin1Char('/') + QLatin1String(sub));
     }
 
     QString home() const override { return m_root; }
     QString desktop() const override { return m_root + QStringLiteral("/Desktop"); }
-    QString documents() const override { return m_documents.isNull() ? m_root + QStringLiteral("/Documents") : m_documents; }
+    QString documents() const override {
+        return m_documents.isNull() ? m_root + QStringLiteral("/Documents") : m_documents;
+    }
     QString pictures() const override { return m_root + QStringLiteral("/Pictures"); }
     QString movies() const override { return m_root + QStringLiteral("/Videos"); }
     QString downloads() const override { return m_root + QStringLiteral("/Downloads"); }

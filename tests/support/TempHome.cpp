@@ -27,8 +27,8 @@ void TempHome::installProcessHome() {
     set("XDG_CACHE_HOME", home + QStringLiteral("/.cache"));
     set("XDG_STATE_HOME", home + QStringLiteral("/.local/state"));
     set("XDG_RUNTIME_DIR", home + QStringLiteral("/.runtime"));
-    for (const char* sub : {".config", ".local/share", ".cache", ".local/state", "Desktop", "Documents", "Downloads",
-                            "Pictures", "Videos", "Music"})
+    for (const char* sub : {".config", ".local/share", ".cache", ".local/state", "Desktop", "Documents",
+                            "Downloads", "Pictures", "Videos", "Music"})
         QDir().mkpath(home + QLatin1Char('/') + QLatin1String(sub));
     QDir().mkpath(home + QStringLiteral("/.runtime"));
     ::chmod(QFile::encodeName(home + QStringLiteral("/.runtime")).constData(), 0700);
@@ -38,9 +38,13 @@ void TempHome::installProcessHome() {
     });
 }
 
-QString TempHome::home() { return g_home ? g_home->path() : QDir::homePath(); }
+QString TempHome::home() {
+    return g_home ? g_home->path() : QDir::homePath();
+}
 
-QString TempHome::path(const QString& relative) { return home() + QLatin1Char('/') + relative; }
+QString TempHome::path(const QString& relative) {
+    return home() + QLatin1Char('/') + relative;
+}
 
 QString writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -15,11 +15,13 @@ AppEvents& AppEvents::shared() {
 }
 
 void AppEvents::postNewAction() {
-    QMetaObject::invokeMethod(this, [this] { emit newAction(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { emit newAction(); }, Qt::QueuedConnection);
 }
 
 void AppEvents::postAutoPopRack() {
-    QMetaObject::invokeMethod(this, [this] { emit autoPopRack(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { emit autoPopRack(); }, Qt::QueuedConnection);
 }
 
 } // namespace kelvane

@@ -17,7 +17,8 @@ double referenceSeconds(const QDateTime& date) {
 QDateTime dateFromReferenceSeconds(double seconds) {
     if (!std::isfinite(seconds))
         return {};
-    return QDateTime::fromMSecsSinceEpoch(kReferenceEpochMs + std::llround(seconds * 1000.0), QTimeZone::utc());
+    return QDateTime::fromMSecsSinceEpoch(kReferenceEpochMs + std::llround(seconds * 1000.0),
+                                          QTimeZone::utc());
 }
 
 } // namespace kelvane

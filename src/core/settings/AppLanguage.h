@@ -6,8 +6,32 @@ namespace kelvane {
 
 // The interface language: "system" follows the system's preferred languages.
 enum class AppLanguage {
-    system, en, fr, es, de, it, pt, nl, pl, ru, ja, ko, zhHans, zhHant,
-    ar, tr, hi, id, vi, th, uk, cs, hu, ro, el, fa,
+    system,
+    en,
+    fr,
+    es,
+    de,
+    it,
+    pt,
+    nl,
+    pl,
+    ru,
+    ja,
+    ko,
+    zhHans,
+    zhHant,
+    ar,
+    tr,
+    hi,
+    id,
+    vi,
+    th,
+    uk,
+    cs,
+    hu,
+    ro,
+    el,
+    fa,
 };
 
 template <> struct RawEnumTable<AppLanguage> {

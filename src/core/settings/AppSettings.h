@@ -25,73 +25,130 @@ class AppSettings : public QObject {
     Q_OBJECT
     Q_PROPERTY(AppLanguage appLanguage READ appLanguage WRITE setAppLanguage NOTIFY appLanguageChanged)
     Q_PROPERTY(bool autoTrashDMGs READ autoTrashDMGs WRITE setAutoTrashDMGs NOTIFY autoTrashDMGsChanged)
-    Q_PROPERTY(bool autoExtractZips READ autoExtractZips WRITE setAutoExtractZips NOTIFY autoExtractZipsChanged)
-    Q_PROPERTY(bool autoSortInvoices READ autoSortInvoices WRITE setAutoSortInvoices NOTIFY autoSortInvoicesChanged)
-    Q_PROPERTY(bool autoSortGeneralPDFs READ autoSortGeneralPDFs WRITE setAutoSortGeneralPDFs NOTIFY autoSortGeneralPDFsChanged)
-    Q_PROPERTY(bool autoCleanDesktopScreenshots READ autoCleanDesktopScreenshots WRITE setAutoCleanDesktopScreenshots NOTIFY autoCleanDesktopScreenshotsChanged)
-    Q_PROPERTY(bool autoCleanDuplicates READ autoCleanDuplicates WRITE setAutoCleanDuplicates NOTIFY autoCleanDuplicatesChanged)
-    Q_PROPERTY(bool autoUnmountDMGs READ autoUnmountDMGs WRITE setAutoUnmountDMGs NOTIFY autoUnmountDMGsChanged)
+    Q_PROPERTY(
+        bool autoExtractZips READ autoExtractZips WRITE setAutoExtractZips NOTIFY autoExtractZipsChanged)
+    Q_PROPERTY(
+        bool autoSortInvoices READ autoSortInvoices WRITE setAutoSortInvoices NOTIFY autoSortInvoicesChanged)
+    Q_PROPERTY(bool autoSortGeneralPDFs READ autoSortGeneralPDFs WRITE setAutoSortGeneralPDFs NOTIFY
+                   autoSortGeneralPDFsChanged)
+    Q_PROPERTY(bool autoCleanDesktopScreenshots READ autoCleanDesktopScreenshots WRITE
+                   setAutoCleanDesktopScreenshots NOTIFY autoCleanDesktopScreenshotsChanged)
+    Q_PROPERTY(bool autoCleanDuplicates READ autoCleanDuplicates WRITE setAutoCleanDuplicates NOTIFY
+                   autoCleanDuplicatesChanged)
+    Q_PROPERTY(
+        bool autoUnmountDMGs READ autoUnmountDMGs WRITE setAutoUnmountDMGs NOTIFY autoUnmountDMGsChanged)
     Q_PROPERTY(bool autoSortMedia READ autoSortMedia WRITE setAutoSortMedia NOTIFY autoSortMediaChanged)
-    Q_PROPERTY(bool autoCopyLastImageToClipboard READ autoCopyLastImageToClipboard WRITE setAutoCopyLastImageToClipboard NOTIFY autoCopyLastImageToClipboardChanged)
-    Q_PROPERTY(bool showToolbarLabels READ showToolbarLabels WRITE setShowToolbarLabels NOTIFY showToolbarLabelsChanged)
-    Q_PROPERTY(bool disableTranslucency READ disableTranslucency WRITE setDisableTranslucency NOTIFY disableTranslucencyChanged)
-    Q_PROPERTY(bool instantScreenshotSaving READ instantScreenshotSaving WRITE setInstantScreenshotSaving NOTIFY instantScreenshotSavingChanged)
+    Q_PROPERTY(bool autoCopyLastImageToClipboard READ autoCopyLastImageToClipboard WRITE
+                   setAutoCopyLastImageToClipboard NOTIFY autoCopyLastImageToClipboardChanged)
+    Q_PROPERTY(bool showToolbarLabels READ showToolbarLabels WRITE setShowToolbarLabels NOTIFY
+                   showToolbarLabelsChanged)
+    Q_PROPERTY(bool disableTranslucency READ disableTranslucency WRITE setDisableTranslucency NOTIFY
+                   disableTranslucencyChanged)
+    Q_PROPERTY(bool instantScreenshotSaving READ instantScreenshotSaving WRITE setInstantScreenshotSaving
+                   NOTIFY instantScreenshotSavingChanged)
     Q_PROPERTY(bool renamePhotos READ renamePhotos WRITE setRenamePhotos NOTIFY renamePhotosChanged)
-    Q_PROPERTY(PowerRenameDateFormat powerRenameDateFormat READ powerRenameDateFormat WRITE setPowerRenameDateFormat NOTIFY powerRenameDateFormatChanged)
-    Q_PROPERTY(PhotoNamingFormat photoNamingFormat READ photoNamingFormat WRITE setPhotoNamingFormat NOTIFY photoNamingFormatChanged)
-    Q_PROPERTY(bool enableNotifications READ enableNotifications WRITE setEnableNotifications NOTIFY enableNotificationsChanged)
-    Q_PROPERTY(bool globalHotkeyEnabled READ globalHotkeyEnabled WRITE setGlobalHotkeyEnabled NOTIFY globalHotkeyEnabledChanged)
-    Q_PROPERTY(bool autoPopRackOnScreenshot READ autoPopRackOnScreenshot WRITE setAutoPopRackOnScreenshot NOTIFY autoPopRackOnScreenshotChanged)
-    Q_PROPERTY(bool showDragDropSuggestion READ showDragDropSuggestion WRITE setShowDragDropSuggestion NOTIFY showDragDropSuggestionChanged)
-    Q_PROPERTY(bool hangCopiedTextOnRack READ hangCopiedTextOnRack WRITE setHangCopiedTextOnRack NOTIFY hangCopiedTextOnRackChanged)
-    Q_PROPERTY(qint64 rackCopiedTextMaxLetters READ rackCopiedTextMaxLetters WRITE setRackCopiedTextMaxLetters NOTIFY rackCopiedTextMaxLettersChanged)
-    Q_PROPERTY(bool showMenuBarCountBadge READ showMenuBarCountBadge WRITE setShowMenuBarCountBadge NOTIFY showMenuBarCountBadgeChanged)
-    Q_PROPERTY(QStringList customWatchedFolders READ customWatchedFolders WRITE setCustomWatchedFolders NOTIFY customWatchedFoldersChanged)
-    Q_PROPERTY(QString scheduledCleanFrequency READ scheduledCleanFrequency WRITE setScheduledCleanFrequency NOTIFY scheduledCleanFrequencyChanged)
-    Q_PROPERTY(double lastScheduledCleanTimestamp READ lastScheduledCleanTimestamp WRITE setLastScheduledCleanTimestamp NOTIFY lastScheduledCleanTimestampChanged)
+    Q_PROPERTY(PowerRenameDateFormat powerRenameDateFormat READ powerRenameDateFormat WRITE
+                   setPowerRenameDateFormat NOTIFY powerRenameDateFormatChanged)
+    Q_PROPERTY(PhotoNamingFormat photoNamingFormat READ photoNamingFormat WRITE setPhotoNamingFormat NOTIFY
+                   photoNamingFormatChanged)
+    Q_PROPERTY(bool enableNotifications READ enableNotifications WRITE setEnableNotifications NOTIFY
+                   enableNotificationsChanged)
+    Q_PROPERTY(bool globalHotkeyEnabled READ globalHotkeyEnabled WRITE setGlobalHotkeyEnabled NOTIFY
+                   globalHotkeyEnabledChanged)
+    Q_PROPERTY(bool autoPopRackOnScreenshot READ autoPopRackOnScreenshot WRITE setAutoPopRackOnScreenshot
+                   NOTIFY autoPopRackOnScreenshotChanged)
+    Q_PROPERTY(bool showDragDropSuggestion READ showDragDropSuggestion WRITE setShowDragDropSuggestion NOTIFY
+                   showDragDropSuggestionChanged)
+    Q_PROPERTY(bool hangCopiedTextOnRack READ hangCopiedTextOnRack WRITE setHangCopiedTextOnRack NOTIFY
+                   hangCopiedTextOnRackChanged)
+    Q_PROPERTY(qint64 rackCopiedTextMaxLetters READ rackCopiedTextMaxLetters WRITE setRackCopiedTextMaxLetters
+                   NOTIFY rackCopiedTextMaxLettersChanged)
+    Q_PROPERTY(bool showMenuBarCountBadge READ showMenuBarCountBadge WRITE setShowMenuBarCountBadge NOTIFY
+                   showMenuBarCountBadgeChanged)
+    Q_PROPERTY(QStringList customWatchedFolders READ customWatchedFolders WRITE setCustomWatchedFolders NOTIFY
+                   customWatchedFoldersChanged)
+    Q_PROPERTY(QString scheduledCleanFrequency READ scheduledCleanFrequency WRITE setScheduledCleanFrequency
+                   NOTIFY scheduledCleanFrequencyChanged)
+    Q_PROPERTY(double lastScheduledCleanTimestamp READ lastScheduledCleanTimestamp WRITE
+                   setLastScheduledCleanTimestamp NOTIFY lastScheduledCleanTimestampChanged)
     Q_PROPERTY(qint64 rackMaxHangers READ rackMaxHangers WRITE setRackMaxHangers NOTIFY rackMaxHangersChanged)
-    Q_PROPERTY(qint64 rackRetentionMinutes READ rackRetentionMinutes WRITE setRackRetentionMinutes NOTIFY rackRetentionMinutesChanged)
+    Q_PROPERTY(qint64 rackRetentionMinutes READ rackRetentionMinutes WRITE setRackRetentionMinutes NOTIFY
+                   rackRetentionMinutesChanged)
     Q_PROPERTY(bool showDebugHUD READ showDebugHUD WRITE setShowDebugHUD NOTIFY showDebugHUDChanged)
-    Q_PROPERTY(double debugSidebarFontSize READ debugSidebarFontSize WRITE setDebugSidebarFontSize NOTIFY debugSidebarFontSizeChanged)
-    Q_PROPERTY(double debugSidebarHeaderFontSize READ debugSidebarHeaderFontSize WRITE setDebugSidebarHeaderFontSize NOTIFY debugSidebarHeaderFontSizeChanged)
-    Q_PROPERTY(double debugSidebarIconSize READ debugSidebarIconSize WRITE setDebugSidebarIconSize NOTIFY debugSidebarIconSizeChanged)
-    Q_PROPERTY(double debugSidebarRowPaddingY READ debugSidebarRowPaddingY WRITE setDebugSidebarRowPaddingY NOTIFY debugSidebarRowPaddingYChanged)
-    Q_PROPERTY(double debugSidebarRowPaddingX READ debugSidebarRowPaddingX WRITE setDebugSidebarRowPaddingX NOTIFY debugSidebarRowPaddingXChanged)
-    Q_PROPERTY(double debugSidebarWidth READ debugSidebarWidth WRITE setDebugSidebarWidth NOTIFY debugSidebarWidthChanged)
-    Q_PROPERTY(double debugFileListFontSize READ debugFileListFontSize WRITE setDebugFileListFontSize NOTIFY debugFileListFontSizeChanged)
-    Q_PROPERTY(double debugFileIconSize READ debugFileIconSize WRITE setDebugFileIconSize NOTIFY debugFileIconSizeChanged)
-    Q_PROPERTY(double debugColumnHeaderFontSize READ debugColumnHeaderFontSize WRITE setDebugColumnHeaderFontSize NOTIFY debugColumnHeaderFontSizeChanged)
-    Q_PROPERTY(double debugBottomBarFontSize READ debugBottomBarFontSize WRITE setDebugBottomBarFontSize NOTIFY debugBottomBarFontSizeChanged)
-    Q_PROPERTY(double debugToolbarIconSize READ debugToolbarIconSize WRITE setDebugToolbarIconSize NOTIFY debugToolbarIconSizeChanged)
-    Q_PROPERTY(double debugToolbarButtonRadius READ debugToolbarButtonRadius WRITE setDebugToolbarButtonRadius NOTIFY debugToolbarButtonRadiusChanged)
-    Q_PROPERTY(double debugToolbarHeight READ debugToolbarHeight WRITE setDebugToolbarHeight NOTIFY debugToolbarHeightChanged)
-    Q_PROPERTY(double debugToolbarTopPadding READ debugToolbarTopPadding WRITE setDebugToolbarTopPadding NOTIFY debugToolbarTopPaddingChanged)
-    Q_PROPERTY(double debugToolbarBottomPadding READ debugToolbarBottomPadding WRITE setDebugToolbarBottomPadding NOTIFY debugToolbarBottomPaddingChanged)
-    Q_PROPERTY(double debugCircleSpacing READ debugCircleSpacing WRITE setDebugCircleSpacing NOTIFY debugCircleSpacingChanged)
-    Q_PROPERTY(double debugPillSpacing READ debugPillSpacing WRITE setDebugPillSpacing NOTIFY debugPillSpacingChanged)
-    Q_PROPERTY(double debugFilePaddingLeft READ debugFilePaddingLeft WRITE setDebugFilePaddingLeft NOTIFY debugFilePaddingLeftChanged)
-    Q_PROPERTY(double debugFolderTitleSize READ debugFolderTitleSize WRITE setDebugFolderTitleSize NOTIFY debugFolderTitleSizeChanged)
-    Q_PROPERTY(double debugRowHeightPadding READ debugRowHeightPadding WRITE setDebugRowHeightPadding NOTIFY debugRowHeightPaddingChanged)
-    Q_PROPERTY(double debugRowCornerRadius READ debugRowCornerRadius WRITE setDebugRowCornerRadius NOTIFY debugRowCornerRadiusChanged)
-    Q_PROPERTY(double debugTranslucencyOpacity READ debugTranslucencyOpacity WRITE setDebugTranslucencyOpacity NOTIFY debugTranslucencyOpacityChanged)
-    Q_PROPERTY(double debugColChevronRightPad READ debugColChevronRightPad WRITE setDebugColChevronRightPad NOTIFY debugColChevronRightPadChanged)
-    Q_PROPERTY(double debugSidebarTopPadding READ debugSidebarTopPadding WRITE setDebugSidebarTopPadding NOTIFY debugSidebarTopPaddingChanged)
-    Q_PROPERTY(double debugHeadingTopPad READ debugHeadingTopPad WRITE setDebugHeadingTopPad NOTIFY debugHeadingTopPadChanged)
-    Q_PROPERTY(double debugHeadingBottomPad READ debugHeadingBottomPad WRITE setDebugHeadingBottomPad NOTIFY debugHeadingBottomPadChanged)
-    Q_PROPERTY(double debugNameColLeftPad READ debugNameColLeftPad WRITE setDebugNameColLeftPad NOTIFY debugNameColLeftPadChanged)
-    Q_PROPERTY(double debugOtherColPadding READ debugOtherColPadding WRITE setDebugOtherColPadding NOTIFY debugOtherColPaddingChanged)
+    Q_PROPERTY(double debugSidebarFontSize READ debugSidebarFontSize WRITE setDebugSidebarFontSize NOTIFY
+                   debugSidebarFontSizeChanged)
+    Q_PROPERTY(double debugSidebarHeaderFontSize READ debugSidebarHeaderFontSize WRITE
+                   setDebugSidebarHeaderFontSize NOTIFY debugSidebarHeaderFontSizeChanged)
+    Q_PROPERTY(double debugSidebarIconSize READ debugSidebarIconSize WRITE setDebugSidebarIconSize NOTIFY
+                   debugSidebarIconSizeChanged)
+    Q_PROPERTY(double debugSidebarRowPaddingY READ debugSidebarRowPaddingY WRITE setDebugSidebarRowPaddingY
+                   NOTIFY debugSidebarRowPaddingYChanged)
+    Q_PROPERTY(double debugSidebarRowPaddingX READ debugSidebarRowPaddingX WRITE setDebugSidebarRowPaddingX
+                   NOTIFY debugSidebarRowPaddingXChanged)
+    Q_PROPERTY(double debugSidebarWidth READ debugSidebarWidth WRITE setDebugSidebarWidth NOTIFY
+                   debugSidebarWidthChanged)
+    Q_PROPERTY(double debugFileListFontSize READ debugFileListFontSize WRITE setDebugFileListFontSize NOTIFY
+                   debugFileListFontSizeChanged)
+    Q_PROPERTY(double debugFileIconSize READ debugFileIconSize WRITE setDebugFileIconSize NOTIFY
+                   debugFileIconSizeChanged)
+    Q_PROPERTY(double debugColumnHeaderFontSize READ debugColumnHeaderFontSize WRITE
+                   setDebugColumnHeaderFontSize NOTIFY debugColumnHeaderFontSizeChanged)
+    Q_PROPERTY(double debugBottomBarFontSize READ debugBottomBarFontSize WRITE setDebugBottomBarFontSize
+                   NOTIFY debugBottomBarFontSizeChanged)
+    Q_PROPERTY(double debugToolbarIconSize READ debugToolbarIconSize WRITE setDebugToolbarIconSize NOTIFY
+                   debugToolbarIconSizeChanged)
+    Q_PROPERTY(double debugToolbarButtonRadius READ debugToolbarButtonRadius WRITE setDebugToolbarButtonRadius
+                   NOTIFY debugToolbarButtonRadiusChanged)
+    Q_PROPERTY(double debugToolbarHeight READ debugToolbarHeight WRITE setDebugToolbarHeight NOTIFY
+                   debugToolbarHeightChanged)
+    Q_PROPERTY(double debugToolbarTopPadding READ debugToolbarTopPadding WRITE setDebugToolbarTopPadding
+                   NOTIFY debugToolbarTopPaddingChanged)
+    Q_PROPERTY(double debugToolbarBottomPadding READ debugToolbarBottomPadding WRITE
+                   setDebugToolbarBottomPadding NOTIFY debugToolbarBottomPaddingChanged)
+    Q_PROPERTY(double debugCircleSpacing READ debugCircleSpacing WRITE setDebugCircleSpacing NOTIFY
+                   debugCircleSpacingChanged)
+    Q_PROPERTY(double debugPillSpacing READ debugPillSpacing WRITE setDebugPillSpacing NOTIFY
+                   debugPillSpacingChanged)
+    Q_PROPERTY(double debugFilePaddingLeft READ debugFilePaddingLeft WRITE setDebugFilePaddingLeft NOTIFY
+                   debugFilePaddingLeftChanged)
+    Q_PROPERTY(double debugFolderTitleSize READ debugFolderTitleSize WRITE setDebugFolderTitleSize NOTIFY
+                   debugFolderTitleSizeChanged)
+    Q_PROPERTY(double debugRowHeightPadding READ debugRowHeightPadding WRITE setDebugRowHeightPadding NOTIFY
+                   debugRowHeightPaddingChanged)
+    Q_PROPERTY(double debugRowCornerRadius READ debugRowCornerRadius WRITE setDebugRowCornerRadius NOTIFY
+                   debugRowCornerRadiusChanged)
+    Q_PROPERTY(double debugTranslucencyOpacity READ debugTranslucencyOpacity WRITE setDebugTranslucencyOpacity
+                   NOTIFY debugTranslucencyOpacityChanged)
+    Q_PROPERTY(double debugColChevronRightPad READ debugColChevronRightPad WRITE setDebugColChevronRightPad
+                   NOTIFY debugColChevronRightPadChanged)
+    Q_PROPERTY(double debugSidebarTopPadding READ debugSidebarTopPadding WRITE setDebugSidebarTopPadding
+                   NOTIFY debugSidebarTopPaddingChanged)
+    Q_PROPERTY(double debugHeadingTopPad READ debugHeadingTopPad WRITE setDebugHeadingTopPad NOTIFY
+                   debugHeadingTopPadChanged)
+    Q_PROPERTY(double debugHeadingBottomPad READ debugHeadingBottomPad WRITE setDebugHeadingBottomPad NOTIFY
+                   debugHeadingBottomPadChanged)
+    Q_PROPERTY(double debugNameColLeftPad READ debugNameColLeftPad WRITE setDebugNameColLeftPad NOTIFY
+                   debugNameColLeftPadChanged)
+    Q_PROPERTY(double debugOtherColPadding READ debugOtherColPadding WRITE setDebugOtherColPadding NOTIFY
+                   debugOtherColPaddingChanged)
     Q_PROPERTY(double colWidthName READ colWidthName WRITE setColWidthName NOTIFY colWidthNameChanged)
     Q_PROPERTY(double colWidthSize READ colWidthSize WRITE setColWidthSize NOTIFY colWidthSizeChanged)
     Q_PROPERTY(double colWidthKind READ colWidthKind WRITE setColWidthKind NOTIFY colWidthKindChanged)
     Q_PROPERTY(double colWidthDate READ colWidthDate WRITE setColWidthDate NOTIFY colWidthDateChanged)
-    Q_PROPERTY(double colWidthDateCreated READ colWidthDateCreated WRITE setColWidthDateCreated NOTIFY colWidthDateCreatedChanged)
-    Q_PROPERTY(double colWidthLastOpened READ colWidthLastOpened WRITE setColWidthLastOpened NOTIFY colWidthLastOpenedChanged)
+    Q_PROPERTY(double colWidthDateCreated READ colWidthDateCreated WRITE setColWidthDateCreated NOTIFY
+                   colWidthDateCreatedChanged)
+    Q_PROPERTY(double colWidthLastOpened READ colWidthLastOpened WRITE setColWidthLastOpened NOTIFY
+                   colWidthLastOpenedChanged)
     Q_PROPERTY(double colWidthTags READ colWidthTags WRITE setColWidthTags NOTIFY colWidthTagsChanged)
-    Q_PROPERTY(double colWidthDimensions READ colWidthDimensions WRITE setColWidthDimensions NOTIFY colWidthDimensionsChanged)
+    Q_PROPERTY(double colWidthDimensions READ colWidthDimensions WRITE setColWidthDimensions NOTIFY
+                   colWidthDimensionsChanged)
     Q_PROPERTY(QStringList columnOrder READ columnOrder WRITE setColumnOrder NOTIFY columnOrderChanged)
-    Q_PROPERTY(QString lastExplorerFolderPath READ lastExplorerFolderPath WRITE setLastExplorerFolderPath NOTIFY lastExplorerFolderPathChanged)
-    Q_PROPERTY(double fileListFontSize READ fileListFontSize WRITE setFileListFontSize NOTIFY fileListFontSizeChanged)
-    Q_PROPERTY(QList<kelvane::CustomTriageRule> customRules READ customRules WRITE setCustomRules NOTIFY customRulesChanged)
+    Q_PROPERTY(QString lastExplorerFolderPath READ lastExplorerFolderPath WRITE setLastExplorerFolderPath
+                   NOTIFY lastExplorerFolderPathChanged)
+    Q_PROPERTY(double fileListFontSize READ fileListFontSize WRITE setFileListFontSize NOTIFY
+                   fileListFontSizeChanged)
+    Q_PROPERTY(QList<kelvane::CustomTriageRule> customRules READ customRules WRITE setCustomRules NOTIFY
+                   customRulesChanged)
 
 public:
     // The longest retention after which rack items are removed; anything above never expires.
@@ -390,7 +447,8 @@ private:
         double colWidthLastOpened = 175;
         double colWidthTags = 160;
         double colWidthDimensions = 110;
-        QStringList columnOrder = {QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Kind"), QStringLiteral("Date Added")};
+        QStringList columnOrder = {QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Kind"),
+                                   QStringLiteral("Date Added")};
         QString lastExplorerFolderPath;
         double fileListFontSize = 13.5;
         QList<kelvane::CustomTriageRule> customRules;
@@ -402,7 +460,8 @@ private:
     }
 
     template <typename T, typename Signal>
-    void assign(T Values::*field, const T& value, Signal signal, const std::function<void()>& writeBack = {}) {
+    void assign(T Values::*field, const T& value, Signal signal,
+                const std::function<void()>& writeBack = {}) {
         bool changed = false;
         {
             QMutexLocker lock(&m_mutex);

@@ -68,7 +68,8 @@ std::optional<QList<CustomTriageRule>> decodeCustomRules(const QByteArray& data)
         // Only the canonical 36-character form is an id.
         if (uuid.isNull() || idText.size() != 36)
             return std::nullopt;
-        rules.append(CustomTriageRule{uuid, name.toString(), ext.toString(), dest.toString(), enabled.toBool()});
+        rules.append(
+            CustomTriageRule{uuid, name.toString(), ext.toString(), dest.toString(), enabled.toBool()});
     }
     return rules;
 }
@@ -80,8 +81,8 @@ QList<CustomTriageRule> builtInCustomRules(const QString& documentsFolder) {
     return {
         CustomTriageRule::make(QUuid::createUuid(), QStringLiteral("E-Books & Epubs"), QStringLiteral("epub"),
                                destination(QStringLiteral("Books")), true),
-        CustomTriageRule::make(QUuid::createUuid(), QStringLiteral("Spreadsheets & CSV"), QStringLiteral("csv"),
-                               destination(QStringLiteral("Data")), true),
+        CustomTriageRule::make(QUuid::createUuid(), QStringLiteral("Spreadsheets & CSV"),
+                               QStringLiteral("csv"), destination(QStringLiteral("Data")), true),
     };
 }
 

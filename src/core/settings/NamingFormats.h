@@ -10,8 +10,10 @@ enum class PhotoNamingFormat { dateOnly, prefixDate, dateSuffix, originalName };
 template <> struct RawEnumTable<PhotoNamingFormat> {
     static constexpr std::array table{
         std::pair{PhotoNamingFormat::dateOnly, std::string_view("Date Only (2026-11-10_14-32-28)")},
-        std::pair{PhotoNamingFormat::prefixDate, std::string_view("Prefix + Date (Photo_2026-11-10_14-32-28)")},
-        std::pair{PhotoNamingFormat::dateSuffix, std::string_view("Date + Suffix (2026-11-10_14-32-28_Photo)")},
+        std::pair{PhotoNamingFormat::prefixDate,
+                  std::string_view("Prefix + Date (Photo_2026-11-10_14-32-28)")},
+        std::pair{PhotoNamingFormat::dateSuffix,
+                  std::string_view("Date + Suffix (2026-11-10_14-32-28_Photo)")},
         std::pair{PhotoNamingFormat::originalName, std::string_view("Keep Original Name")},
     };
 };

@@ -18,7 +18,8 @@ NotificationHelper::NotificationHelper(AppSettings& settings, Notifier& notifier
 NotificationHelper& NotificationHelper::shared() {
     static NotificationHelper* helper = [] {
         auto* h = new NotificationHelper(AppSettings::shared(), Notifier::system());
-        QMetaObject::invokeMethod(h, [h] { h->requestAuthorization(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            h, [h] { h->requestAuthorization(); }, Qt::QueuedConnection);
         return h;
     }();
     return *helper;

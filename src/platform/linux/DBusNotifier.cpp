@@ -38,7 +38,8 @@ public:
     }
 
     void post(const QString& title, const QString& body, Completion done) override {
-        QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
+        QDBusMessage message =
+            QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
         QVariantMap hints;
         hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
         message << QStringLiteral("Kelvane") << quint32(0) << QString() << title << escapeMarkup(body)

@@ -70,7 +70,7 @@ public:
 
     bool setFileTimes(const QString& path, const QDateTime& modified, const QDateTime& accessed) override {
         auto toSpec = [](const QDateTime& t) {
-            struct timespec spec{};
+            struct timespec spec {};
             if (!t.isValid()) {
                 spec.tv_nsec = UTIME_OMIT;
                 return spec;

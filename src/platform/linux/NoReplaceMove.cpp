@@ -19,9 +19,13 @@ namespace kelvane::linux_fs {
 
 namespace {
 
-QByteArray encode(const QString& path) { return QFile::encodeName(path); }
+QByteArray encode(const QString& path) {
+    return QFile::encodeName(path);
+}
 
-QString errorText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+QString errorText(int err) {
+    return QString::fromLocal8Bit(std::strerror(err));
+}
 
 void setError(QString* error, const QString& text) {
     if (error)
@@ -87,7 +91,7 @@ MoveResult copyFile(const QByteArray& from, const QByteArray& to, const struct s
 }
 
 MoveResult copyItem(const QByteArray& from, const QByteArray& to, QString* error) {
-    struct stat st{};
+    struct stat st {};
     if (::lstat(from.constData(), &st) != 0) {
         setError(error, errorText(errno));
         return errno == ENOENT ? MoveResult::SourceMissing : MoveResult::Failed;
@@ -158,7 +162,7 @@ MoveResult renameNoReplace(const QString& from, const QString& to, bool* crossDe
     int err = errno;
     if (err == EINVAL || err == ENOSYS) {
         // File systems without RENAME_NOREPLACE: a hard link fails on an existing target.
-        struct stat st{};
+        struct stat st {};
         if (::lstat(src.constData(), &st) == 0 && !S_ISDIR(st.st_mode)) {
             if (::link(src.constData(), dst.constData()) == 0) {
                 ::unlink(src.constData());
@@ -191,7 +195,7 @@ MoveResult copyNoReplace(const QString& from, const QString& to, QString* error)
 
 bool removeTree(const QString& path) {
     const QByteArray p = encode(path);
-    struct stat st{};
+    struct stat st {};
     if (::lstat(p.constData(), &st) != 0)
         return errno == ENOENT;
     if (!S_ISDIR(st.st_mode))

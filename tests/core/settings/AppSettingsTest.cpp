@@ -76,10 +76,14 @@ TEST_F(AppSettingsTest, IntegersAreClampedOnlyWhenLoaded) {
         qint64 loaded;
     };
     const Case cases[] = {
-        {"rackMaxHangers", 0, 1},           {"rackMaxHangers", 80, 50},
-        {"rackMaxHangers", 33, 33},         {"rackCopiedTextMaxLetters", 5, 10},
-        {"rackCopiedTextMaxLetters", 5000, 2000}, {"rackRetentionMinutes", 0, 1},
-        {"rackRetentionMinutes", -40, 1},   {"rackRetentionMinutes", 20000, 20000},
+        {"rackMaxHangers", 0, 1},
+        {"rackMaxHangers", 80, 50},
+        {"rackMaxHangers", 33, 33},
+        {"rackCopiedTextMaxLetters", 5, 10},
+        {"rackCopiedTextMaxLetters", 5000, 2000},
+        {"rackRetentionMinutes", 0, 1},
+        {"rackRetentionMinutes", -40, 1},
+        {"rackRetentionMinutes", 20000, 20000},
     };
     for (const Case& c : cases) {
         FakeUserDefaults store;
@@ -100,8 +104,10 @@ TEST_F(AppSettingsTest, ValuesOfTheWrongKindLoadAsDefaults) {
     defaults.seed(QStringLiteral("autoSortMedia"), QStringLiteral("string"), QStringLiteral("true"));
     defaults.seed(QStringLiteral("enableNotifications"), QStringLiteral("int"), 0);
     defaults.seed(QStringLiteral("appLanguage"), QStringLiteral("string"), QStringLiteral("klingon"));
-    defaults.seed(QStringLiteral("photoNamingFormat"), QStringLiteral("string"), QStringLiteral("keep original name"));
-    defaults.seed(QStringLiteral("powerRenameDateFormat"), QStringLiteral("string"), QStringLiteral("yyyy/MM/dd"));
+    defaults.seed(QStringLiteral("photoNamingFormat"), QStringLiteral("string"),
+                  QStringLiteral("keep original name"));
+    defaults.seed(QStringLiteral("powerRenameDateFormat"), QStringLiteral("string"),
+                  QStringLiteral("yyyy/MM/dd"));
     defaults.seed(QStringLiteral("rackMaxHangers"), QStringLiteral("int"), 12.5);
     defaults.seed(QStringLiteral("fileListFontSize"), QStringLiteral("int"), 15);
     auto s = load();
@@ -116,7 +122,8 @@ TEST_F(AppSettingsTest, ValuesOfTheWrongKindLoadAsDefaults) {
 
 TEST_F(AppSettingsTest, StoredValuesLoad) {
     defaults.seed(QStringLiteral("appLanguage"), QStringLiteral("string"), QStringLiteral("zh-Hant"));
-    defaults.seed(QStringLiteral("photoNamingFormat"), QStringLiteral("string"), QStringLiteral("Keep Original Name"));
+    defaults.seed(QStringLiteral("photoNamingFormat"), QStringLiteral("string"),
+                  QStringLiteral("Keep Original Name"));
     defaults.seed(QStringLiteral("customWatchedFolders"), QStringLiteral("strings"), QJsonArray{"/a", "/b"});
     defaults.seed(QStringLiteral("autoSortMedia"), QStringLiteral("bool"), true);
     auto s = load();
@@ -160,7 +167,8 @@ TEST_F(AppSettingsTest, AutoExtractZipsIsWrittenButNeverRead) {
 TEST_F(AppSettingsTest, RulesKeepIdsAndOrderAcrossReload) {
     auto s = load();
     const auto builtIn = s->customRules();
-    ASSERT_TRUE(s->addCustomRule(CustomTriageRule::make(QUuid::createUuid(), "Zips", ".ZIP", "/tmp/zips", true)));
+    ASSERT_TRUE(
+        s->addCustomRule(CustomTriageRule::make(QUuid::createUuid(), "Zips", ".ZIP", "/tmp/zips", true)));
     auto reloaded = load()->customRules();
     ASSERT_EQ(reloaded.size(), 3);
     EXPECT_EQ(reloaded[0], builtIn[0]);
@@ -172,7 +180,8 @@ TEST_F(AppSettingsTest, RulesKeepIdsAndOrderAcrossReload) {
 TEST_F(AppSettingsTest, RulesWithoutExtensionAreRefused) {
     auto s = load();
     for (const char* ext : {"", ".", ".."})
-        EXPECT_FALSE(s->addCustomRule(CustomTriageRule::make(QUuid::createUuid(), "x", ext, "/tmp", true))) << ext;
+        EXPECT_FALSE(s->addCustomRule(CustomTriageRule::make(QUuid::createUuid(), "x", ext, "/tmp", true)))
+            << ext;
     EXPECT_EQ(s->customRules().size(), 2);
     EXPECT_TRUE(defaults.writes.isEmpty());
 }

@@ -10,10 +10,12 @@ namespace {
 
 TEST(CustomTriageRule, ExtensionIsNormalisedOnCreation) {
     const std::pair<const char*, const char*> cases[] = {
-        {".EPUB", "epub"}, {"..Zip..", "zip"}, {"tar.gz", "tar.gz"}, {".TAR.GZ.", "tar.gz"}, {"", ""}, {".", ""},
+        {".EPUB", "epub"},      {"..Zip..", "zip"}, {"tar.gz", "tar.gz"},
+        {".TAR.GZ.", "tar.gz"}, {"", ""},           {".", ""},
     };
     for (const auto& [given, stored] : cases)
-        EXPECT_EQ(CustomTriageRule::make({}, "n", given, "/d", true).fileExtension, QString::fromUtf8(stored)) << given;
+        EXPECT_EQ(CustomTriageRule::make({}, "n", given, "/d", true).fileExtension, QString::fromUtf8(stored))
+            << given;
 }
 
 TEST(CustomTriageRule, MatchingNeedsAnExtensionAndAnAbsoluteDestination) {
@@ -25,10 +27,10 @@ TEST(CustomTriageRule, MatchingNeedsAnExtensionAndAnAbsoluteDestination) {
         bool matches;
     };
     const Case cases[] = {
-        {"CSV", "/data", true, "csv", true},  {"csv", "/data", true, "CSV", true},
+        {"CSV", "/data", true, "csv", true},   {"csv", "/data", true, "CSV", true},
         {"csv", "/data", false, "csv", false}, {"csv", "", true, "csv", false},
-        {"csv", "data", true, "csv", false},  {"", "/data", true, "", false},
-        {".", "/data", true, "", false},      {"csv", "/data", true, "tsv", false},
+        {"csv", "data", true, "csv", false},   {"", "/data", true, "", false},
+        {".", "/data", true, "", false},       {"csv", "/data", true, "tsv", false},
     };
     for (const Case& c : cases) {
         const auto rule = CustomTriageRule::make(QUuid::createUuid(), "r", c.ruleExt, c.dest, c.enabled);
@@ -39,7 +41,8 @@ TEST(CustomTriageRule, MatchingNeedsAnExtensionAndAnAbsoluteDestination) {
 
 TEST(CustomTriageRule, JsonRoundTripAndStrictDecoding) {
     const QList<CustomTriageRule> rules{
-        CustomTriageRule::make(QUuid::createUuid(), "E-Books & Epubs", "epub", "/home/u/Documents/Books", true),
+        CustomTriageRule::make(QUuid::createUuid(), "E-Books & Epubs", "epub", "/home/u/Documents/Books",
+                               true),
         CustomTriageRule{QUuid::createUuid(), "raw", ".KEPT.", "/x", false},
     };
     const QByteArray json = encodeCustomRules(rules);
