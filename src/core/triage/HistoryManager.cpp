@@ -1,0 +1,182 @@
+#include "core/triage/HistoryManager.h"
+
+#include "platform/FileOps.h"
+#include "platform/StandardFolders.h"
+#include "platform/StoreFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <algorithm>
+
+namespace kelvane {
+
+namespace {
+
+bool itemExists(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// A path inside a freedesktop Trash's "files" folder: $XDG_DATA_HOME/Trash/files,
+// $topdir/.Trash-$uid/files or $topdir/.Trash/$uid/files.
+bool isInTrash(const QString& path) {
+    QDir files = QFileInfo(path).absoluteDir();
+    if (files.dirName() != QLatin1String("files"))
+        return false;
+    QDir trash = files;
+    if (!trash.cdUp())
+        return false;
+    const QString name = trash.dirName();
+    if (name == QLatin1String("Trash") || name.startsWith(QLatin1String(".Trash-")))
+        return true;
+    return trash.cdUp() && trash.dirName() == QLatin1String(".Trash");
+}
+
+std::optional<QSet<QString>> decodeIgnored(const QByteArray& data) {
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray())
+        return std::nullopt;
+    QSet<QString> paths;
+    for (const QJsonValue& value : doc.array()) {
+        if (!value.isString())
+            return std::nullopt;
+        paths.insert(value.toString());
+    }
+    return paths;
+}
+
+} // namespace
+
+HistoryManager::HistoryManager(const QString& folder, FileOps& fileOps)
+    : m_fileOps(fileOps), m_historyFile(folder + QStringLiteral("/history.json")),
+      m_ignoredFile(folder + QStringLiteral("/ignored.json")) {
+    StoreFile::ensurePrivateFolder(folder);
+    load();
+}
+
+HistoryManager& HistoryManager::shared() {
+    static HistoryManager* manager =
+        new HistoryManager(StandardFolders::system().programData(), FileOps::system());
+    return *manager;
+}
+
+void HistoryManager::load() {
+    if (const auto bytes = StoreFile::read(m_historyFile)) {
+        if (auto actions = decodeTriageActions(*bytes))
+            m_actions = std::move(*actions);
+        else
+            m_historyUnreadable = true;
+    } else if (itemExists(m_historyFile)) {
+        m_historyUnreadable = true;
+    }
+    if (const auto bytes = StoreFile::read(m_ignoredFile)) {
+        if (auto paths = decodeIgnored(*bytes))
+            m_ignoredPaths = std::move(*paths);
+        else
+            m_ignoredUnreadable = true;
+    } else if (itemExists(m_ignoredFile)) {
+        m_ignoredUnreadable = true;
+    }
+}
+
+void HistoryManager::writeStore(const QString& path, const QByteArray& bytes, bool& unreadable) {
+    if (unreadable) {
+        StoreFile::moveAside(path);
+        // Whatever could not be set aside is never written over.
+        if (itemExists(path))
+            return;
+        unreadable = false;
+    }
+    StoreFile::write(path, bytes);
+}
+
+void HistoryManager::save() {
+    writeStore(m_historyFile, encodeTriageActions(m_actions), m_historyUnreadable);
+    QStringList paths(m_ignoredPaths.cbegin(), m_ignoredPaths.cend());
+    std::sort(paths.begin(), paths.end());
+    writeStore(m_ignoredFile, QJsonDocument(QJsonArray::fromStringList(paths)).toJson(QJsonDocument::Compact),
+               m_ignoredUnreadable);
+}
+
+bool HistoryManager::hasProcessed(const QString& path) const {
+    QMutexLocker lock(&m_lock);
+    if (m_ignoredPaths.contains(path))
+        return true;
+    return std::any_of(m_actions.cbegin(), m_actions.cend(),
+                       [&](const TriageAction& a) { return !a.isUndone && a.originalPath() == path; });
+}
+
+bool HistoryManager::isIgnored(const QString& path) const {
+    QMutexLocker lock(&m_lock);
+    return m_ignoredPaths.contains(path);
+}
+
+void HistoryManager::ignore(const QString& path) {
+    QMutexLocker lock(&m_lock);
+    m_ignoredPaths.insert(path);
+    save();
+}
+
+void HistoryManager::addAction(const TriageAction& action) {
+    QMutexLocker lock(&m_lock);
+    const QString path = action.originalPath();
+    const bool repeated = std::any_of(m_actions.cbegin(), m_actions.cend(), [&](const TriageAction& a) {
+        return !a.isUndone && a.category == action.category && a.originalPath() == path;
+    });
+    if (repeated)
+        return;
+    m_actions.prepend(action);
+    save();
+}
+
+QList<TriageAction> HistoryManager::getAllActions() const {
+    QMutexLocker lock(&m_lock);
+    return m_actions;
+}
+
+std::optional<HistoryError> HistoryManager::undo(const QUuid& actionId) {
+    QMutexLocker lock(&m_lock);
+    const auto it = std::find_if(m_actions.begin(), m_actions.end(),
+                                 [&](const TriageAction& a) { return a.id == actionId; });
+    if (it == m_actions.end())
+        return HistoryError{QStringLiteral("Pindle"), 404, QStringLiteral("Action not found")};
+    if (it->isUndone || !it->destinationURL)
+        return std::nullopt;
+    const QString destination = it->destinationPath();
+    if (!itemExists(destination))
+        return HistoryError{QStringLiteral("Pindle"), 400,
+                            QStringLiteral("File no longer exists at destination.")};
+
+    const QString original = it->originalPath();
+    // Before the move, so the watcher event of the returning file is left alone.
+    m_ignoredPaths.insert(original);
+
+    QString error;
+    const MoveResult result = isInTrash(destination) ? m_fileOps.restoreFromTrash(destination, original)
+                                                     : m_fileOps.moveNoReplace(destination, original, &error);
+    if (result != MoveResult::Moved) {
+        QString description;
+        switch (result) {
+        case MoveResult::TargetExists:
+            description = QStringLiteral("An item named \"%1\" already exists in \"%2\".")
+                              .arg(QFileInfo(original).fileName(), QFileInfo(original).absolutePath());
+            break;
+        case MoveResult::SourceMissing:
+            description = QStringLiteral("File no longer exists at destination.");
+            break;
+        default:
+            description = error.isEmpty() ? QStringLiteral("The file could not be moved back.") : error;
+            break;
+        }
+        return HistoryError{QStringLiteral("FileOps"), static_cast<int>(result), description};
+    }
+    it->isUndone = true;
+    save();
+    return std::nullopt;
+}
+
+} // namespace kelvane

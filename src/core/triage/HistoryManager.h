@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/triage/TriageAction.h"
+
+#include <QMutex>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+namespace kelvane {
+
+class FileOps;
+
+// An error of undo: the "Pindle" domain for the history's own errors, "FileOps" for a failed move.
+struct HistoryError {
+    QString domain;
+    int code = 0;
+    QString localizedDescription;
+};
+
+// Every filing, newest first, and the ignore list: the paths the triage must leave alone. Both
+// are written whole and atomically after every change. Every operation holds the lock for its
+// whole duration, file writes included, so any thread may call.
+class HistoryManager {
+public:
+    // Stores "history.json" and "ignored.json" in `folder`.
+    HistoryManager(const QString& folder, FileOps& fileOps);
+
+    // The process-wide instance in the program's data folder.
+    static HistoryManager& shared();
+
+    QString historyFilePath() const { return m_historyFile; }
+    QString ignoredFilePath() const { return m_ignoredFile; }
+
+    // True when the path is ignored or an action that is not undone started from it.
+    bool hasProcessed(const QString& path) const;
+    bool isIgnored(const QString& path) const;
+    void ignore(const QString& path);
+
+    // Stores the action at the front, unless an action from the same path with the same
+    // category that is not undone is already there (then nothing changes).
+    void addAction(const TriageAction& action);
+
+    // A snapshot of every action, newest first (what the activity list shows).
+    QList<TriageAction> getAllActions() const;
+
+    // Moves the file back where it came from, never over an existing item. Nothing on success
+    // (also when there was nothing to undo).
+    std::optional<HistoryError> undo(const QUuid& actionId);
+
+private:
+    void load();
+    void save();
+    void writeStore(const QString& path, const QByteArray& bytes, bool& unreadable);
+
+    FileOps& m_fileOps;
+    const QString m_historyFile;
+    const QString m_ignoredFile;
+    mutable QMutex m_lock;
+    QList<TriageAction> m_actions;
+    QSet<QString> m_ignoredPaths;
+    // A store that exists but did not decode: moved aside before the first write replaces it.
+    bool m_historyUnreadable = false;
+    bool m_ignoredUnreadable = false;
+};
+
+} // namespace kelvane
