@@ -1,0 +1,65 @@
+#include "core/triage/DirectoryWatcher.h"
+
+#include <QDir>
+
+namespace kelvane {
+
+namespace {
+// Dot components resolved, symbolic links kept, no trailing slash.
+QString standardized(const QString& path) {
+    return QDir::cleanPath(path);
+}
+} // namespace
+
+DirectoryWatcher::DirectoryWatcher(QStringList paths, Callback callback, std::unique_ptr<FolderEvents> events)
+    : m_pathsToWatch(std::move(paths)), m_callback(std::move(callback)), m_events(std::move(events)),
+      m_queueContext(std::make_unique<QObject>()) {
+    for (const QString& path : m_pathsToWatch)
+        m_standardized.append(standardized(path));
+    m_queue.setObjectName(QStringLiteral("com.pindle.directorywatcher"));
+    m_queueContext->moveToThread(&m_queue);
+    m_queue.start();
+}
+
+DirectoryWatcher::~DirectoryWatcher() {
+    stop();
+    m_queue.quit();
+    m_queue.wait();
+    m_queueContext.reset();
+}
+
+void DirectoryWatcher::start() {
+    if (m_watching)
+        return;
+    const quint64 generation = m_generation.load();
+    QObject* context = m_queueContext.get();
+    const bool started =
+        m_events->start(m_pathsToWatch, [this, context, generation](QList<FolderEvent> batch) {
+            QMetaObject::invokeMethod(
+                context, [this, batch = std::move(batch), generation] { deliver(batch, generation); },
+                Qt::QueuedConnection);
+        });
+    m_watching = started;
+}
+
+void DirectoryWatcher::stop() {
+    if (!m_watching)
+        return;
+    m_events->stop();
+    ++m_generation;
+    m_watching = false;
+}
+
+void DirectoryWatcher::deliver(const QList<FolderEvent>& batch, quint64 generation) {
+    for (const FolderEvent& event : batch) {
+        if (m_generation.load() != generation)
+            return;
+        // Only items directly inside a watched folder; the folders themselves are not reported.
+        const qsizetype slash = event.path.lastIndexOf(QLatin1Char('/'));
+        const QString parent = standardized(slash <= 0 ? QStringLiteral("/") : event.path.left(slash));
+        if (m_standardized.contains(parent) && m_callback)
+            m_callback(event.path, event.flags);
+    }
+}
+
+} // namespace kelvane

@@ -1,0 +1,209 @@
+#include "platform/FolderEvents.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <thread>
+#include <vector>
+
+#include <cerrno>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kelvane {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+namespace Flag = FolderEventFlag;
+
+// IN_MODIFY is left out on purpose: a large write raises one per chunk and would flood the
+// kernel queue; the close after writing is what tells that a file is complete.
+constexpr uint32_t kWatchMask =
+    IN_CREATE | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE | IN_ONLYDIR | IN_EXCL_UNLINK;
+
+class InotifyFolderEvents final : public FolderEvents {
+public:
+    explicit InotifyFolderEvents(int mergeMilliseconds) : m_merge(mergeMilliseconds) {}
+    ~InotifyFolderEvents() override { stop(); }
+
+    bool start(const QStringList& folders, Sink sink) override {
+        if (m_reader.joinable())
+            return true;
+        m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (m_fd < 0) {
+            std::printf("Unable to watch folders: inotify errno %d\n", errno);
+            return false;
+        }
+        m_wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        if (m_wake < 0) {
+            std::printf("Unable to watch folders: eventfd errno %d\n", errno);
+            closeDescriptors();
+            return false;
+        }
+        for (const QString& folder : folders) {
+            const QString clean = QDir::cleanPath(folder);
+            const int wd = inotify_add_watch(m_fd, QFile::encodeName(clean).constData(), kWatchMask);
+            // Two entries that are the same folder share one watch; the first names its events.
+            if (wd >= 0 && !m_folders.contains(wd))
+                m_folders.insert(wd, clean);
+        }
+        m_sink = std::move(sink);
+        m_reader = std::thread([this] { run(); });
+        return true;
+    }
+
+    void stop() override {
+        if (m_reader.joinable()) {
+            const uint64_t one = 1;
+            [[maybe_unused]] const ssize_t written = ::write(m_wake, &one, sizeof one);
+            m_reader.join();
+        }
+        closeDescriptors();
+        m_folders.clear();
+        m_pending.clear();
+        m_ready.clear();
+        m_readyIndex.clear();
+        m_sink = nullptr;
+    }
+
+private:
+    struct Ready {
+        QString path;
+        quint32 flags = 0;
+        SteadyClock::time_point due;
+    };
+
+    void closeDescriptors() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (m_wake >= 0)
+            ::close(m_wake);
+        m_fd = m_wake = -1;
+    }
+
+    void run() {
+        pthread_setname_np(pthread_self(), "folder-events");
+        std::vector<char> storage(256 * 1024); // new[] alignment suits inotify_event
+        char* const buffer = storage.data();
+        for (;;) {
+            int timeout = -1;
+            if (!m_ready.empty()) {
+                const auto left =
+                    std::chrono::ceil<std::chrono::milliseconds>(m_ready.front().due - SteadyClock::now());
+                timeout = static_cast<int>(std::max<qint64>(0, left.count()));
+            }
+            pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_wake, POLLIN, 0}};
+            const int n = ::poll(fds, 2, timeout);
+            if (n < 0 && errno != EINTR)
+                break;
+            if (fds[1].revents)
+                break;
+            if (fds[0].revents & POLLIN) {
+                // Drain the kernel queue completely, handing on what is due between reads, so a
+                // long burst never waits for the queue to fall quiet.
+                for (;;) {
+                    const ssize_t got = ::read(m_fd, buffer, storage.size());
+                    if (got <= 0)
+                        break;
+                    for (ssize_t at = 0; at < got;) {
+                        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                        handle(*event);
+                        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+                    }
+                    flushDue();
+                }
+            }
+            flushDue();
+        }
+    }
+
+    void handle(const inotify_event& event) {
+        if (event.mask & IN_Q_OVERFLOW) {
+            std::printf("Folder events overflowed: some changes were not seen\n");
+            return;
+        }
+        if (event.mask & IN_IGNORED) {
+            m_folders.remove(event.wd);
+            return;
+        }
+        const auto folder = m_folders.constFind(event.wd);
+        if (folder == m_folders.cend() || event.len == 0)
+            return;
+        const QString path = *folder + QLatin1Char('/') + QFile::decodeName(event.name);
+        const quint32 kind = (event.mask & IN_ISDIR) ? Flag::ItemIsDir : Flag::ItemIsFile;
+
+        if (event.mask & IN_CREATE) {
+            if (kind == Flag::ItemIsFile && awaitsClose(path))
+                m_pending.insert(path, Flag::ItemCreated);
+            else
+                markReady(path, Flag::ItemCreated | kind);
+        } else if (event.mask & IN_CLOSE_WRITE) {
+            // A file that was not new has been rewritten.
+            const quint32 flags = m_pending.take(path);
+            markReady(path, (flags ? flags : Flag::ItemModified) | Flag::ItemIsFile);
+        } else if (event.mask & (IN_MOVED_FROM | IN_MOVED_TO)) {
+            markReady(path, m_pending.take(path) | Flag::ItemRenamed | kind);
+        } else if (event.mask & IN_DELETE) {
+            markReady(path, m_pending.take(path) | Flag::ItemRemoved | kind);
+        }
+    }
+
+    // A regular file with one name was made by an open for writing: it is complete when that
+    // writer closes it. Links and special files have no writer to wait for.
+    static bool awaitsClose(const QString& path) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+            return true; // already gone: its removal follows
+        return S_ISREG(st.st_mode) && st.st_nlink == 1;
+    }
+
+    void markReady(const QString& path, quint32 flags) {
+        if (Ready* held = m_readyIndex.value(path)) {
+            held->flags |= flags;
+            return;
+        }
+        m_ready.push_back({path, flags, SteadyClock::now() + m_merge});
+        m_readyIndex.insert(path, &m_ready.back());
+    }
+
+    void flushDue() {
+        const auto now = SteadyClock::now();
+        QList<FolderEvent> batch;
+        while (!m_ready.empty() && m_ready.front().due <= now) {
+            Ready& front = m_ready.front();
+            m_readyIndex.remove(front.path);
+            batch.append({std::move(front.path), front.flags});
+            m_ready.pop_front();
+        }
+        if (!batch.isEmpty() && m_sink)
+            m_sink(std::move(batch));
+    }
+
+    const std::chrono::milliseconds m_merge;
+    int m_fd = -1;
+    int m_wake = -1;
+    std::thread m_reader;
+    Sink m_sink;
+    // Reader-thread state; touched elsewhere only while the reader is not running.
+    QHash<int, QString> m_folders;
+    QHash<QString, quint32> m_pending; // created files still open for writing
+    std::deque<Ready> m_ready;         // in the order they became ready; all share one delay
+    QHash<QString, Ready*> m_readyIndex;
+};
+
+} // namespace
+
+std::unique_ptr<FolderEvents> FolderEvents::create(int mergeMilliseconds) {
+    return std::make_unique<InotifyFolderEvents>(mergeMilliseconds);
+}
+
+} // namespace kelvane
