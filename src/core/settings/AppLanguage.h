@@ -1,6 +1,10 @@
 #pragma once
 
 #include "core/common/RawEnum.h"
+#include "platform/PreferredLanguages.h"
+
+#include <QLocale>
+#include <QString>
 
 namespace kelvane {
 
@@ -64,5 +68,17 @@ template <> struct RawEnumTable<AppLanguage> {
         std::pair{AppLanguage::fa, std::string_view("fa")},
     };
 };
+
+// The concrete language to show: a language other than the system case is itself; the system
+// case takes the first preferred language that has a case, else English.
+AppLanguage resolved(AppLanguage language,
+                     const PreferredLanguages& preferred = PreferredLanguages::system());
+
+// The locale of the resolved language (for example "zh-Hant" or "de").
+QLocale locale(AppLanguage language, const PreferredLanguages& preferred = PreferredLanguages::system());
+
+// The name shown in the language picker, each language in its own script; the system case is
+// "System Default" in the current interface language.
+QString displayName(AppLanguage language);
 
 } // namespace kelvane

@@ -4,10 +4,24 @@
 #include "platform/Notifier.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <cstdio>
 
 namespace kelvane {
+
+namespace {
+constexpr int kDeliveryDelayMs = 100;
+
+Notifier::Completion printErrorWith(const char* prefix) {
+    return [prefix](const QString& error) {
+        if (error.isEmpty())
+            return;
+        std::printf("%s%s\n", prefix, qPrintable(error));
+        std::fflush(stdout);
+    };
+}
+} // namespace
 
 NotificationHelper::NotificationHelper(AppSettings& settings, Notifier& notifier, QObject* parent)
     : QObject(parent), m_settings(settings), m_notifier(notifier) {
@@ -26,21 +40,18 @@ NotificationHelper& NotificationHelper::shared() {
 }
 
 void NotificationHelper::requestAuthorization() {
-    m_notifier.requestAuthorization([](const QString& error) {
-        if (!error.isEmpty())
-            std::printf("Notification auth error: %s\n", qPrintable(error));
-    });
+    m_notifier.requestAuthorization(printErrorWith("Notification auth error: "));
 }
 
 void NotificationHelper::sendNotification(const QString& title, const QString& body) {
     if (!m_settings.enableNotifications())
         return;
+    // Posted from the main thread, a tenth of a second later, like a scheduled delivery.
     QMetaObject::invokeMethod(
         this,
         [this, title, body] {
-            m_notifier.post(title, body, [](const QString& error) {
-                if (!error.isEmpty())
-                    std::printf("Failed to deliver notification: %s\n", qPrintable(error));
+            QTimer::singleShot(kDeliveryDelayMs, this, [this, title, body] {
+                m_notifier.post(title, body, printErrorWith("Failed to deliver notification: "));
             });
         },
         Qt::QueuedConnection);
