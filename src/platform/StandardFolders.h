@@ -19,6 +19,8 @@ public:
     virtual QString music() const = 0;
     virtual QString applicationSupport() const = 0;
     virtual QString config() const = 0;
+    // The user's cache folder (XDG_CACHE_HOME).
+    virtual QString cache() const = 0;
 
     // The program's own data folder, "Pindle" under application support.
     QString programData() const;

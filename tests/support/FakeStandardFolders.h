@@ -10,8 +10,8 @@ namespace kelvane::test {
 class FakeStandardFolders final : public StandardFolders {
 public:
     explicit FakeStandardFolders(const QString& root) : m_root(root) {
-        for (const char* sub :
-             {"Desktop", "Documents", "Pictures", "Videos", "Downloads", "Music", ".local/share", ".config"})
+        for (const char* sub : {"Desktop", "Documents", "Pictures", "Videos", "Downloads", "Music",
+                                ".local/share", ".config", ".cache"})
             QDir().mkpath(m_root + QLatin1Char('/') + QLatin1String(sub));
     }
 
@@ -26,6 +26,7 @@ public:
     QString music() const override { return m_root + QStringLiteral("/Music"); }
     QString applicationSupport() const override { return m_root + QStringLiteral("/.local/share"); }
     QString config() const override { return m_root + QStringLiteral("/.config"); }
+    QString cache() const override { return m_root + QStringLiteral("/.cache"); }
 
     // An unset Documents folder reads as empty text.
     void setDocuments(const QString& path) { m_documents = path; }

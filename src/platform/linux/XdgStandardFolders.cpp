@@ -18,6 +18,7 @@ public:
     QString music() const override { return location(QStandardPaths::MusicLocation); }
     QString applicationSupport() const override { return location(QStandardPaths::GenericDataLocation); }
     QString config() const override { return location(QStandardPaths::GenericConfigLocation); }
+    QString cache() const override { return location(QStandardPaths::GenericCacheLocation); }
 
 private:
     static QString location(QStandardPaths::StandardLocation which) {

@@ -1,0 +1,162 @@
+#pragma once
+
+#include "core/rack/RackAnimation.h"
+#include "core/rack/RackPhotoItem.h"
+#include "core/rack/RackStore.h"
+
+#include <QList>
+#include <QObject>
+#include <QRectF>
+#include <QSet>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+class QMimeData;
+
+namespace kelvane {
+
+class AppEvents;
+class AppSettings;
+class Clock;
+class FrontmostApplication;
+class NotificationHelper;
+class Pasteboard;
+class ScreenshotLocations;
+class StandardFolders;
+class TextRecognizer;
+
+// What the rack model works with; `shared()` fills it with the real platform.
+struct RackEnvironment {
+    AppSettings& settings;
+    Pasteboard& pasteboard;
+    FrontmostApplication& frontmost;
+    const Clock& clock;
+    const StandardFolders& folders;
+    const ScreenshotLocations& screenshots;
+    NotificationHelper& notifications;
+    TextRecognizer& recognizer;
+    AppEvents& events;
+};
+
+// The rack: screenshots, copied images, dropped files and text squares, front first. Lives on the
+// main thread; the views observe its properties and call its operations. It polls the pasteboard
+// every 0.5 s, applies its limits every 30 s and saves its store 350 ms after the last change.
+class PhotoRackManager : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QList<kelvane::RackPhotoItem> items READ items NOTIFY itemsChanged)
+    Q_PROPERTY(
+        QUuid activeDraggedID READ activeDraggedID WRITE setActiveDraggedID NOTIFY activeDraggedIDChanged)
+    Q_PROPERTY(QSet<QUuid> activeDraggedIDs READ activeDraggedIDs WRITE setActiveDraggedIDs NOTIFY
+                   activeDraggedIDsChanged)
+    Q_PROPERTY(QSet<QUuid> selectedIDs READ selectedIDs NOTIFY selectedIDsChanged)
+    Q_PROPERTY(QUuid hoveredItemID READ hoveredItemID WRITE setHoveredItemID NOTIFY hoveredItemIDChanged)
+    Q_PROPERTY(bool isBasketHovered READ isBasketHovered WRITE setBasketHovered NOTIFY isBasketHoveredChanged)
+    Q_PROPERTY(bool isExternalDropTargeted READ isExternalDropTargeted WRITE setExternalDropTargeted NOTIFY
+                   isExternalDropTargetedChanged)
+
+public:
+    explicit PhotoRackManager(const RackEnvironment& environment, QObject* parent = nullptr);
+
+    // The process-wide rack over the real platform; first used on the main thread.
+    static PhotoRackManager& shared();
+
+    // The rail's frame in the rack view's global space (y down), recorded by the rack view.
+    static inline QRectF railFrame;
+
+    QList<RackPhotoItem> items() const { return m_items; }
+    QUuid activeDraggedID() const { return m_activeDraggedID; }
+    void setActiveDraggedID(const QUuid& id);
+    QSet<QUuid> activeDraggedIDs() const { return m_activeDraggedIDs; }
+    void setActiveDraggedIDs(const QSet<QUuid>& ids);
+    QSet<QUuid> selectedIDs() const { return m_selectedIDs; }
+    QUuid hoveredItemID() const { return m_hoveredItemID; }
+    void setHoveredItemID(const QUuid& id);
+    bool isBasketHovered() const { return m_isBasketHovered; }
+    void setBasketHovered(bool hovered);
+    bool isExternalDropTargeted() const { return m_isExternalDropTargeted; }
+    void setExternalDropTargeted(bool targeted);
+    // True while the pointer is over the hovered item's buttons.
+    bool isHoveringButtons = false;
+
+    // The pasteboard change count last seen by the poll or produced by the rack's own writes.
+    qint64 lastClipboardChangeCount() const { return m_lastClipboardChangeCount; }
+
+    // Intake. addPhoto, addDroppedItem and addDroppedImage may be called from any thread: they
+    // decode on the caller's thread and hang the item from the main thread's event loop.
+    void addPhoto(const QUrl& fileUrl);
+    void addDroppedItem(const QUrl& fileUrl);
+    void addDroppedImage(const QImage& image, const QString& name);
+    bool handlePasteboardDrop(const QMimeData& data);
+    bool canAcceptPasteboard(const QMimeData& data) const;
+    static QStringList acceptedDragTypes();
+    void addCopiedText(const QString& text);
+
+    // The 0.5 s pasteboard poll.
+    void checkClipboardForScreenshot();
+
+    // Both limits: retention, then the count; publishes only when something left.
+    void applyLimits();
+    // Points items at a moved file. Safe from any thread: the change happens on the main thread.
+    void updateItemURL(const QUrl& from, const QUrl& to);
+
+    // Folder of the store ("rack_items.json" and "assets").
+    QString persistenceDir() const;
+
+    // How to animate the change being published: set only while the change signals of an
+    // animated operation are delivered.
+    std::optional<RackAnimation> currentAnimation() const { return m_animation; }
+
+    // Selection. Identifiers that are not on the rack are taken as they come.
+    void toggleSelection(const QUuid& id);
+    void selectAll();
+    void clearSelection();
+
+signals:
+    void itemsChanged();
+    void activeDraggedIDChanged();
+    void activeDraggedIDsChanged();
+    void selectedIDsChanged();
+    void hoveredItemIDChanged();
+    void isBasketHoveredChanged();
+    void isExternalDropTargetedChanged();
+
+private:
+    template <typename Change> void animated(const RackAnimation& animation, Change&& change) {
+        const std::optional<RackAnimation> outer = m_animation;
+        m_animation = animation;
+        change();
+        m_animation = outer;
+    }
+
+    void setItems(const QList<RackPhotoItem>& items);
+    void setSelectedIDs(const QSet<QUuid>& ids);
+    void hangAtFront(const RackPhotoItem& item);
+    // Hangs `item` at the front in place of every item that is the same thing, keeping the
+    // first one's pin.
+    void rehang(RackPhotoItem item, const std::function<bool(const RackPhotoItem&)>& sameThing);
+    void rehangFile(const RackPhotoItem& item);
+    void loadRecentScreenshots();
+    void refreshTextSquares();
+    void savePersistedItems();
+    void postAutoPopIfWanted();
+    QDateTime now() const;
+
+    RackEnvironment m_env;
+    RackStore m_store;
+    QList<RackPhotoItem> m_items;
+    QUuid m_activeDraggedID;
+    QSet<QUuid> m_activeDraggedIDs;
+    QSet<QUuid> m_selectedIDs;
+    QUuid m_hoveredItemID;
+    bool m_isBasketHovered = false;
+    bool m_isExternalDropTargeted = false;
+    qint64 m_lastClipboardChangeCount = 0;
+    std::optional<RackAnimation> m_animation;
+    QTimer m_clipboardTimer;
+    QTimer m_expiryTimer;
+    QTimer m_saveTimer;
+};
+
+} // namespace kelvane

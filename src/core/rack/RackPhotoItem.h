@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QImage>
+#include <QMetaType>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+
+#include <optional>
+
+namespace kelvane {
+
+// One thing hanging on the rack: a screenshot, a copied or dropped image, a dropped file or a
+// text square.
+struct RackPhotoItem {
+    QUuid id;
+    QUrl url; // the item's file; empty when it has none
+    QImage image;
+    QString name;
+    QDateTime date;
+    bool isPinned = false;
+    int revision = 0;
+    std::optional<QString> copiedText; // set exactly for text squares
+    std::optional<QString> sourceApp;
+
+    bool hasFile() const { return !url.isEmpty(); }
+    QString filePath() const { return url.toLocalFile(); }
+
+    // Image, file, name and date are not compared: whatever replaces an item's image or file
+    // raises its revision so that views see the change.
+    friend bool operator==(const RackPhotoItem& a, const RackPhotoItem& b) {
+        return a.id == b.id && a.isPinned == b.isPinned && a.revision == b.revision &&
+               a.copiedText == b.copiedText && a.sourceApp == b.sourceApp;
+    }
+
+    // A file to hand over for this item. With both flags off, the item's own file when it exists;
+    // otherwise a fresh encoding of the pixels only (JPEG at 0.92 when asked or when the file was a
+    // JPEG, else PNG) in the export folder. Nothing when encoding or writing fails.
+    std::optional<QUrl> exportFileURL(bool asJPEG, bool stripEXIF) const;
+    std::optional<QUrl> exportFileURL(bool asJPEG, bool stripEXIF, const QString& exportFolder) const;
+
+    // JPEG at quality 0.92 for "jpg"/"jpeg" (any case), PNG for every other extension. Pixels only:
+    // no metadata of a source file is carried over. Empty when the image cannot be encoded.
+    static QByteArray encodedData(const QImage& image, const QString& fileExtension);
+
+    // The export file's name: the display name with "/" and ":" made "-", without its extension
+    // and leading dots ("Screenshot" when nothing is left), "-", the first six characters of the
+    // identifier, "." and the extension; shortened to fit a file name's 255 bytes.
+    static QString exportFileName(const QString& name, const QUuid& id, const QString& extension);
+
+    // The private folder the program's exports go to, below the user's cache folder.
+    static QString defaultExportFolder();
+};
+
+// The identifier as stored and used in file names: 36 characters, upper-case hexadecimal.
+QString canonicalIdString(const QUuid& id);
+
+} // namespace kelvane
+
+Q_DECLARE_METATYPE(kelvane::RackPhotoItem)

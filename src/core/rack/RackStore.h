@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/rack/RackPhotoItem.h"
+
+#include <QList>
+
+#include <optional>
+
+namespace kelvane {
+
+// The rack on disk: "rack_items.json" (a JSON array of entries, front first) and an "assets"
+// folder holding one PNG per item that has neither a file nor text. Text squares are rendered
+// again from their text on every load.
+class RackStore {
+public:
+    struct Entry {
+        QUuid id;
+        std::optional<QString> urlPath;
+        QString name;
+        QDateTime date;
+        bool isPinned = false;
+        std::optional<QString> copiedText;
+        std::optional<QString> sourceApp;
+    };
+
+    explicit RackStore(QString folder);
+
+    QString folder() const { return m_folder; }
+    QString storePath() const;
+    QString assetPath(const QUuid& id) const;
+
+    // Writes missing assets, then the whole store atomically. Failures are silent: the next
+    // change writes everything again.
+    void save(const QList<RackPhotoItem>& items) const;
+
+    // The restored items in stored order. A store that cannot be read or decoded restores nothing
+    // and is moved aside first, so the next save cannot destroy it.
+    QList<RackPhotoItem> load(qint64 textMaxLetters) const;
+
+    static QByteArray encode(const QList<RackPhotoItem>& items);
+    // Nothing when any entry is malformed.
+    static std::optional<QList<Entry>> decode(const QByteArray& bytes);
+
+private:
+    QString m_folder;
+};
+
+} // namespace kelvane

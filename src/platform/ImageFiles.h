@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+namespace kelvane {
+
+// The largest file the program reads whole to decode as an image.
+constexpr qint64 kMaxImageFileBytes = 256LL * 1024 * 1024;
+
+// The bytes of a regular file no larger than `maxBytes`. FIFOs, devices and folders are refused
+// without blocking on them, also when they hide behind a symbolic link.
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes);
+
+// Decodes image bytes within the image reader's allocation limit, applying the stored orientation.
+// A null image when the bytes are no image or too large.
+QImage decodeImage(const QByteArray& bytes);
+
+// readRegularFile + decodeImage.
+QImage loadImageFile(const QString& path);
+
+} // namespace kelvane

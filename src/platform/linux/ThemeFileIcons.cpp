@@ -1,0 +1,57 @@
+#include "platform/FileIcons.h"
+
+#include <QFileInfo>
+#include <QIcon>
+#include <QMimeDatabase>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace kelvane {
+
+namespace {
+
+QImage drawnSheet(int size, bool folder) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal s = size;
+    painter.setPen(QPen(QColor(120, 120, 120), s / 64));
+    if (folder) {
+        painter.setBrush(QColor(120, 170, 230));
+        painter.drawRoundedRect(QRectF(s * 0.08, s * 0.22, s * 0.84, s * 0.62), s / 24, s / 24);
+    } else {
+        painter.setBrush(QColor(250, 250, 250));
+        QPainterPath sheet;
+        sheet.moveTo(s * 0.2, s * 0.08);
+        sheet.lineTo(s * 0.62, s * 0.08);
+        sheet.lineTo(s * 0.8, s * 0.26);
+        sheet.lineTo(s * 0.8, s * 0.92);
+        sheet.lineTo(s * 0.2, s * 0.92);
+        sheet.closeSubpath();
+        painter.drawPath(sheet);
+    }
+    return image;
+}
+
+} // namespace
+
+QImage fileIconImage(const QString& path, int size) {
+    const QFileInfo info(path);
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
+    QIcon icon = QIcon::fromTheme(type.iconName());
+    if (icon.isNull())
+        icon = QIcon::fromTheme(type.genericIconName());
+    if (!icon.isNull()) {
+        QImage image = icon.pixmap(QSize(size, size)).toImage();
+        if (!image.isNull()) {
+            if (image.size() != QSize(size, size))
+                image = image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            image.setDevicePixelRatio(1);
+            return image;
+        }
+    }
+    return drawnSheet(size, info.isDir());
+}
+
+} // namespace kelvane

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "core/common/AppEvents.h"
+#include "core/rack/PhotoRackManager.h"
+#include "core/settings/AppSettings.h"
+#include "core/settings/NotificationHelper.h"
+#include "support/FakeClock.h"
+#include "support/FakeFrontmostApplication.h"
+#include "support/FakeNotifier.h"
+#include "support/FakePasteboard.h"
+#include "support/FakeScreenshotLocations.h"
+#include "support/FakeStandardFolders.h"
+#include "support/FakeTextRecognizer.h"
+#include "support/FakeUserDefaults.h"
+#include "support/TempHome.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace kelvane::test {
+
+// A rack over fakes, in a home of its own per test.
+class RackFixture : public ::testing::Test {
+protected:
+    // Signals queued by an earlier test in this process must not reach this one's spies.
+    void SetUp() override { settle(); }
+
+    std::unique_ptr<PhotoRackManager> makeRack() {
+        return std::make_unique<PhotoRackManager>(RackEnvironment{*settings, pasteboard, frontmost, clock,
+                                                                  folders, screenshots, notifications,
+                                                                  recognizer, AppEvents::shared()});
+    }
+
+    // Runs what was queued on the main thread (hangs, deferred limits, notifications).
+    static void settle() {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    QString rackFolder() const { return folders.programData() + QStringLiteral("/Rack"); }
+    QString storePath() const { return rackFolder() + QStringLiteral("/rack_items.json"); }
+
+    // Waits for the debounced save to write something that satisfies `ready`.
+    bool waitForStore(const std::function<bool(const QByteArray&)>& ready) const {
+        return QTest::qWaitFor([&] { return ready(readFile(storePath())); }, 3000);
+    }
+
+    static QImage solidImage(int w, int h, QColor color = Qt::red) {
+        QImage image(w, h, QImage::Format_ARGB32);
+        image.fill(color);
+        return image;
+    }
+
+    QString writePng(const QString& path, const QImage& image = solidImage(8, 6)) const {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        image.save(path, "PNG");
+        return QFileInfo(path).absoluteFilePath();
+    }
+
+    QStringList names(const PhotoRackManager& rack) const {
+        QStringList out;
+        for (const RackPhotoItem& item : rack.items())
+            out << item.name;
+        return out;
+    }
+
+    QList<QPair<QString, QString>> posted() {
+        settle();
+        return notifier.posted;
+    }
+
+    FakeUserDefaults defaults;
+    FakeStandardFolders folders{makeTempFolder(QStringLiteral("rack"))};
+    FakeScreenshotLocations screenshots;
+    std::unique_ptr<AppSettings> settings = std::make_unique<AppSettings>(defaults, folders, screenshots);
+    FakeNotifier notifier;
+    NotificationHelper notifications{*settings, notifier};
+    FakePasteboard pasteboard;
+    FakeFrontmostApplication frontmost;
+    FakeClock clock;
+    FakeTextRecognizer recognizer;
+};
+
+} // namespace kelvane::test

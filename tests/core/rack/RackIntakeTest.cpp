@@ -1,0 +1,169 @@
+#include "RackFixture.h"
+
+#include <QFile>
+#include <QMimeData>
+#include <QSignalSpy>
+
+#include <sys/stat.h>
+
+using namespace kelvane;
+using namespace kelvane::test;
+
+namespace {
+
+class RackIntakeTest : public RackFixture {};
+
+TEST_F(RackIntakeTest, PollHangsEachNewCopyOnce) {
+    struct Case {
+        const char* what;
+        PasteboardContents contents;
+        bool hangText;
+        bool copiedBeforeStart; // what is on the pasteboard at start is never hung
+        QStringList expected;
+    };
+    const QString file = writePng(folders.desktop() + QStringLiteral("/copied.png"));
+    const Case cases[] = {
+        {"unchanged count", {solidImage(4, 4), {}, {}}, false, true, {}},
+        {"file URLs with an image", {solidImage(4, 4), {QUrl::fromLocalFile(file)}, {}}, false, false, {}},
+        {"an image", {solidImage(4, 4), {}, {}}, false, false, {"Clipboard screenshot"}},
+        {"text, setting off", {{}, {}, QStringLiteral("hello")}, false, false, {}},
+        {"text, setting on", {{}, {}, QStringLiteral("  hello \n")}, true, false, {"hello"}},
+        {"blank text", {{}, {}, QStringLiteral(" \n\t")}, true, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pasteboard = FakePasteboard();
+        settings->setHangCopiedTextOnRack(c.hangText);
+        if (c.copiedBeforeStart)
+            pasteboard.copyFromElsewhere(c.contents);
+        auto rack = makeRack();
+        settle();
+        QSignalSpy pops(&AppEvents::shared(), &AppEvents::autoPopRack);
+        if (!c.copiedBeforeStart)
+            pasteboard.copyFromElsewhere(c.contents);
+        rack->checkClipboardForScreenshot();
+        rack->checkClipboardForScreenshot();
+        EXPECT_EQ(rack->lastClipboardChangeCount(), pasteboard.changeCount());
+        EXPECT_EQ(names(*rack), c.expected);
+        settle();
+        EXPECT_EQ(pops.count(), c.expected.size());
+    }
+}
+
+TEST_F(RackIntakeTest, PasteboardImageHangsAtTheFrontWithItsSource) {
+    auto rack = makeRack();
+    rack->addDroppedImage(solidImage(3, 3), QStringLiteral("Dropped Image"));
+    settle();
+    frontmost.name = QStringLiteral("Browser");
+    pasteboard.copyFromElsewhere({solidImage(10, 10), {}, {}});
+    rack->checkClipboardForScreenshot();
+    pasteboard.copyFromElsewhere({solidImage(10, 10), {}, {}});
+    rack->checkClipboardForScreenshot();
+    ASSERT_EQ(names(*rack), (QStringList{"Clipboard screenshot", "Clipboard screenshot", "Dropped Image"}));
+    const RackPhotoItem front = rack->items()[0];
+    EXPECT_EQ(front.sourceApp, QStringLiteral("Browser"));
+    EXPECT_FALSE(front.hasFile());
+    EXPECT_EQ(front.date, clock.now());
+    EXPECT_NE(front.id, rack->items()[1].id);
+}
+
+TEST_F(RackIntakeTest, TheSameScreenshotHungTwiceMovesToTheFrontKeepingItsPin) {
+    const QString shot = writePng(folders.documents() + QStringLiteral("/shot.png"));
+    const QString other = writePng(folders.documents() + QStringLiteral("/other.png"));
+    const QByteArray oldId = "8D1A4E0C-1B2C-4D3E-8F40-112233445566";
+    writeFile(storePath(), "[{\"id\":\"" + oldId + "\",\"urlPath\":\"" + shot.toUtf8() +
+                               "\",\"name\":\"shot.png\",\"date\":1,\"isPinned\":true}]");
+    auto rack = makeRack();
+    QSignalSpy pops(&AppEvents::shared(), &AppEvents::autoPopRack);
+    rack->addPhoto(QUrl::fromLocalFile(other));
+    rack->addPhoto(QUrl::fromLocalFile(shot));
+    settle();
+    ASSERT_EQ(names(*rack), (QStringList{"shot.png", "other.png"}));
+    EXPECT_TRUE(rack->items()[0].isPinned);
+    EXPECT_FALSE(rack->items()[1].isPinned);
+    EXPECT_NE(canonicalIdString(rack->items()[0].id), QString::fromUtf8(oldId));
+    EXPECT_EQ(rack->items()[0].date, clock.now());
+    EXPECT_EQ(pops.count(), 2);
+}
+
+TEST_F(RackIntakeTest, AutoPopIsPostedEvenWhenTheTrimCutsTheNewItem) {
+    settings->setRackMaxHangers(1);
+    settings->setAutoPopRackOnScreenshot(true);
+    writeFile(storePath(), "[{\"id\":\"8D1A4E0C-1B2C-4D3E-8F40-112233445566\",\"name\":\"p\",\"date\":1,"
+                           "\"isPinned\":true,\"copiedText\":\"pinned\"}]");
+    auto rack = makeRack();
+    settle();
+    QSignalSpy pops(&AppEvents::shared(), &AppEvents::autoPopRack);
+    rack->addPhoto(QUrl::fromLocalFile(writePng(folders.desktop() + QStringLiteral("/new.png"))));
+    settle();
+    EXPECT_EQ(names(*rack), QStringList{"p"});
+    EXPECT_EQ(pops.count(), 1);
+
+    settings->setAutoPopRackOnScreenshot(false);
+    pasteboard.copyFromElsewhere({solidImage(2, 2), {}, {}});
+    rack->checkClipboardForScreenshot();
+    settle();
+    EXPECT_EQ(pops.count(), 1);
+}
+
+TEST_F(RackIntakeTest, StartScanTakesTheNewestScreenshotsAndSkipsThoseHung) {
+    settings->setRackMaxHangers(3);
+    const QString desktop = folders.desktop();
+    const QDateTime base = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    auto touch = [&](const QString& path, int minutes) {
+        QFile file(path);
+        file.open(QIODevice::ReadWrite);
+        file.setFileTime(base.addSecs(minutes * 60), QFileDevice::FileModificationTime);
+    };
+    const QString oldest = writePng(desktop + QStringLiteral("/Screenshot a.png"));
+    touch(oldest, 1);
+    const QString middle = writePng(desktop + QStringLiteral("/Screen Capture b.JPG"));
+    touch(middle, 5);
+    const QString newest = writePng(desktop + QStringLiteral("/screenshot d.png"));
+    touch(newest, 9);
+    touch(writePng(desktop + QStringLiteral("/notes.png")), 20);
+    touch(writePng(desktop + QStringLiteral("/screenshot e.gif")), 20);
+    // Newest of all, and must not block the scan.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(desktop + QStringLiteral("/screenshot fifo.png")).constData(), 0600),
+              0);
+    // The screenshot folder named twice adds no second pass over the Desktop.
+    screenshots.locationValue = desktop + QStringLiteral("/");
+    writeFile(storePath(), "[{\"id\":\"8D1A4E0C-1B2C-4D3E-8F40-112233445566\",\"urlPath\":\"" +
+                               newest.toUtf8() + "\",\"name\":\"restored\",\"date\":1,\"isPinned\":true}]");
+
+    auto rack = makeRack();
+    EXPECT_EQ(names(*rack), (QStringList{"restored", "Screen Capture b.JPG"}));
+    const RackPhotoItem found = rack->items()[1];
+    EXPECT_EQ(found.filePath(), middle);
+    EXPECT_EQ(found.date, base.addSecs(300));
+    EXPECT_FALSE(found.sourceApp.has_value());
+}
+
+TEST_F(RackIntakeTest, DropsHangFilesImagesAndIcons) {
+    auto rack = makeRack();
+    const QString text = writeFile(folders.documents() + QStringLiteral("/notes.txt"), "plain words");
+    const QString image = writePng(folders.documents() + QStringLiteral("/pic.png"));
+
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(text), QUrl::fromLocalFile(image)});
+    EXPECT_TRUE(rack->canAcceptPasteboard(files));
+    EXPECT_TRUE(rack->handlePasteboardDrop(files));
+    QMimeData picture;
+    picture.setImageData(solidImage(6, 6));
+    EXPECT_TRUE(rack->canAcceptPasteboard(picture));
+    EXPECT_TRUE(rack->handlePasteboardDrop(picture));
+    QMimeData words;
+    words.setText(QStringLiteral("no file here"));
+    EXPECT_FALSE(rack->canAcceptPasteboard(words));
+    EXPECT_FALSE(rack->handlePasteboardDrop(words));
+    settle();
+
+    ASSERT_EQ(names(*rack), (QStringList{"Dropped Image", "pic.png", "notes.txt"}));
+    EXPECT_EQ(rack->items()[2].image.size(), QSize(256, 256));
+    EXPECT_EQ(rack->items()[1].image.size(), QSize(8, 6));
+    EXPECT_FALSE(rack->items()[0].hasFile());
+    // Drops never pop the rack open, and a dropped image has no source.
+    EXPECT_FALSE(rack->items()[0].sourceApp.has_value());
+}
+
+} // namespace

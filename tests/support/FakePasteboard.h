@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/Pasteboard.h"
+
+#include <QList>
+
+namespace kelvane::test {
+
+// A pasteboard in memory. copyFromElsewhere() stands for another program's copy.
+class FakePasteboard final : public Pasteboard {
+public:
+    qint64 changeCount() const override { return m_changeCount; }
+    qint64 write(const PasteboardContents& contents) override {
+        m_contents = contents;
+        writes.append(contents);
+        return ++m_changeCount;
+    }
+    QList<QUrl> fileUrls() const override { return m_contents.fileUrls; }
+    QImage image() const override { return m_contents.image; }
+    std::optional<QString> text() const override { return m_contents.text; }
+
+    void copyFromElsewhere(const PasteboardContents& contents) {
+        m_contents = contents;
+        ++m_changeCount;
+    }
+    const PasteboardContents& contents() const { return m_contents; }
+
+    QList<PasteboardContents> writes; // what the program wrote, in order
+
+private:
+    PasteboardContents m_contents;
+    qint64 m_changeCount = 0;
+};
+
+} // namespace kelvane::test
