@@ -125,7 +125,8 @@ void HistoryManager::addAction(const TriageAction& action) {
     QMutexLocker lock(&m_lock);
     const QString path = action.originalPath();
     const bool repeated = std::any_of(m_actions.cbegin(), m_actions.cend(), [&](const TriageAction& a) {
-        return !a.isUndone && a.category == action.category && a.originalPath() == path;
+        return !a.isUndone && a.category == action.category && a.originalPath() == path &&
+               a.destinationURL == action.destinationURL;
     });
     if (repeated)
         return;

@@ -38,8 +38,10 @@ public:
     bool isIgnored(const QString& path) const;
     void ignore(const QString& path);
 
-    // Stores the action at the front, unless an action from the same path with the same
-    // category that is not undone is already there (then nothing changes).
+    // Stores the action at the front, unless an action from the same path with the same category
+    // and the same destination that is not undone is already there (then nothing changes). A
+    // move of a new item that came to the same path goes elsewhere, and is recorded so it can be
+    // undone.
     void addAction(const TriageAction& action);
 
     // A snapshot of every action, newest first (what the activity list shows).

@@ -121,18 +121,21 @@ TEST(HistoryManager, AnUndecodableStoreIsSetAsideBeforeTheNextSave) {
     }
 }
 
-TEST(HistoryManager, RepeatedRecordsOfOnePathAndCategoryAreKeptOnce) {
+TEST(HistoryManager, RepeatedRecordsOfOnePathCategoryAndDestinationAreKeptOnce) {
     HistoryManager history(makeTempFolder(), FileOps::system());
     const QString path = "/d/Downloads/report.pdf";
 
     history.addAction(action(path, FileCategory::invoice, "/d/R/report.pdf"));
-    history.addAction(action(path, FileCategory::invoice, "/d/R/report_1.pdf"));
+    history.addAction(action(path, FileCategory::invoice, "/d/R/report.pdf"));
     EXPECT_EQ(history.getAllActions().size(), 1);
 
+    // A second item from the same path that went elsewhere must stay undoable.
+    history.addAction(action(path, FileCategory::invoice, "/d/R/report_1.pdf"));
     history.addAction(action(path, FileCategory::document, "/d/D/report.pdf"));
     auto actions = history.getAllActions();
-    ASSERT_EQ(actions.size(), 2);
+    ASSERT_EQ(actions.size(), 3);
     EXPECT_EQ(actions[0].category, FileCategory::document);
+    EXPECT_EQ(actions[1].destinationPath(), "/d/R/report_1.pdf");
 
     // After an undo the same path and category are stored anew (the undo needs a real file).
     const QString folder = makeTempFolder();
@@ -143,7 +146,7 @@ TEST(HistoryManager, RepeatedRecordsOfOnePathAndCategoryAreKeptOnce) {
     EXPECT_TRUE(history.getAllActions()[0].isUndone);
     history.addAction(action(folder + "/a.txt", FileCategory::document, filed));
     actions = history.getAllActions();
-    ASSERT_EQ(actions.size(), 4);
+    ASSERT_EQ(actions.size(), 5);
     EXPECT_FALSE(actions[0].isUndone);
     EXPECT_TRUE(actions[1].isUndone);
 }
