@@ -1,0 +1,137 @@
+#include "core/triage/ScreenshotCopyService.h"
+
+#include "core/triage/PathNames.h"
+#include "platform/Clock.h"
+#include "platform/FileOps.h"
+#include "platform/ScreenCaptureMarks.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QThread>
+
+namespace kelvane {
+
+namespace {
+
+QString standardized(const QString& path) {
+    return QDir::cleanPath(path);
+}
+
+// Folders are compared with links resolved; a folder that does not exist stays as written.
+QString resolvedFolder(const QString& folder) {
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return canonical.isEmpty() ? standardized(folder) : canonical;
+}
+
+QString parentFolder(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+} // namespace
+
+const QStringList ScreenshotCopyService::imageExtensions = {
+    QStringLiteral("png"),  QStringLiteral("jpg"),  QStringLiteral("jpeg"),
+    QStringLiteral("heic"), QStringLiteral("tiff"), QStringLiteral("webp"),
+};
+
+ScreenshotCopyService::ScreenshotCopyService(const QStringList& directories, const QDateTime& startedAt,
+                                             CopyFunction copy, const Services& services, int passIntervalMs)
+    : m_startedAt(startedAt), m_copy(std::move(copy)), m_services(services), m_passIntervalMs(passIntervalMs),
+      m_mainContext(std::make_unique<QObject>()) {
+    for (const QString& directory : directories)
+        m_directories.insert(resolvedFolder(standardized(directory)));
+    m_queue.setObjectName(QStringLiteral("com.pindle.screenshot-copy"));
+    // Concurrent: a failing check sleeps between passes for up to about two seconds.
+    m_queue.setMaxThreadCount(32);
+    if (QCoreApplication::instance())
+        m_mainContext->moveToThread(QCoreApplication::instance()->thread());
+}
+
+ScreenshotCopyService::~ScreenshotCopyService() {
+    // Copies still queued for the main thread are dropped with their context; running checks end.
+    m_queue.waitForDone();
+    m_mainContext.reset();
+    m_queue.waitForDone();
+}
+
+bool ScreenshotCopyService::consider(const QString& path, bool isNewFile, std::function<void()> completion) {
+    const QString location = standardized(path);
+    if (!imageExtensions.contains(pathExtension(lastPathComponent(location)).toLower()))
+        return false;
+    if (!m_directories.contains(resolvedFolder(parentFolder(location))))
+        return false;
+    {
+        QMutexLocker lock(&m_lock);
+        if (m_pending.contains(location))
+            return true; // the running check hands it back
+        if (!isNewFile)
+            return false;
+        m_pending.insert(location);
+    }
+    m_queue.start([this, location, completion = std::move(completion)] { check(location, completion); });
+    return true;
+}
+
+void ScreenshotCopyService::check(const QString& path, const std::function<void()>& completion) {
+    for (int pass = 1; pass <= kMaxPasses; ++pass) {
+        if (pass > 1)
+            QThread::msleep(static_cast<unsigned long>(m_passIntervalMs));
+        const QDateTime now = m_services.clock.now();
+
+        const QFileInfo info(path);
+        if (info.isSymLink() || !info.isFile())
+            continue;
+        const QDateTime created = m_services.fileOps.creationDate(path);
+        if (!created.isValid() || created < m_startedAt)
+            continue;
+        const qint64 age = created.msecsTo(now);
+        if (age < 0 || age > kFreshForMs)
+            continue;
+        if (!m_services.marks.isNotQuarantined(path) || !m_services.marks.hasScreenshotAttribute(path))
+            continue;
+
+        bool alreadyCopied = false;
+        {
+            QMutexLocker lock(&m_lock);
+            m_copied.removeIf(
+                [&](const auto& entry) { return entry.value().msecsTo(now) >= kRememberCopiedMs; });
+            alreadyCopied = m_copied.value(path) == created;
+        }
+        if (alreadyCopied) {
+            finish(path, completion);
+            return;
+        }
+
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        const QImage image = reader.read();
+        if (image.isNull())
+            continue;
+        {
+            QMutexLocker lock(&m_lock);
+            m_copied.insert(path, created);
+        }
+        QMetaObject::invokeMethod(
+            m_mainContext.get(),
+            [this, path, image, completion] {
+                if (m_copy)
+                    m_copy(path, image);
+                m_queue.start([this, path, completion] { finish(path, completion); });
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    finish(path, completion);
+}
+
+void ScreenshotCopyService::finish(const QString& path, const std::function<void()>& completion) {
+    if (completion)
+        completion();
+    QMutexLocker lock(&m_lock);
+    m_pending.remove(path);
+}
+
+} // namespace kelvane
