@@ -1,0 +1,206 @@
+#include "core/explorer/MetadataModifier.h"
+
+#include "MetadataFixtures.h"
+#include "platform/FileOps.h"
+#include "support/FakeProcessRunner.h"
+
+#include <QDir>
+#include <QTimeZone>
+
+using namespace kelvane;
+using namespace kelvane::test;
+
+namespace {
+
+QDateTime local(int y, int m, int d, int h, int min, int s) {
+    return QDateTime(QDate(y, m, d), QTime(h, min, s));
+}
+
+QDateTime modified(const QString& path) {
+    return QFileInfo(path).lastModified();
+}
+
+void setModified(const QString& path, const QDateTime& date) {
+    ASSERT_TRUE(FileOps::system().setFileTimes(path, date, date));
+}
+
+struct Fixture {
+    FakeProcessRunner runner;
+    QString exifTool;
+    MetadataModifier modifier{FileOps::system(), runner, [this] { return exifTool; }};
+};
+
+TEST(MetadataModifier, DatesFromFileNames) {
+    const QDateTime unix = QDateTime::fromMSecsSinceEpoch(1700000000000LL, QTimeZone::utc());
+    const struct {
+        QString name;
+        std::optional<QDateTime> expected;
+    } cases[] = {
+        {"Screenshot 2024-03-05 at 14.07.09", local(2024, 3, 5, 14, 7, 9)},
+        {"Screenshot 2024-03-05 om 14.07.09", local(2024, 3, 5, 14, 7, 9)},
+        {"Screenshot 2024-03-05 AT 14.07.09", local(2024, 3, 5, 14, 7, 9)},
+        {"signal-2023-11-02-101530-2", local(2023, 11, 2, 10, 15, 30)},
+        {"2024-03-05", local(2024, 3, 5, 12, 0, 0)},
+        {"2024-03-05T08:09:10", local(2024, 3, 5, 8, 9, 10)},
+        {"IMG_20240305_140709", local(2024, 3, 5, 14, 7, 9)},
+        {"IMG_20240305", local(2024, 3, 5, 12, 0, 0)},
+        {"2024-13-05", std::nullopt},
+        {"1700000000", unix},
+        {"1700000000123", unix.addMSecs(123)},
+        {"17000000001", std::nullopt},
+        {QStringLiteral("2024-03\u00AD-05"), local(2024, 3, 5, 12, 0, 0)},
+        {QStringLiteral("17000\u00AD00000"), std::nullopt},
+        // The calendar is lenient: days and hours past their range roll over.
+        {"2023-02-31", local(2023, 3, 3, 12, 0, 0)},
+        {"2024-03-05 at 25.00.00", local(2024, 3, 6, 1, 0, 0)},
+        {"holiday", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::optional<QDateTime> date = MetadataModifier::extractDateFromFilename(c.name);
+        EXPECT_EQ(date.has_value(), c.expected.has_value()) << c.name.toStdString();
+        if (date && c.expected) {
+            EXPECT_EQ(date->toMSecsSinceEpoch(), c.expected->toMSecsSinceEpoch()) << c.name.toStdString();
+        }
+    }
+}
+
+TEST(MetadataModifier, UpdateFromFilenameSetsTheFileDateAndReports) {
+    Fixture f;
+    const QString dir = makeTempFolder();
+    const QString dated = writeFile(dir + "/IMG_20240305_140709.jpg");
+    const FilenameDateResult ok = f.modifier.updateFileCreationDateFromFilename(dated);
+    EXPECT_TRUE(ok.success);
+    EXPECT_EQ(modified(dated), local(2024, 3, 5, 14, 7, 9));
+    EXPECT_EQ(ok.message, "Successfully updated creation date to " +
+                              local(2024, 3, 5, 14, 7, 9).toUTC().toString("yyyy-MM-dd HH:mm:ss") + " +0000");
+
+    const QString plain = writeFile(dir + "/notes.txt");
+    const FilenameDateResult none = f.modifier.updateFileCreationDateFromFilename(plain);
+    EXPECT_FALSE(none.success);
+    EXPECT_FALSE(none.date.has_value());
+    EXPECT_EQ(none.message, "No recognizable date found in filename 'notes.txt'");
+
+    const FilenameDateResult missing = f.modifier.updateFileCreationDateFromFilename(dir + "/2024-01-02.jpg");
+    EXPECT_FALSE(missing.success);
+    EXPECT_TRUE(missing.date.has_value());
+    EXPECT_EQ(missing.message, "Error setting file attributes for '2024-01-02.jpg'");
+}
+
+TEST(MetadataModifier, DatesFromNamesForFoldersSkipHiddenItemsAndCountEachItemOnce) {
+    Fixture f;
+    const QString root = makeTempFolder();
+    const QString trip = root + "/2024-03-05 trip";
+    const QString photo = writeFile(trip + "/IMG_20240101_101010.jpg");
+    const QString hidden = writeFile(trip + "/.2020-01-01.jpg");
+    writeFile(root + "/notes.txt");
+    const QDateTime hiddenBefore = modified(hidden);
+
+    EXPECT_EQ(f.modifier.updateCreationDatesFromFilenames({root, photo}), 2);
+    EXPECT_EQ(modified(trip), local(2024, 3, 5, 12, 0, 0));
+    EXPECT_EQ(modified(photo), local(2024, 1, 1, 10, 10, 10));
+    EXPECT_EQ(modified(hidden), hiddenBefore);
+}
+
+TEST(MetadataModifier, SequentialDatesFollowTheNaturalNameOrderAndSkipFolders) {
+    Fixture f;
+    f.exifTool = "/fake/exiftool";
+    const QString dir = makeTempFolder();
+    const QString b = writeFile(dir + "/b.jpg");
+    const QString a10 = writeFile(dir + "/a10.jpg");
+    const QString a2 = writeFile(dir + "/a2.jpg");
+    QDir().mkpath(dir + "/folder");
+    const QDateTime start = local(2022, 6, 1, 9, 0, 0);
+
+    EXPECT_EQ(f.modifier.applySequentialDates({b, dir + "/folder", a10, a2}, start, 60), 3);
+    EXPECT_EQ(modified(a2), start);
+    EXPECT_EQ(modified(a10), start.addSecs(60));
+    EXPECT_EQ(modified(b), start.addSecs(120));
+
+    const auto calls = f.runner.calls();
+    ASSERT_EQ(calls.size(), 3);
+    EXPECT_EQ(calls[0].program, "/fake/exiftool");
+    EXPECT_EQ(calls[0].arguments, QStringList({"-overwrite_original", "-AllDates=2022:06:01 09:00:00", a2}));
+    EXPECT_EQ(calls[2].arguments.last(), b);
+}
+
+TEST(MetadataModifier, ShiftStartsFromTheCaptureDateElseTheFileDate) {
+    REQUIRE_EXIFTOOL();
+    Fixture f;
+    f.exifTool = "/fake/exiftool";
+    const QString dir = makeTempFolder();
+    const QString captured = makeJpeg(dir + "/captured.jpg");
+    writeTags(captured, {"-DateTimeOriginal=2021:05:04 10:00:00"});
+    const QString plain = writeFile(dir + "/plain.txt");
+    setModified(plain, local(2020, 1, 1, 8, 0, 0));
+
+    EXPECT_EQ(f.modifier.shiftDates({captured, plain, dir}, -1.5 * 3600), 2);
+    EXPECT_EQ(modified(captured), local(2021, 5, 4, 8, 30, 0));
+    EXPECT_EQ(modified(plain), local(2020, 1, 1, 6, 30, 0));
+    const auto calls = f.runner.calls();
+    ASSERT_EQ(calls.size(), 2);
+    EXPECT_EQ(calls[0].arguments,
+              QStringList({"-overwrite_original", "-AllDates=2021:05:04 08:30:00", captured}));
+}
+
+TEST(MetadataModifier, StripWithExifToolKeepsOtherTagsAndTheFileDates) {
+    REQUIRE_EXIFTOOL();
+    MetadataModifier modifier(FileOps::system(), ProcessRunner::system(), &locateExifTool);
+    const QString dir = makeTempFolder();
+    const QString photo = makeJpeg(dir + "/photo.jpg");
+    writeTags(photo,
+              {"-Make=Kodak", "-Artist=Ann", "-GPSLatitude=10", "-GPSLatitudeRef=N", "-GPSLongitude=20",
+               "-GPSLongitudeRef=E", "-BodySerialNumber=X123", "-CameraOwnerName=Ann"});
+    const QDateTime date = local(2019, 7, 7, 7, 7, 7);
+    setModified(photo, date);
+
+    EXPECT_EQ(modifier.stripGPSAndPrivacyEXIF({photo}), 1);
+    const FileEXIFInfo info = modifier.inspectEXIF(photo);
+    EXPECT_FALSE(info.hasGPS());
+    EXPECT_EQ(info.cameraMake, "Kodak");
+    EXPECT_EQ(readTag(photo, "Artist"), "Ann");
+    EXPECT_EQ(readTag(photo, "BodySerialNumber"), "");
+    EXPECT_EQ(readTag(photo, "CameraOwnerName"), "");
+    EXPECT_EQ(modified(photo), date);
+}
+
+TEST(MetadataModifier, StripWithoutExifToolRewritesImagesWithoutGps) {
+    REQUIRE_EXIFTOOL(); // only for writing the fixture
+    Fixture f;
+    const QString dir = makeTempFolder();
+    const QString located = makeJpeg(dir + "/located.jpg");
+    writeTags(located, {"-Make=Kodak", "-GPSLatitude=10", "-GPSLatitudeRef=S", "-GPSLongitude=20"});
+    const QString bare = makeJpeg(dir + "/bare.jpg");
+    const QString text = writeFile(dir + "/notes.txt", "not an image");
+    const QDateTime date = local(2018, 2, 3, 4, 5, 6);
+    setModified(located, date);
+
+    EXPECT_EQ(f.modifier.stripGPSAndPrivacyEXIF({located, bare, text, dir}), 2);
+    const FileEXIFInfo info = f.modifier.inspectEXIF(located);
+    EXPECT_FALSE(info.hasGPS());
+    EXPECT_EQ(info.cameraMake, "Kodak");
+    EXPECT_EQ(info.pixelWidth, 16);
+    EXPECT_EQ(modified(located), date);
+    EXPECT_EQ(readFile(text), "not an image");
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 3) << "no temporary file is left";
+    EXPECT_TRUE(f.runner.calls().isEmpty());
+}
+
+TEST(MetadataModifier, StripCountsOnlyFilesExifToolWrote) {
+    Fixture f;
+    f.exifTool = "/fake/exiftool";
+    f.runner.handler = [](const QString&, const QStringList& arguments) {
+        ProcessResult result;
+        result.started = true;
+        result.exitCode = arguments.last().endsWith("bad.jpg") ? 1 : 0;
+        return result;
+    };
+    const QString dir = makeTempFolder();
+    const QString good = writeFile(dir + "/good.jpg");
+    const QString bad = writeFile(dir + "/bad.jpg");
+    EXPECT_EQ(f.modifier.stripGPSAndPrivacyEXIF({good, bad}), 1);
+    EXPECT_EQ(f.runner.calls().first().arguments,
+              QStringList({"-overwrite_original", "-P", "-gps:all=", "-xmp:geotag=", "-Exif:CameraOwnerName=",
+                           "-Exif:BodySerialNumber=", good}));
+}
+
+} // namespace
