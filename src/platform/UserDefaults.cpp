@@ -64,6 +64,13 @@ std::optional<QByteArray> UserDefaults::dataValue(const QString& key) const {
     return *decoded;
 }
 
+std::optional<QJsonObject> UserDefaults::dictionaryValue(const QString& key) const {
+    const QJsonValue v = typedValue(key, QStringLiteral("dict"));
+    if (!v.isObject())
+        return std::nullopt;
+    return v.toObject();
+}
+
 void UserDefaults::setBool(const QString& key, bool value) {
     setTypedValue(key, QStringLiteral("bool"), value);
 }
@@ -86,6 +93,10 @@ void UserDefaults::setStringList(const QString& key, const QStringList& value) {
 
 void UserDefaults::setData(const QString& key, const QByteArray& value) {
     setTypedValue(key, QStringLiteral("data"), QString::fromLatin1(value.toBase64()));
+}
+
+void UserDefaults::setDictionary(const QString& key, const QJsonObject& value) {
+    setTypedValue(key, QStringLiteral("dict"), value);
 }
 
 } // namespace kelvane

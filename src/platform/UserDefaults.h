@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 #include <QStringList>
@@ -10,7 +11,8 @@
 namespace kelvane {
 
 // A typed key-value store of preferences. Each entry records its type ({"bool": true},
-// {"int": 20}, {"double": 13.5}, {"string": "off"}, {"strings": [...]}, {"data": "<base64>"}),
+// {"int": 20}, {"double": 13.5}, {"string": "off"}, {"strings": [...]}, {"data": "<base64>"},
+// {"dict": {...}}),
 // so a key holding another type reads as missing.
 class UserDefaults {
 public:
@@ -23,6 +25,8 @@ public:
     std::optional<QString> stringValue(const QString& key) const;
     std::optional<QStringList> stringListValue(const QString& key) const;
     std::optional<QByteArray> dataValue(const QString& key) const;
+    // A dictionary ({"dict": {...}}); its values are whatever JSON was stored, for the caller to check.
+    std::optional<QJsonObject> dictionaryValue(const QString& key) const;
 
     void setBool(const QString& key, bool value);
     void setInt(const QString& key, qint64 value);
@@ -30,6 +34,7 @@ public:
     void setString(const QString& key, const QString& value);
     void setStringList(const QString& key, const QStringList& value);
     void setData(const QString& key, const QByteArray& value);
+    void setDictionary(const QString& key, const QJsonObject& value);
 
     virtual void remove(const QString& key) = 0;
 

@@ -25,6 +25,7 @@ TEST(UserDefaults, TypedValuesRoundTripThroughTheFile) {
         d.setString("s", "off");
         d.setStringList("l", {"a", "b"});
         d.setData("x", QByteArray("\x00\x01[]", 4));
+        d.setDictionary("m", QJsonObject{{"/a", "Icons"}});
     }
     JsonFileUserDefaults d(path);
     EXPECT_EQ(d.boolValue("b"), true);
@@ -34,10 +35,12 @@ TEST(UserDefaults, TypedValuesRoundTripThroughTheFile) {
     EXPECT_EQ(d.stringValue("s"), QStringLiteral("off"));
     EXPECT_EQ(d.stringListValue("l"), (QStringList{"a", "b"}));
     EXPECT_EQ(d.dataValue("x"), QByteArray("\x00\x01[]", 4));
+    EXPECT_EQ(d.dictionaryValue("m"), (QJsonObject{{"/a", "Icons"}}));
     // A key of another type reads as missing.
     EXPECT_FALSE(d.boolValue("s").has_value());
     EXPECT_FALSE(d.intValue("d").has_value());
     EXPECT_FALSE(d.stringValue("missing").has_value());
+    EXPECT_FALSE(d.dictionaryValue("l").has_value());
 
     const auto doc = QJsonDocument::fromJson(readFile(path)).object();
     EXPECT_EQ(doc.value("i").toObject().value("int").toInt(), 20);

@@ -1,0 +1,220 @@
+#pragma once
+
+#include "core/explorer/BatchDateModalKind.h"
+#include "core/explorer/ExplorerDependencies.h"
+#include "core/explorer/FileGroupKey.h"
+#include "core/explorer/FileListSortColumn.h"
+#include "core/explorer/TreeFileNode.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+
+#include <optional>
+
+namespace kelvane {
+
+class KeyInterceptView;
+
+// The explorer's whole state: the shown folder with its back and forward history, the file tree,
+// sorting, grouping, selection, focus and the flags of the explorer's dialogs. The window, the
+// menu, the batch tools and every part that changes files read and drive this one object; none
+// keeps file state of its own. Main thread only.
+//
+// Items are named by absolute, clean paths ("URLs" below). An empty optional path means none.
+// Published fields emit their change signal only when the value changes.
+class FinderExplorerViewModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString currentFolderURL READ currentFolderURL NOTIFY currentFolderURLChanged)
+    Q_PROPERTY(QString selectedSidebarURL READ selectedSidebarURL WRITE setSelectedSidebarURL NOTIFY
+                   selectedSidebarURLChanged)
+    Q_PROPERTY(QString focusedURL READ focusedURL WRITE setFocusedURL NOTIFY focusedURLChanged)
+    Q_PROPERTY(bool sortAscending READ sortAscending WRITE setSortAscending NOTIFY sortAscendingChanged)
+    Q_PROPERTY(bool showDateCreatedColumn READ showDateCreatedColumn WRITE setShowDateCreatedColumn NOTIFY
+                   showDateCreatedColumnChanged)
+    Q_PROPERTY(bool showEXIFInspector READ showEXIFInspector WRITE setShowEXIFInspector NOTIFY
+                   showEXIFInspectorChanged)
+    Q_PROPERTY(bool showPowerRenameModal READ showPowerRenameModal WRITE setShowPowerRenameModal NOTIFY
+                   showPowerRenameModalChanged)
+    Q_PROPERTY(QStringList powerRenameTargetURLs READ powerRenameTargetURLs WRITE setPowerRenameTargetURLs
+                   NOTIFY powerRenameTargetURLsChanged)
+    Q_PROPERTY(
+        QString lastClickedURL READ lastClickedURL WRITE setLastClickedURL NOTIFY lastClickedURLChanged)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+    Q_PROPERTY(QString statusMessage READ statusMessage WRITE setStatusMessage NOTIFY statusMessageChanged)
+    Q_PROPERTY(bool isSearchActive READ isSearchActive WRITE setIsSearchActive NOTIFY isSearchActiveChanged)
+    Q_PROPERTY(QString viewMode READ viewMode WRITE setViewMode NOTIFY viewModeChanged)
+    Q_PROPERTY(QStringList history READ history NOTIFY historyChanged)
+    Q_PROPERTY(int historyIndex READ historyIndex NOTIFY historyIndexChanged)
+    Q_PROPERTY(int treeRevision READ treeRevision NOTIFY treeRevisionChanged)
+    Q_PROPERTY(QString draggedColumn READ draggedColumn WRITE setDraggedColumn NOTIFY draggedColumnChanged)
+
+public:
+    // Creates the model and navigates to the start folder.
+    explicit FinderExplorerViewModel(const ExplorerDependencies& deps, QObject* parent = nullptr);
+    ~FinderExplorerViewModel() override;
+
+    // The one instance over the real platform, created on first use.
+    static FinderExplorerViewModel& shared();
+
+    const ExplorerDependencies& dependencies() const { return m_deps; }
+
+    // Fields, in the order the explorer declares them.
+    const QString& currentFolderURL() const { return m_currentFolderURL; }
+    const QString& selectedSidebarURL() const { return m_selectedSidebarURL; }
+    void setSelectedSidebarURL(const QString& value);
+    const TreeFileNodeList& rootNodes() const { return m_rootNodes; }
+    void setRootNodes(const TreeFileNodeList& value);
+    const QSet<QString>& selectedNodeURLs() const { return m_selectedNodeURLs; }
+    void setSelectedNodeURLs(const QSet<QString>& value);
+    const QString& focusedURL() const { return m_focusedURL; }
+    void setFocusedURL(const QString& value);
+    FileListSortColumn sortColumn() const { return m_sortColumn; }
+    void setSortColumn(FileListSortColumn value);
+    bool sortAscending() const { return m_sortAscending; }
+    void setSortAscending(bool value);
+    bool showDateCreatedColumn() const { return m_showDateCreatedColumn; }
+    void setShowDateCreatedColumn(bool value);
+    bool showEXIFInspector() const { return m_showEXIFInspector; }
+    void setShowEXIFInspector(bool value);
+    const std::optional<BatchDateModalKind>& activeBatchDateModal() const { return m_activeBatchDateModal; }
+    void setActiveBatchDateModal(const std::optional<BatchDateModalKind>& value);
+    bool showPowerRenameModal() const { return m_showPowerRenameModal; }
+    void setShowPowerRenameModal(bool value);
+    const QStringList& powerRenameTargetURLs() const { return m_powerRenameTargetURLs; }
+    void setPowerRenameTargetURLs(const QStringList& value);
+    const QString& lastClickedURL() const { return m_lastClickedURL; }
+    void setLastClickedURL(const QString& value);
+    const QString& searchText() const { return m_searchText; }
+    void setSearchText(const QString& value);
+    const QString& statusMessage() const { return m_statusMessage; }
+    void setStatusMessage(const QString& value);
+    bool isSearchActive() const { return m_isSearchActive; }
+    void setIsSearchActive(bool value);
+    const QString& viewMode() const { return m_viewMode; }
+    // Also stores the mode for the shown folder, unless navigation is applying a stored one.
+    void setViewMode(const QString& value);
+    FileGroupKey groupBy() const { return m_groupBy; }
+    void setGroupBy(FileGroupKey value);
+    const QStringList& history() const { return m_history; }
+    int historyIndex() const { return m_historyIndex; }
+    int treeRevision() const { return m_treeRevision; }
+    const QString& draggedColumn() const { return m_draggedColumn; }
+    void setDraggedColumn(const QString& value);
+    QHash<QString, int>& columnFormatBuckets() { return m_columnFormatBuckets; }
+    // The window's key-intercepting view, held weakly through `lifetime`.
+    KeyInterceptView* keyInterceptView() const;
+    void setKeyInterceptView(KeyInterceptView* view, QObject* lifetime);
+
+    // Navigation.
+    void navigateTo(const QString& folderURL, bool recordHistory);
+    void goBack();
+    void goForward();
+    bool canGoBack() const;
+    bool canGoForward() const;
+    // Raises treeRevision by one so the views redraw rows.
+    void notifyTreeUpdated();
+
+    // Tree loading and ordering.
+    // Lists the shown folder into rootNodes, filtered by the search text and sorted; keeps expanded
+    // folders expanded (by path) when asked; focuses the first row when nothing is focused.
+    void loadRootNodes(bool preserveExpansion);
+    // Orders nodes folders first then by the sort column, and the loaded levels below them.
+    void sortNodes(TreeFileNodeList& nodes) const;
+    // Sorts by the column, or flips the direction when it is already the sort column.
+    void toggleSort(FileListSortColumn column);
+    // The rows as displayed: search filter at every level, expanded folders only while ungrouped.
+    TreeFileNodeList visibleNodesList() const;
+
+    // Gives the keyboard back to the key-intercepting view on the next turn of the event loop.
+    void restoreKeyboardFocus();
+
+    // The stored view mode for a folder, else its default.
+    QString preferredViewMode(const QString& folderURL) const;
+    static QString standardizedPath(const QString& path);
+
+signals:
+    void currentFolderURLChanged(const QString& value);
+    void selectedSidebarURLChanged(const QString& value);
+    void rootNodesChanged();
+    void selectedNodeURLsChanged();
+    void focusedURLChanged(const QString& value);
+    void sortColumnChanged(kelvane::FileListSortColumn value);
+    void sortAscendingChanged(bool value);
+    void showDateCreatedColumnChanged(bool value);
+    void showEXIFInspectorChanged(bool value);
+    void activeBatchDateModalChanged();
+    void showPowerRenameModalChanged(bool value);
+    void powerRenameTargetURLsChanged(const QStringList& value);
+    void lastClickedURLChanged(const QString& value);
+    void searchTextChanged(const QString& value);
+    void statusMessageChanged(const QString& value);
+    void isSearchActiveChanged(bool value);
+    void viewModeChanged(const QString& value);
+    void groupByChanged(kelvane::FileGroupKey value);
+    void historyChanged(const QStringList& value);
+    void historyIndexChanged(int value);
+    void treeRevisionChanged(int value);
+    void draggedColumnChanged(const QString& value);
+    // A published field of a node changed.
+    void nodeChanged(kelvane::TreeFileNode* node);
+    // Something the views draw changed without one of the signals above (for example a row
+    // entered or left inline rename).
+    void changed();
+
+private:
+    template <typename T, typename Signal> void assign(T& field, const T& value, Signal signal) {
+        if (field == value)
+            return;
+        field = value;
+        emit(this->*signal)(value);
+    }
+    void setCurrentFolderURL(const QString& value);
+    void setHistory(const QStringList& history, int index);
+    void viewModeAssigned();
+    void readFolderViewModes();
+    void writeFolderViewModes();
+    QString chooseStartFolder() const;
+    // Nodes for a folder's items in listing order; nothing when it cannot be listed.
+    std::optional<TreeFileNodeList> listFolder(const QString& folder, int depth);
+    static QSet<QString> expandedURLs(const TreeFileNodeList& nodes);
+    static void restoreExpansion(const TreeFileNodeList& nodes, const QSet<QString>& expanded);
+    void appendVisible(const TreeFileNodeList& nodes, TreeFileNodeList& out) const;
+    bool matchesSearch(const TreeFileNode& node) const;
+
+    ExplorerDependencies m_deps;
+
+    QString m_currentFolderURL;
+    QString m_selectedSidebarURL;
+    TreeFileNodeList m_rootNodes;
+    QSet<QString> m_selectedNodeURLs;
+    QString m_focusedURL;
+    FileListSortColumn m_sortColumn = FileListSortColumn::dateModified;
+    bool m_sortAscending = false;
+    bool m_showDateCreatedColumn = false;
+    bool m_showEXIFInspector = false;
+    std::optional<BatchDateModalKind> m_activeBatchDateModal;
+    bool m_showPowerRenameModal = false;
+    QStringList m_powerRenameTargetURLs;
+    QString m_lastClickedURL;
+    QString m_searchText;
+    QString m_statusMessage = QStringLiteral("Ready");
+    bool m_isSearchActive = false;
+    QString m_viewMode = QStringLiteral("List");
+    bool m_isRestoringViewMode = false;
+    QHash<QString, QString> m_folderViewModes;
+    FileGroupKey m_groupBy = FileGroupKey::none;
+    QStringList m_history;
+    int m_historyIndex = -1;
+    int m_treeRevision = 0;
+    QString m_draggedColumn;
+    QHash<QString, int> m_columnFormatBuckets;
+    QPointer<QObject> m_keyInterceptLifetime;
+    KeyInterceptView* m_keyInterceptView = nullptr;
+
+    friend class TreeFileNode;
+};
+
+} // namespace kelvane
