@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+class QIODevice;
+
+namespace kelvane {
+
+// Reading and writing the image files the explorer's tools convert.
+namespace ImageFileCodec {
+
+// The picture of a regular image file, upright, within the decoders' allocation limit: Qt image
+// I/O, and libheif for HEIC and HEIF. A null image when the file is no image we can decode.
+QImage read(const QString& path);
+
+// Encodes `image` as "png", "jpeg", "webp" or "tiff" with Qt's image writers, or as "heic" with
+// libheif. An error text, empty on success.
+QString write(const QImage& image, const QByteArray& format, QIODevice& device);
+
+} // namespace ImageFileCodec
+} // namespace kelvane
