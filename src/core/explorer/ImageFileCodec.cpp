@@ -1,7 +1,7 @@
 #include "core/explorer/ImageFileCodec.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "platform/ImageFiles.h"
+
 #include <QImageReader>
 #include <QImageWriter>
 
@@ -29,11 +29,11 @@ QString heifMessage(const heif_error& error) {
     return error.message ? QString::fromUtf8(error.message) : QStringLiteral("HEIF error %1").arg(error.code);
 }
 
-QImage readHeif(const QString& path) {
+QImage decodeHeif(const QByteArray& bytes) {
     HeifContext context(heif_context_alloc());
-    if (!context ||
-        heif_context_read_from_file(context.get(), QFile::encodeName(path).constData(), nullptr).code !=
-            heif_error_Ok)
+    const heif_error read = heif_context_read_from_memory_without_copy(
+        context.get(), bytes.constData(), static_cast<size_t>(bytes.size()), nullptr);
+    if (read.code != heif_error_Ok)
         return {};
     heif_image_handle* rawHandle = nullptr;
     if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
@@ -102,13 +102,11 @@ QString writeHeic(const QImage& image, QIODevice& device) {
 } // namespace
 
 QImage read(const QString& path) {
-    // Regular files only: a FIFO or a device would block the reader.
-    if (!QFileInfo(path).isFile())
+    const auto bytes = readRegularFile(path, kMaxImageFileBytes);
+    if (!bytes)
         return {};
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    return image.isNull() ? readHeif(path) : image;
+    const QImage image = decodeImage(*bytes);
+    return image.isNull() ? decodeHeif(*bytes) : image;
 }
 
 QString write(const QImage& image, const QByteArray& format, QIODevice& device) {

@@ -11,8 +11,8 @@ namespace kelvane {
 // Reading and writing the image files the explorer's tools convert.
 namespace ImageFileCodec {
 
-// The picture of a regular image file, upright, within the decoders' allocation limit: Qt image
-// I/O, and libheif for HEIC and HEIF. A null image when the file is no image we can decode.
+// The picture of a regular image file (read whole, within the size and allocation limits), upright:
+// Qt image I/O, and libheif for HEIC and HEIF. A null image when the file is no image we decode.
 QImage read(const QString& path);
 
 // Encodes `image` as "png", "jpeg", "webp" or "tiff" with Qt's image writers, or as "heic" with
