@@ -128,6 +128,14 @@ public:
     // The rows as displayed: search filter at every level, expanded folders only while ungrouped.
     TreeFileNodeList visibleNodesList() const;
 
+    // PDF commands, synchronous. Both reload the tree keeping expanded folders and report in the
+    // status line, a failure as a failure.
+    // Merges the selected PDFs (by extension, at least two) into "Merged_Document_<seconds>.pdf" in
+    // the shown folder; fewer than two PDFs do nothing at all.
+    void mergeSelectedPDFs(const QStringList& urls);
+    // One file per page beside the PDF.
+    void splitPDF(const QString& url);
+
     // Gives the keyboard back to the key-intercepting view on the next turn of the event loop.
     void restoreKeyboardFocus();
 
