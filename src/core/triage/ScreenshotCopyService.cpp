@@ -1,14 +1,18 @@
 #include "core/triage/ScreenshotCopyService.h"
 
+#include "core/rack/PhotoRackManager.h"
+#include "core/settings/AppSettings.h"
+#include "core/settings/NotificationHelper.h"
 #include "core/triage/PathNames.h"
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
+#include "platform/ImageFiles.h"
+#include "platform/Pasteboard.h"
 #include "platform/ScreenCaptureMarks.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QThread>
 
 namespace kelvane {
@@ -37,10 +41,17 @@ const QStringList ScreenshotCopyService::imageExtensions = {
     QStringLiteral("heic"), QStringLiteral("tiff"), QStringLiteral("webp"),
 };
 
+ScreenshotCopyService::Services ScreenshotCopyService::Services::system() {
+    return {Clock::system(), FileOps::system(), ScreenCaptureMarks::system()};
+}
+
 ScreenshotCopyService::ScreenshotCopyService(const QStringList& directories, const QDateTime& startedAt,
                                              CopyFunction copy, const Services& services, int passIntervalMs)
-    : m_startedAt(startedAt), m_copy(std::move(copy)), m_services(services), m_passIntervalMs(passIntervalMs),
-      m_mainContext(std::make_unique<QObject>()) {
+    : m_startedAt(startedAt),
+      m_copy(copy ? std::move(copy) : CopyFunction([](const QString& path, const QImage& image) {
+          handleCapturedScreenshot(path, image);
+      })),
+      m_services(services), m_passIntervalMs(passIntervalMs), m_mainContext(std::make_unique<QObject>()) {
     for (const QString& directory : directories)
         m_directories.insert(resolvedFolder(standardized(directory)));
     m_queue.setObjectName(QStringLiteral("com.pindle.screenshot-copy"));
@@ -105,9 +116,7 @@ void ScreenshotCopyService::check(const QString& path, const std::function<void(
             return;
         }
 
-        QImageReader reader(path);
-        reader.setAutoTransform(true);
-        const QImage image = reader.read();
+        const QImage image = loadImageFile(path);
         if (image.isNull())
             continue;
         {
@@ -132,6 +141,27 @@ void ScreenshotCopyService::finish(const QString& path, const std::function<void
         completion();
     QMutexLocker lock(&m_lock);
     m_pending.remove(path);
+}
+
+void ScreenshotCopyService::handleCapturedScreenshot(const QString& path, const QImage& image) {
+    handleCapturedScreenshot(path, image, PhotoRackManager::shared(), Pasteboard::general(),
+                             AppSettings::shared(), NotificationHelper::shared());
+}
+
+void ScreenshotCopyService::handleCapturedScreenshot(const QString& path, const QImage& image,
+                                                     PhotoRackManager& rack, Pasteboard& pasteboard,
+                                                     const AppSettings& settings,
+                                                     NotificationHelper& notifications) {
+    const QUrl url = QUrl::fromLocalFile(path);
+    rack.addPhoto(url);
+    if (!settings.autoCopyLastImageToClipboard())
+        return;
+    // The clipboard takes a write without reporting failure; the rack's poll skips it because it
+    // carries a file.
+    pasteboard.write(PasteboardContents{image, {url}, std::nullopt});
+    notifications.sendNotification(QStringLiteral("Screenshot Copied 📋"),
+                                   lastPathComponent(path) +
+                                       QStringLiteral(" copied to clipboard, ready to paste!"));
 }
 
 } // namespace kelvane

@@ -14,8 +14,12 @@
 
 namespace kelvane {
 
+class AppSettings;
 class Clock;
 class FileOps;
+class NotificationHelper;
+class Pasteboard;
+class PhotoRackManager;
 class ScreenCaptureMarks;
 
 // Catches screenshots the moment they are written: an image that newly appears directly in one of
@@ -31,6 +35,8 @@ public:
         const Clock& clock;
         const FileOps& fileOps; // creation dates
         const ScreenCaptureMarks& marks;
+
+        static Services system();
     };
 
     static const QStringList imageExtensions;
@@ -39,9 +45,11 @@ public:
     static constexpr qint64 kFreshForMs = 10'000;
     static constexpr qint64 kRememberCopiedMs = 60'000;
 
-    // `passIntervalMs` is the pause between two checks of one item.
-    ScreenshotCopyService(const QStringList& directories, const QDateTime& startedAt, CopyFunction copy,
-                          const Services& services, int passIntervalMs = kPassIntervalMs);
+    // No `copy` means handleCapturedScreenshot. `passIntervalMs` is the pause between two checks
+    // of one item.
+    ScreenshotCopyService(const QStringList& directories, const QDateTime& startedAt, CopyFunction copy = {},
+                          const Services& services = Services::system(),
+                          int passIntervalMs = kPassIntervalMs);
     ~ScreenshotCopyService();
 
     ScreenshotCopyService(const ScreenshotCopyService&) = delete;
@@ -51,6 +59,13 @@ public:
     // once, on its own queue, when done. False: the caller must file the item itself at once.
     // `isNewFile` is true for a creation or a rename. Never blocks beyond the lock.
     bool consider(const QString& path, bool isNewFile, std::function<void()> completion);
+
+    // The default copy (main thread): hangs the screenshot on the rack and, when the setting asks
+    // for it, puts the image together with its file on the pasteboard and says so.
+    static void handleCapturedScreenshot(const QString& path, const QImage& image);
+    static void handleCapturedScreenshot(const QString& path, const QImage& image, PhotoRackManager& rack,
+                                         Pasteboard& pasteboard, const AppSettings& settings,
+                                         NotificationHelper& notifications);
 
 private:
     void check(const QString& path, const std::function<void()>& completion);

@@ -1,42 +1,41 @@
 #include "core/triage/ScreenshotCopyService.h"
 
-#include "support/FakeClock.h"
+#include "core/rack/RackFixture.h"
 #include "support/FakeFileOps.h"
 #include "support/FakeScreenCaptureMarks.h"
-#include "support/TempHome.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QImage>
 #include <QMutex>
-#include <QTest>
 #include <QThread>
-
-#include <gtest/gtest.h>
 
 namespace kelvane {
 namespace {
 
 using test::makeTempFolder;
 
-// A service over one Desktop folder with fake clock, creation dates and marks, and a copy
-// function that records what it was given and on which thread.
-class CopyServiceRig {
-public:
-    CopyServiceRig()
-        : desktop(makeTempFolder(QStringLiteral("Desktop"))),
-          service(
-              {desktop}, clock.now().addSecs(-60),
-              [this](const QString& path, const QImage& image) { copied(path, image); },
-              {clock, fileOps, marks}, /*passIntervalMs=*/1) {}
+// A copy service over the Desktop of a rack fixture, with fake creation dates and marks. The copy
+// is the real one against the fixture's rack, pasteboard and notifications, wrapped to record
+// where and when it ran.
+class ScreenshotCopyServiceTest : public test::RackFixture {
+protected:
+    std::unique_ptr<ScreenshotCopyService> makeService() {
+        return std::make_unique<ScreenshotCopyService>(
+            QStringList{desktop}, clock.now().addSecs(-60),
+            [this](const QString& path, const QImage& image) {
+                {
+                    QMutexLocker lock(&mutex);
+                    copies.append(path);
+                    copyOnMainThread = QThread::currentThread() == qApp->thread();
+                }
+                ScreenshotCopyService::handleCapturedScreenshot(path, image, *rack, pasteboard, *settings,
+                                                                notifications);
+            },
+            ScreenshotCopyService::Services{clock, fileOps, marks}, /*passIntervalMs=*/1);
+    }
 
     // A real PNG whose creation date is `ageSeconds` before the clock's now.
     QString image(const QString& name, double ageSeconds = 1, const QString& folder = {}) {
-        const QString path = (folder.isEmpty() ? desktop : folder) + QLatin1Char('/') + name;
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QImage pixels(4, 3, QImage::Format_RGB32);
-        pixels.fill(Qt::red);
-        pixels.save(path, "PNG");
+        const QString path =
+            writePng((folder.isEmpty() ? desktop : folder) + QLatin1Char('/') + name, solidImage(4, 3));
         fileOps.setCreationDate(path, clock.now().addMSecs(-static_cast<qint64>(ageSeconds * 1000)));
         return path;
     }
@@ -46,139 +45,155 @@ public:
         return path;
     }
 
-    // Offers a creation event; the completion counts hand-backs.
-    bool offer(const QString& path, bool isNewFile = true) {
+    // Offers an event; the completion records the hand-back.
+    bool offer(ScreenshotCopyService& service, const QString& path, bool isNewFile = true) {
         return service.consider(path, isNewFile, [this, path] {
             QMutexLocker lock(&mutex);
             handedBack.append(path);
             completionOnMainThread |= QThread::currentThread() == qApp->thread();
-            completionAfterCopy = copies.size();
+            copiesBeforeCompletion = copies.size();
         });
     }
-    int handedBackCount() {
-        QMutexLocker lock(&mutex);
-        return handedBack.size();
-    }
-    bool waitForHandBacks(int n) {
-        return QTest::qWaitFor([&] { return handedBackCount() >= n; }, 10000);
-    }
-
-    void copied(const QString& path, const QImage& image) {
-        QMutexLocker lock(&mutex);
-        copies.append(path);
-        copySize = image.size();
-        copyOnMainThread = QThread::currentThread() == qApp->thread();
+    bool waitForHandBacks(qsizetype n) {
+        return QTest::qWaitFor(
+            [&] {
+                QMutexLocker lock(&mutex);
+                return handedBack.size() >= n;
+            },
+            10000);
     }
 
-    test::FakeClock clock;
+    std::unique_ptr<PhotoRackManager> rack = makeRack();
+    QString desktop = folders.desktop();
     test::FakeFileOps fileOps;
     test::FakeScreenCaptureMarks marks;
-    QString desktop;
-    ScreenshotCopyService service;
 
     QMutex mutex;
     QStringList copies;
-    QSize copySize;
     bool copyOnMainThread = false;
     QStringList handedBack;
     bool completionOnMainThread = false;
-    qsizetype completionAfterCopy = -1;
+    qsizetype copiesBeforeCompletion = -1;
 };
 
-TEST(ScreenshotCopyServiceTest, CopiesOnTheMainThreadThenHandsBackOnce) {
-    CopyServiceRig rig;
-    const QString shot = rig.screenshot();
-    ASSERT_TRUE(rig.offer(shot));
+TEST_F(ScreenshotCopyServiceTest, HangsCopiesThenHandsBackOnce) {
+    settings->setAutoCopyLastImageToClipboard(true);
+    auto service = makeService();
+    const QString shot = screenshot();
+    ASSERT_TRUE(offer(*service, shot));
     // A second event while the check runs is absorbed.
-    EXPECT_TRUE(rig.offer(shot, /*isNewFile=*/false));
-    ASSERT_TRUE(rig.waitForHandBacks(1));
-    QTest::qWait(50);
+    EXPECT_TRUE(offer(*service, shot, /*isNewFile=*/false));
+    ASSERT_TRUE(waitForHandBacks(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notifier.posted.isEmpty(); }, 3000));
+    settle();
 
-    EXPECT_EQ(rig.copies, QStringList{shot});
-    EXPECT_EQ(rig.copySize, QSize(4, 3));
-    EXPECT_TRUE(rig.copyOnMainThread);
-    EXPECT_EQ(rig.handedBack, QStringList{shot});
-    EXPECT_FALSE(rig.completionOnMainThread);
-    EXPECT_EQ(rig.completionAfterCopy, 1);
+    EXPECT_EQ(copies, QStringList{shot});
+    EXPECT_TRUE(copyOnMainThread);
+    EXPECT_EQ(handedBack, QStringList{shot});
+    EXPECT_FALSE(completionOnMainThread);
+    EXPECT_EQ(copiesBeforeCompletion, 1);
+
+    EXPECT_EQ(names(*rack), QStringList{QStringLiteral("Screenshot 1.png")});
+    ASSERT_EQ(pasteboard.writes.size(), 1);
+    EXPECT_EQ(pasteboard.writes[0].image.size(), QSize(4, 3));
+    EXPECT_EQ(pasteboard.writes[0].fileUrls, QList<QUrl>{QUrl::fromLocalFile(shot)});
+    EXPECT_EQ(notifier.posted,
+              (QList<QPair<QString, QString>>{
+                  {QStringLiteral("Screenshot Copied 📋"),
+                   QStringLiteral("Screenshot 1.png copied to clipboard, ready to paste!")}}));
 
     // A later event for the same capture is handed back without a second copy.
-    ASSERT_TRUE(rig.offer(shot));
-    ASSERT_TRUE(rig.waitForHandBacks(2));
-    QTest::qWait(50);
-    EXPECT_EQ(rig.copies.size(), 1);
+    ASSERT_TRUE(offer(*service, shot));
+    ASSERT_TRUE(waitForHandBacks(2));
+    settle();
+    EXPECT_EQ(copies.size(), 1);
+    EXPECT_EQ(pasteboard.writes.size(), 1);
 }
 
-TEST(ScreenshotCopyServiceTest, ItemsOutsideItsScopeAreFiledAtOnce) {
-    CopyServiceRig rig;
-    const QString shot = rig.screenshot(QStringLiteral("Screenshot modified.png"));
-    const QString gif = rig.image(QStringLiteral("Screenshot.gif"));
-    rig.marks.markCapture(gif);
-    const QString nested =
-        rig.image(QStringLiteral("Screenshot.png"), 1, rig.desktop + QStringLiteral("/Sub"));
-    rig.marks.markCapture(nested);
-    const QString elsewhere = rig.image(QStringLiteral("Screenshot.png"), 1, makeTempFolder());
-    rig.marks.markCapture(elsewhere);
-
-    EXPECT_FALSE(rig.offer(shot, /*isNewFile=*/false)) << "modification event";
-    EXPECT_FALSE(rig.offer(gif)) << "gif";
-    EXPECT_FALSE(rig.offer(nested)) << "subfolder";
-    EXPECT_FALSE(rig.offer(elsewhere)) << "other folder";
-    QTest::qWait(50);
-    EXPECT_TRUE(rig.copies.isEmpty());
-    EXPECT_EQ(rig.handedBackCount(), 0);
+TEST_F(ScreenshotCopyServiceTest, WithAutoCopyOffTheScreenshotOnlyHangs) {
+    settings->setAutoCopyLastImageToClipboard(false);
+    auto service = makeService();
+    ASSERT_TRUE(offer(*service, screenshot()));
+    ASSERT_TRUE(waitForHandBacks(1));
+    QTest::qWait(200);
+    EXPECT_EQ(names(*rack), QStringList{QStringLiteral("Screenshot 1.png")});
+    EXPECT_TRUE(pasteboard.writes.isEmpty());
+    EXPECT_TRUE(notifier.posted.isEmpty());
 }
 
-TEST(ScreenshotCopyServiceTest, ItemsThatNeverPassAreHandedBackAfterTwentyChecks) {
+TEST_F(ScreenshotCopyServiceTest, ItemsOutsideItsScopeAreFiledAtOnce) {
+    auto service = makeService();
+    const QString shot = screenshot(QStringLiteral("Screenshot modified.png"));
+    const QString gif = image(QStringLiteral("Screenshot.gif"));
+    marks.markCapture(gif);
+    const QString nested = image(QStringLiteral("Screenshot.png"), 1, desktop + QStringLiteral("/Sub"));
+    marks.markCapture(nested);
+    const QString elsewhere = image(QStringLiteral("Screenshot.png"), 1, makeTempFolder());
+    marks.markCapture(elsewhere);
+
+    EXPECT_FALSE(offer(*service, shot, /*isNewFile=*/false)) << "modification event";
+    EXPECT_FALSE(offer(*service, gif)) << "gif";
+    EXPECT_FALSE(offer(*service, nested)) << "subfolder";
+    EXPECT_FALSE(offer(*service, elsewhere)) << "other folder";
+    QTest::qWait(50);
+    EXPECT_TRUE(copies.isEmpty());
+    EXPECT_TRUE(handedBack.isEmpty());
+}
+
+TEST_F(ScreenshotCopyServiceTest, ItemsThatNeverPassAreHandedBackAfterTwentyChecks) {
     struct Case {
         const char* what;
-        std::function<QString(CopyServiceRig&)> make;
+        std::function<QString()> make;
         bool reachesMarks;
     };
     const QList<Case> cases = {
-        {"no capture mark", [](CopyServiceRig& r) { return r.image(QStringLiteral("photo.png")); }, true},
+        {"no capture mark", [&] { return image(QStringLiteral("photo.png")); }, true},
         {"quarantined",
-         [](CopyServiceRig& r) {
-             const QString path = r.screenshot(QStringLiteral("Screenshot q.png"));
-             r.marks.markQuarantined(path);
+         [&] {
+             const QString path = screenshot(QStringLiteral("Screenshot q.png"));
+             marks.markQuarantined(path);
              return path;
          },
          true},
         {"older than ten seconds",
-         [](CopyServiceRig& r) {
-             const QString path = r.image(QStringLiteral("Screenshot old.png"), 10.5);
-             r.marks.markCapture(path);
+         [&] {
+             const QString path = image(QStringLiteral("Screenshot old.png"), 10.5);
+             marks.markCapture(path);
              return path;
          },
          false},
         {"created before the start",
-         [](CopyServiceRig& r) {
-             const QString path = r.image(QStringLiteral("Screenshot early.png"), 1);
-             r.marks.markCapture(path);
-             r.fileOps.setCreationDate(path, r.clock.now().addSecs(-61));
+         [&] {
+             const QString path = screenshot(QStringLiteral("Screenshot early.png"));
+             fileOps.setCreationDate(path, clock.now().addSecs(-61));
              return path;
          },
          false},
         {"not an image",
-         [](CopyServiceRig& r) {
+         [&] {
              const QString path =
-                 test::writeFile(r.desktop + QStringLiteral("/Screenshot bad.png"), "not a png");
-             r.fileOps.setCreationDate(path, r.clock.now().addSecs(-1));
-             r.marks.markCapture(path);
+                 test::writeFile(desktop + QStringLiteral("/Screenshot bad.png"), "not a png");
+             fileOps.setCreationDate(path, clock.now().addSecs(-1));
+             marks.markCapture(path);
              return path;
          },
          true},
     };
     for (const Case& c : cases) {
-        CopyServiceRig rig;
-        const QString path = c.make(rig);
-        ASSERT_TRUE(rig.offer(path)) << c.what;
-        ASSERT_TRUE(rig.waitForHandBacks(1)) << c.what;
-        QTest::qWait(30);
-        EXPECT_EQ(rig.handedBack, QStringList{path}) << c.what;
-        EXPECT_TRUE(rig.copies.isEmpty()) << c.what;
-        EXPECT_EQ(rig.marks.quarantineChecks(), c.reachesMarks ? ScreenshotCopyService::kMaxPasses : 0)
+        auto service = makeService();
+        handedBack.clear();
+        const int checksBefore = marks.quarantineChecks();
+        const QString path = c.make();
+        ASSERT_TRUE(offer(*service, path)) << c.what;
+        ASSERT_TRUE(waitForHandBacks(1)) << c.what;
+        settle();
+        EXPECT_EQ(handedBack, QStringList{path}) << c.what;
+        EXPECT_EQ(marks.quarantineChecks() - checksBefore,
+                  c.reachesMarks ? ScreenshotCopyService::kMaxPasses : 0)
             << c.what;
     }
+    EXPECT_TRUE(copies.isEmpty());
+    EXPECT_TRUE(rack->items().isEmpty());
 }
 
 } // namespace
