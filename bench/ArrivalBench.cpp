@@ -1,6 +1,8 @@
-// Arrival latency: from the moment a new file in a watched folder is closed to the moment the
-// watcher's callback (where filing begins) is entered.
+// Arrival latency: from the moment a new file in a watched folder is closed to the moment filing
+// of it would begin, on the road the launch sequence builds: the watcher's callback offers the
+// item to the screenshot copy service, which declines a PDF, and the item goes to filing.
 #include "core/triage/DirectoryWatcher.h"
+#include "core/triage/ScreenshotCopyService.h"
 
 #include "support/TempHome.h"
 
@@ -24,8 +26,14 @@ void BM_ArrivalLatency(benchmark::State& state) {
     QWaitCondition arrived;
     QString lastPath;
     SteadyClock::time_point enteredAt;
-    kelvane::DirectoryWatcher watcher({folder}, [&](const QString& path, quint32) {
-        const auto now = SteadyClock::now();
+    kelvane::ScreenshotCopyService copyService({folder}, QDateTime::currentDateTimeUtc(),
+                                               [](const QString&, const QImage&) {});
+    namespace Flag = kelvane::FolderEventFlag;
+    kelvane::DirectoryWatcher watcher({folder}, [&](const QString& path, quint32 flags) {
+        const bool isNew = flags & (Flag::ItemCreated | Flag::ItemRenamed);
+        if (copyService.consider(path, isNew, [] {}))
+            return;
+        const auto now = SteadyClock::now(); // where filing would be entered
         QMutexLocker lock(&mutex);
         lastPath = path;
         enteredAt = now;
