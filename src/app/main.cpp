@@ -1,4 +1,6 @@
 #include "core/settings/AppSettings.h"
+#include "core/triage/TriageEngine.h"
+#include "ui/shell/BurstAlertPrompter.h"
 
 #include <QApplication>
 
@@ -16,5 +18,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Kelvane"));
     QApplication::setQuitOnLastWindowClosed(false);
     kelvane::AppSettings::shared();
+    static kelvane::BurstAlertPrompter burstPrompter;
+    kelvane::TriageEngine::shared().setBurstPrompter(&burstPrompter);
     return QApplication::exec();
 }

@@ -66,9 +66,13 @@ HistoryManager& HistoryManager::shared() {
 
 void HistoryManager::load() {
     if (const auto bytes = StoreFile::read(m_historyFile)) {
-        if (auto actions = decodeTriageActions(*bytes))
+        if (auto actions = decodeTriageActions(*bytes)) {
             m_actions = std::move(*actions);
-        else
+            for (const TriageAction& action : std::as_const(m_actions)) {
+                m_encodedActions.append(encodeTriageAction(action));
+                noteActive(action);
+            }
+        } else
             m_historyUnreadable = true;
     } else if (itemExists(m_historyFile)) {
         m_historyUnreadable = true;
@@ -83,6 +87,11 @@ void HistoryManager::load() {
     }
 }
 
+void HistoryManager::noteActive(const TriageAction& action) {
+    if (!action.isUndone)
+        m_activeByPath[action.originalPath()].append(ActiveFiling{action.category, action.destinationURL});
+}
+
 void HistoryManager::writeStore(const QString& path, const QByteArray& bytes, bool& unreadable) {
     if (unreadable) {
         StoreFile::moveAside(path);
@@ -95,7 +104,7 @@ void HistoryManager::writeStore(const QString& path, const QByteArray& bytes, bo
 }
 
 void HistoryManager::save() {
-    writeStore(m_historyFile, encodeTriageActions(m_actions), m_historyUnreadable);
+    writeStore(m_historyFile, joinEncodedActions(m_encodedActions), m_historyUnreadable);
     QStringList paths(m_ignoredPaths.cbegin(), m_ignoredPaths.cend());
     std::sort(paths.begin(), paths.end());
     writeStore(m_ignoredFile, QJsonDocument(QJsonArray::fromStringList(paths)).toJson(QJsonDocument::Compact),
@@ -104,10 +113,7 @@ void HistoryManager::save() {
 
 bool HistoryManager::hasProcessed(const QString& path) const {
     QMutexLocker lock(&m_lock);
-    if (m_ignoredPaths.contains(path))
-        return true;
-    return std::any_of(m_actions.cbegin(), m_actions.cend(),
-                       [&](const TriageAction& a) { return !a.isUndone && a.originalPath() == path; });
+    return m_ignoredPaths.contains(path) || m_activeByPath.contains(path);
 }
 
 bool HistoryManager::isIgnored(const QString& path) const {
@@ -123,14 +129,13 @@ void HistoryManager::ignore(const QString& path) {
 
 void HistoryManager::addAction(const TriageAction& action) {
     QMutexLocker lock(&m_lock);
-    const QString path = action.originalPath();
-    const bool repeated = std::any_of(m_actions.cbegin(), m_actions.cend(), [&](const TriageAction& a) {
-        return !a.isUndone && a.category == action.category && a.originalPath() == path &&
-               a.destinationURL == action.destinationURL;
-    });
-    if (repeated)
+    const auto active = m_activeByPath.constFind(action.originalPath());
+    if (active != m_activeByPath.constEnd() &&
+        active->contains(ActiveFiling{action.category, action.destinationURL}))
         return;
     m_actions.prepend(action);
+    noteActive(action);
+    m_encodedActions.prepend(encodeTriageAction(action));
     save();
 }
 
@@ -176,6 +181,13 @@ std::optional<HistoryError> HistoryManager::undo(const QUuid& actionId) {
         return HistoryError{QStringLiteral("FileOps"), static_cast<int>(result), description};
     }
     it->isUndone = true;
+    auto active = m_activeByPath.find(original);
+    if (active != m_activeByPath.end()) {
+        active->removeOne(ActiveFiling{it->category, it->destinationURL});
+        if (active->isEmpty())
+            m_activeByPath.erase(active);
+    }
+    m_encodedActions[std::distance(m_actions.begin(), it)] = encodeTriageAction(*it);
     save();
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include "core/triage/TriageAction.h"
 
+#include <QHash>
 #include <QMutex>
 #include <QSet>
 #include <QString>
@@ -54,6 +55,7 @@ public:
 private:
     void load();
     void save();
+    void noteActive(const TriageAction& action);
     void writeStore(const QString& path, const QByteArray& bytes, bool& unreadable);
 
     FileOps& m_fileOps;
@@ -61,6 +63,15 @@ private:
     const QString m_ignoredFile;
     mutable QMutex m_lock;
     QList<TriageAction> m_actions;
+    QList<QByteArray> m_encodedActions; // the stored text of each action, in step with m_actions
+    // What the actions that are not undone did, by original path: the history grows without
+    // bound, and every arriving item asks about it.
+    struct ActiveFiling {
+        FileCategory category;
+        std::optional<QUrl> destination;
+        friend bool operator==(const ActiveFiling&, const ActiveFiling&) = default;
+    };
+    QHash<QString, QList<ActiveFiling>> m_activeByPath;
     QSet<QString> m_ignoredPaths;
     // A store that exists but did not decode: moved aside before the first write replaces it.
     bool m_historyUnreadable = false;

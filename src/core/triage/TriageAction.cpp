@@ -48,23 +48,42 @@ TriageAction TriageAction::make(const QString& originalPath, const std::optional
     return action;
 }
 
-QByteArray encodeTriageActions(const QList<TriageAction>& actions) {
-    QList<OrderedJsonObject> objects;
-    objects.reserve(actions.size());
-    for (const TriageAction& a : actions) {
-        OrderedJsonObject o;
-        o.add(QStringLiteral("id"), a.id.toString(QUuid::WithoutBraces).toUpper());
-        o.add(QStringLiteral("originalURL"), a.originalURL.toString(QUrl::FullyEncoded));
-        if (a.destinationURL)
-            o.add(QStringLiteral("destinationURL"), a.destinationURL->toString(QUrl::FullyEncoded));
-        o.add(QStringLiteral("fileName"), a.fileName);
-        o.add(QStringLiteral("category"), rawValue(a.category));
-        o.add(QStringLiteral("date"), referenceSeconds(a.date));
-        o.add(QStringLiteral("isUndone"), a.isUndone);
-        o.add(QStringLiteral("summary"), a.summary);
-        objects.append(o);
+QByteArray encodeTriageAction(const TriageAction& a) {
+    OrderedJsonObject o;
+    o.add(QStringLiteral("id"), a.id.toString(QUuid::WithoutBraces).toUpper());
+    o.add(QStringLiteral("originalURL"), a.originalURL.toString(QUrl::FullyEncoded));
+    if (a.destinationURL)
+        o.add(QStringLiteral("destinationURL"), a.destinationURL->toString(QUrl::FullyEncoded));
+    o.add(QStringLiteral("fileName"), a.fileName);
+    o.add(QStringLiteral("category"), rawValue(a.category));
+    o.add(QStringLiteral("date"), referenceSeconds(a.date));
+    o.add(QStringLiteral("isUndone"), a.isUndone);
+    o.add(QStringLiteral("summary"), a.summary);
+    return o.toJson();
+}
+
+QByteArray joinEncodedActions(const QList<QByteArray>& encoded) {
+    qsizetype size = 2 + encoded.size();
+    for (const QByteArray& object : encoded)
+        size += object.size();
+    QByteArray out;
+    out.reserve(size);
+    out += '[';
+    for (qsizetype i = 0; i < encoded.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        out += encoded[i];
     }
-    return orderedJsonArray(objects);
+    out += ']';
+    return out;
+}
+
+QByteArray encodeTriageActions(const QList<TriageAction>& actions) {
+    QList<QByteArray> encoded;
+    encoded.reserve(actions.size());
+    for (const TriageAction& action : actions)
+        encoded.append(encodeTriageAction(action));
+    return joinEncodedActions(encoded);
 }
 
 namespace {

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "core/triage/TriageAction.h"
+
+#include <QDateTime>
+#include <QMutex>
+#include <QObject>
+#include <QStringList>
+
+#include <optional>
+
+namespace kelvane {
+
+class AppSettings;
+class BurstPrompter;
+class Clock;
+class DocumentClassifier;
+class FileOps;
+class HistoryManager;
+class InstalledApplications;
+class MediaDateExtractor;
+class MountedVolumes;
+class NotificationHelper;
+class ScreenshotLocations;
+class StandardFolders;
+
+// The manual runs by category; no mode means automatic triage governed by the settings.
+enum class ManualTriageMode { invoices, generalPDFs, dmgs, duplicates, media };
+
+// Files one arriving item: decides whether and where it goes, moves or trashes it (never over
+// an existing item), records the action and notifies. Callable from any thread at once; only
+// the burst fields are shared, under `m_lock`.
+class TriageEngine : public QObject {
+    Q_OBJECT
+public:
+    struct Services {
+        AppSettings& settings;
+        const StandardFolders& folders;
+        const ScreenshotLocations& screenshots;
+        FileOps& fileOps;
+        HistoryManager& history;
+        const DocumentClassifier& classifier;
+        const MediaDateExtractor& mediaNames;
+        NotificationHelper& notifications;
+        const InstalledApplications& applications;
+        MountedVolumes& volumes;
+        const Clock& clock;
+    };
+
+    explicit TriageEngine(const Services& services, QObject* parent = nullptr);
+
+    static TriageEngine& shared();
+
+    // Who asks the burst question; without one a burst is left untouched.
+    void setBurstPrompter(BurstPrompter* prompter);
+
+    // The recorded action, or nothing when the item was left alone, queued for the burst
+    // question or could not be moved. Never throws.
+    std::optional<TriageAction> processFile(const QString& path,
+                                            std::optional<ManualTriageMode> manualMode = std::nullopt);
+
+    static const QStringList imageExtensions;
+    static const QStringList videoExtensions;
+    static const QStringList installerExtensions;
+
+    // Moves `from` into `folder` under `proposedName`, or base_1.ext, base_2.ext ... when taken
+    // (also when a file appears at the name during the move). The path used, or nothing.
+    std::optional<QString> moveToFreeName(const QString& from, const QString& folder,
+                                          const QString& proposedName, const QString& extension,
+                                          QString* error = nullptr);
+
+private:
+    std::optional<TriageAction> customRuleStep(const QString& path, const QString& name, const QString& ext);
+    std::optional<TriageAction> pdfStep(const QString& path, const QString& name,
+                                        std::optional<ManualTriageMode> mode);
+    std::optional<TriageAction> duplicateStep(const QString& path, const QString& name);
+    std::optional<QString> detectOriginalFile(const QString& path) const;
+    std::optional<TriageAction> installerStep(const QString& path, const QString& name, const QString& ext,
+                                              std::optional<ManualTriageMode> mode);
+    void unmountMountedVolume(const QString& applicationName);
+    std::optional<TriageAction> imageStep(const QString& path);
+    std::optional<TriageAction> moveAndRenameImage(const QString& path);
+    std::optional<TriageAction> videoStep(const QString& path);
+    // Moves a photo or video under its date name (`type` "Photo" or "Video") into the media
+    // folder; a failure is printed after `failurePrefix`.
+    std::optional<QString> moveMediaByDate(const QString& path, const QString& standardFolder,
+                                           const QString& folderName, const QString& type,
+                                           const QString& failurePrefix);
+    void promptBurstImageConfirmation();
+
+    // The media folder under a usable standard folder, created when missing; empty when there is
+    // no such standard folder.
+    QString mediaFolder(const QString& standardFolder, const QString& name) const;
+    bool isMediaExcludedFolder(const QString& parent) const;
+
+    TriageAction record(const QString& path, const std::optional<QString>& destination, FileCategory category,
+                        const QString& summary);
+
+    Services m_services;
+    BurstPrompter* m_prompter = nullptr;
+
+    QMutex m_lock; // guards the burst fields below and nothing else
+    QList<QDateTime> m_recentImageTimestamps;
+    QStringList m_pendingImageConfirmationQueue;
+    bool m_isConfirmationDialogShowing = false;
+    QDateTime m_burstAuthorizedUntil; // invalid: never authorised
+};
+
+// True when both paths name the same folder (after resolving links where the folders exist).
+bool isSameFolder(const QString& a, const QString& b);
+
+} // namespace kelvane

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "core/settings/AppSettings.h"
+#include "core/settings/NotificationHelper.h"
+#include "core/triage/BurstPrompter.h"
+#include "core/triage/DocumentClassifier.h"
+#include "core/triage/HistoryManager.h"
+#include "core/triage/MediaDateExtractor.h"
+#include "core/triage/TriageEngine.h"
+#include "platform/FileOps.h"
+#include "platform/ProcessRunner.h"
+#include "platform/linux/PdftotextPdfText.h"
+#include "support/FakeClock.h"
+#include "support/FakeInstalledApplications.h"
+#include "support/FakeMountedVolumes.h"
+#include "support/FakeNotifier.h"
+#include "support/FakeScreenshotLocations.h"
+#include "support/FakeStandardFolders.h"
+#include "support/FakeUserDefaults.h"
+#include "support/TempHome.h"
+
+#include <QTimeZone>
+
+namespace kelvane::test {
+
+// Answers the burst question from a script ("Leave Untouched" once the script runs out).
+class ScriptedBurstPrompter final : public BurstPrompter {
+public:
+    bool askMoveAndRenameAll() override {
+        ++asked;
+        return !answers.isEmpty() && answers.takeFirst();
+    }
+    QList<bool> answers;
+    int asked = 0;
+};
+
+// A triage engine over a fresh home folder of its own: real files, real history and pdftotext,
+// fake settings store, clock, notifier, applications and volumes. Every setting starts off and
+// there are no custom rules.
+struct TriageRig {
+    explicit TriageRig(MountedVolumes* volumesOverride = nullptr)
+        : root(makeTempFolder(QStringLiteral("home"))), folders(root),
+          settings(defaults, folders, screenshots), notifications(settings, notifier),
+          history(folders.programData(), FileOps::system()),
+          pdfText(ProcessRunner::system(), ProcessRunner::findExecutable({QStringLiteral("pdftotext")}),
+                  10000),
+          classifier(pdfText, clock, QTimeZone::utc()),
+          mediaNames(settings, FileOps::system(), clock, QTimeZone::utc()),
+          engine(TriageEngine::Services{settings, folders, screenshots, FileOps::system(), history,
+                                        classifier, mediaNames, notifications, applications,
+                                        volumesOverride ? *volumesOverride : volumes, clock}) {
+        settings.setCustomRules({});
+        engine.setBurstPrompter(&prompter);
+    }
+
+    void addRule(const QString& name, const QString& extension, const QString& destination,
+                 bool enabled = true) {
+        auto rules = settings.customRules();
+        rules.append(CustomTriageRule::make(QUuid::createUuid(), name, extension, destination, enabled));
+        settings.setCustomRules(rules);
+    }
+
+    QString root;
+    FakeUserDefaults defaults;
+    FakeStandardFolders folders;
+    FakeScreenshotLocations screenshots;
+    AppSettings settings;
+    FakeNotifier notifier;
+    NotificationHelper notifications;
+    FakeClock clock;
+    HistoryManager history;
+    PdftotextPdfText pdfText;
+    DocumentClassifier classifier;
+    MediaDateExtractor mediaNames;
+    FakeInstalledApplications applications;
+    FakeMountedVolumes volumes;
+    ScriptedBurstPrompter prompter;
+    TriageEngine engine;
+};
+
+} // namespace kelvane::test
