@@ -19,6 +19,7 @@
 #include "support/FakeUserDefaults.h"
 #include "support/TempHome.h"
 
+#include <QTest>
 #include <QTimeZone>
 
 namespace kelvane::test {
@@ -51,6 +52,11 @@ struct TriageRig {
                                         volumesOverride ? *volumesOverride : volumes, clock}) {
         settings.setCustomRules({});
         engine.setBurstPrompter(&prompter);
+    }
+
+    // Notifications are delivered a moment after they are sent.
+    bool waitForNotifications(qsizetype count) {
+        return QTest::qWaitFor([&] { return notifier.posted.size() >= count; }, 3000);
     }
 
     void addRule(const QString& name, const QString& extension, const QString& destination,

@@ -2,7 +2,6 @@
 #include "support/FakeProcessRunner.h"
 #include "support/TriageRig.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QThreadPool>
 
@@ -52,7 +51,7 @@ TEST(TriageEngineDuplicates, CopyNamedFilesWithTheOriginalsBytesAreTrashed) {
         EXPECT_EQ(action->category, FileCategory::duplicate);
         EXPECT_EQ(action->summary, QString("Trashed duplicate file. Kept original '%1'.").arg(c.original));
         EXPECT_EQ(readFile(folder + "/" + c.original), "same bytes");
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(rig.waitForNotifications(1));
         ASSERT_EQ(rig.notifier.posted.size(), 1);
         EXPECT_EQ(rig.notifier.posted[0].first, "Duplicate Cleaned ♻️");
         EXPECT_EQ(rig.notifier.posted[0].second,
@@ -140,8 +139,7 @@ TEST_F(TriageEngineInstallers, AnInstalledApplicationsInstallerIsTrashedAndItsIm
         released |= call.arguments ==
                     QStringList{"loop-delete", "--block-device", "/dev/loop3", "--no-user-interaction"};
     EXPECT_TRUE(released);
-    QCoreApplication::processEvents();
-    ASSERT_FALSE(rig.notifier.posted.isEmpty());
+    ASSERT_TRUE(rig.waitForNotifications(1));
     EXPECT_EQ(rig.notifier.posted[0], qMakePair(QString("Installer Cleaned & Ejected 🗑️"),
                                                 QString("Zoom.dmg unmounted and moved to Trash.")));
 }
@@ -162,7 +160,7 @@ TEST_F(TriageEngineInstallers, AMissingApplicationIsAnnouncedOnceOrLeftAloneInAM
     EXPECT_FALSE(rig.engine.processFile(slack).has_value());
     EXPECT_EQ(rig.history.getAllActions().size(), 1);
     EXPECT_TRUE(unmounted().isEmpty());
-    QCoreApplication::processEvents();
+    QTest::qWait(400); // longer than the delivery delay
     EXPECT_TRUE(rig.notifier.posted.isEmpty());
 }
 

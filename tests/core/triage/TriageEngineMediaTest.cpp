@@ -65,8 +65,7 @@ TEST_F(TriageEngineMedia, PhotosAndVideosAreFiledByDateOutsideTheUsersOwnFolders
     EXPECT_EQ(actions[0].summary, "Renamed to Video_2024-05-01_10-00-00.mov & filed to Movies.");
     EXPECT_EQ(actions[1].category, FileCategory::image);
     EXPECT_EQ(actions[1].summary, "Renamed to Photo_2024-05-01_1.heic & filed to Pictures.");
-    pump();
-    ASSERT_EQ(rig.notifier.posted.size(), 3);
+    ASSERT_TRUE(rig.waitForNotifications(3));
     EXPECT_EQ(rig.notifier.posted[0],
               qMakePair(QString("Image Saved 🖼️"), QString("Filed to Pictures.")));
     EXPECT_EQ(rig.notifier.posted[2],

@@ -1,7 +1,6 @@
 #include "support/PdfFixtures.h"
 #include "support/TriageRig.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -172,8 +171,7 @@ TEST_F(TriageEngineTest, CustomRules) {
     EXPECT_FALSE(QFileInfo::exists(rig.root + "/Late"));
     EXPECT_EQ(rig.history.getAllActions().size(), 2);
 
-    QCoreApplication::processEvents();
-    ASSERT_EQ(rig.notifier.posted.size(), 2);
+    ASSERT_TRUE(rig.waitForNotifications(2));
     EXPECT_EQ(rig.notifier.posted[0].first, "Custom Rule Applied 📁");
     EXPECT_EQ(rig.notifier.posted[0].second, "data.csv moved to Sheets");
 }
@@ -199,8 +197,7 @@ TEST_F(TriageEngineTest, AnInvoiceWhoseNameIsTakenGetsTheNextNumber) {
     EXPECT_EQ(action->destinationPath(), receipts + "/2026-11-10_Apple_Receipt_1.pdf");
     EXPECT_EQ(action->summary, "Auto-filed to Documents/Receipts as 2026-11-10_Apple_Receipt_1.pdf");
     EXPECT_EQ(readFile(receipts + "/2026-11-10_Apple_Receipt.pdf"), "earlier");
-    QCoreApplication::processEvents();
-    ASSERT_EQ(rig.notifier.posted.size(), 1);
+    ASSERT_TRUE(rig.waitForNotifications(1));
     EXPECT_EQ(rig.notifier.posted[0],
               qMakePair(QString("Receipt / Invoice Filed 📄"), QString("Saved to Documents/Receipts")));
 
