@@ -136,6 +136,14 @@ public:
     // One file per page beside the PDF.
     void splitPDF(const QString& url);
 
+    // Metadata commands; each reloads the tree and reports in statusMessage.
+    // Dates from names for the items, folders with everything below them.
+    void syncCreationDateFromFilename(const QStringList& urls);
+    // Strips GPS and owner data in the background.
+    void stripGPSAndPrivacyEXIF(const QStringList& urls);
+    // Restores Takeout dates, descriptions and places in the background, with progress.
+    void fixGooglePhotosMetadata(const QStringList& urls, bool trashJSONAfter);
+
     // Gives the keyboard back to the key-intercepting view on the next turn of the event loop.
     void restoreKeyboardFocus();
 

@@ -15,6 +15,7 @@
 #include <QTextBoundaryFinder>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelvane {
@@ -75,7 +76,7 @@ QStringList sidecarCandidates(const QString& name) {
     return candidates;
 }
 
-std::optional<QString> findSidecarOnDisk(const QString& mediaPath) {
+std::optional<QString> findSidecarOnDisk(const QString& mediaPath, TakeoutFolderListing& listing) {
     const QFileInfo media(mediaPath);
     const QString folder = media.absolutePath();
     const QString name = media.fileName();
@@ -85,15 +86,7 @@ std::optional<QString> findSidecarOnDisk(const QString& mediaPath) {
             return path;
     }
     // A sidecar whose name was cut anywhere after the media name.
-    const QString prefix = name.toLower() + QLatin1Char('.');
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
-    while (it.hasNext()) {
-        const QString entry = it.next();
-        const QString lower = it.fileName().toLower();
-        if (lower.endsWith(QLatin1String(".json")) && lower.startsWith(prefix))
-            return entry;
-    }
-    return std::nullopt;
+    return listing.firstStartingWith(folder, name.toLower() + QLatin1Char('.'));
 }
 
 std::optional<QString> findSidecarInIndex(const QString& mediaPath, const TakeoutSidecarIndex& index) {
@@ -131,6 +124,36 @@ QString coordinateText(double value) {
 
 } // namespace
 
+std::optional<QString> TakeoutFolderListing::firstStartingWith(const QString& folder,
+                                                               const QString& lowerCasePrefix) {
+    const QDateTime modified = QFileInfo(folder).lastModified();
+    if (folder != m_folder || !modified.isValid() || modified != m_modified) {
+        m_folder = folder;
+        m_modified = modified;
+        m_names.clear();
+        m_lower.clear();
+        QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+        while (it.hasNext()) {
+            it.next();
+            const QString lower = it.fileName().toLower();
+            if (!lower.endsWith(QLatin1String(".json")))
+                continue;
+            m_lower.emplace_back(lower, int(m_names.size()));
+            m_names << it.fileName();
+        }
+        std::sort(m_lower.begin(), m_lower.end());
+    }
+    int first = -1;
+    auto it = std::lower_bound(m_lower.begin(), m_lower.end(), std::pair<QString, int>(lowerCasePrefix, -1));
+    for (; it != m_lower.end() && it->first.startsWith(lowerCasePrefix); ++it) {
+        if (first < 0 || it->second < first)
+            first = it->second;
+    }
+    if (first < 0)
+        return std::nullopt;
+    return folder + QLatin1Char('/') + m_names.at(first);
+}
+
 GooglePhotosTakeoutService::GooglePhotosTakeoutService(FileOps& files, ProcessRunner& runner,
                                                        ExifToolLocator locateExifTool)
     : m_files(files), m_runner(runner), m_locateExifTool(std::move(locateExifTool)) {}
@@ -141,15 +164,27 @@ GooglePhotosTakeoutService& GooglePhotosTakeoutService::shared() {
 }
 
 bool GooglePhotosTakeoutService::isMediaFile(const QString& path) {
+    return isMediaExtension(pathExtension(QFileInfo(path).fileName()).toLower());
+}
+
+bool GooglePhotosTakeoutService::isMediaExtension(const QString& lowerCaseExtension) {
     static const QStringList types{QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("png"),
                                    QStringLiteral("heic"), QStringLiteral("webp"), QStringLiteral("gif"),
                                    QStringLiteral("mp4"),  QStringLiteral("mov"),  QStringLiteral("m4v")};
-    return types.contains(pathExtension(QFileInfo(path).fileName()).toLower());
+    return types.contains(lowerCaseExtension);
 }
 
 TakeoutMatchResult GooglePhotosTakeoutService::matchForMediaFile(const QString& path,
                                                                  const TakeoutSidecarIndex* index) const {
-    return readSidecar(path, index ? findSidecarInIndex(path, *index) : findSidecarOnDisk(path));
+    if (index)
+        return readSidecar(path, findSidecarInIndex(path, *index));
+    TakeoutFolderListing listing;
+    return readSidecar(path, findSidecarOnDisk(path, listing));
+}
+
+TakeoutMatchResult GooglePhotosTakeoutService::matchForMediaFile(const QString& path,
+                                                                 TakeoutFolderListing& listing) const {
+    return readSidecar(path, findSidecarOnDisk(path, listing));
 }
 
 TakeoutMatchResult GooglePhotosTakeoutService::readSidecar(const QString& mediaPath,

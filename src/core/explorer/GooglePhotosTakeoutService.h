@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace kelvane {
 
@@ -37,6 +38,22 @@ struct TakeoutBatchReport {
 // Lower-cased sidecar file name -> sidecar path, built by a folder scan.
 using TakeoutSidecarIndex = QHash<QString, QString>;
 
+// The entries ending in ".json" (hidden ones skipped) of the last folder listed, kept while the
+// folder is unchanged, so checking every file of a large folder lists it once rather than once
+// per file. Not thread-safe: one per serial queue.
+class TakeoutFolderListing {
+public:
+    // The path of the first entry, in listing order, whose lower-cased name starts with
+    // `lowerCasePrefix`.
+    std::optional<QString> firstStartingWith(const QString& folder, const QString& lowerCasePrefix);
+
+private:
+    QString m_folder;
+    QDateTime m_modified;
+    QStringList m_names;                          // listing order
+    std::vector<std::pair<QString, int>> m_lower; // lower-cased names, sorted, with their position
+};
+
 // Puts capture dates, descriptions and places from Takeout sidecars back into the media files
 // (exiftool) and into their file dates. Stateless; safe to use from any thread.
 class GooglePhotosTakeoutService {
@@ -48,11 +65,14 @@ public:
 
     // The photo and video types an export holds, by extension.
     static bool isMediaFile(const QString& path);
+    static bool isMediaExtension(const QString& lowerCaseExtension);
 
     // Finds and reads the sidecar of one media file: through `index` when given (no disk
     // lookups), else by the candidate names beside it and then by listing its folder.
     TakeoutMatchResult matchForMediaFile(const QString& path,
                                          const TakeoutSidecarIndex* index = nullptr) const;
+    // The same lookup on disk, listing folders through `listing`.
+    TakeoutMatchResult matchForMediaFile(const QString& path, TakeoutFolderListing& listing) const;
 
     // Every photo and video below `folder`, paired through one index of the sidecars found
     // anywhere below it.

@@ -1,11 +1,11 @@
 #include "core/explorer/MetadataModifier.h"
 
 #include "core/explorer/Exiv2Support.h"
+#include "core/explorer/NodeOrdering.h"
 #include "core/explorer/PathNames.h"
 #include "platform/FileOps.h"
 #include "platform/ProcessRunner.h"
 
-#include <QCollator>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -196,16 +196,9 @@ int MetadataModifier::shiftDates(const QStringList& paths, double offsetSeconds)
 
 int MetadataModifier::applySequentialDates(const QStringList& paths, const QDateTime& startDate,
                                            double stepSeconds) {
-    // The C locale collates by code point, ignoring numeric mode: use the root order there.
-    QLocale locale;
-    if (locale.language() == QLocale::C)
-        locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    QCollator collator(locale);
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
     QStringList sorted = paths;
-    std::stable_sort(sorted.begin(), sorted.end(), [&](const QString& a, const QString& b) {
-        return collator.compare(QFileInfo(a).fileName(), QFileInfo(b).fileName()) < 0;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+        return NodeOrdering::compareNames(QFileInfo(a).fileName(), QFileInfo(b).fileName()) < 0;
     });
 
     const QString exifTool = m_locateExifTool();

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSet>
 #include <QThreadPool>
 
@@ -17,6 +18,65 @@ QString mediaNameOfSidecar(QString name) {
     return name;
 }
 
+struct PendingCheck {
+    QString path;
+    std::weak_ptr<const void> owner;
+    std::function<void(const TakeoutMatchResult&)> onMainThread;
+};
+
+// Checks wait in one list that a single task on the serial queue drains, so a listing of many
+// thousand files costs the main thread an append per file rather than a task each.
+class PendingChecks {
+public:
+    void add(PendingCheck check) {
+        QMutexLocker lock(&m_mutex);
+        m_pending.append(std::move(check));
+        if (m_draining)
+            return;
+        m_draining = true;
+        lock.unlock();
+        takeoutMatchQueue().start([this] { drain(); });
+    }
+
+private:
+    void drain() {
+        for (;;) {
+            QList<PendingCheck> batch;
+            {
+                QMutexLocker lock(&m_mutex);
+                if (m_pending.isEmpty()) {
+                    m_draining = false;
+                    return;
+                }
+                batch.swap(m_pending);
+            }
+            for (PendingCheck& check : batch)
+                run(check);
+        }
+    }
+
+    void run(PendingCheck& check) {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app || check.owner.expired())
+            return;
+        TakeoutMatchResult match =
+            GooglePhotosTakeoutService::shared().matchForMediaFile(check.path, m_listing);
+        if (!match.jsonURL)
+            return;
+        QMetaObject::invokeMethod(
+            app,
+            [onMainThread = std::move(check.onMainThread), match = std::move(match)] { onMainThread(match); },
+            Qt::QueuedConnection);
+    }
+
+    QMutex m_mutex;
+    QList<PendingCheck> m_pending;
+    bool m_draining = false;
+    TakeoutFolderListing m_listing; // only the draining task touches it
+};
+
+} // namespace
+
 QThreadPool& takeoutMatchQueue() {
     static QThreadPool* pool = [] {
         auto* p = new QThreadPool;
@@ -26,8 +86,6 @@ QThreadPool& takeoutMatchQueue() {
     }();
     return *pool;
 }
-
-} // namespace
 
 QList<TakeoutMatchResult> collectTakeoutMatches(const GooglePhotosTakeoutService& service,
                                                 const QStringList& paths) {
@@ -74,16 +132,11 @@ QList<TakeoutMatchResult> collectTakeoutMatches(const GooglePhotosTakeoutService
     return unique;
 }
 
-void checkTakeoutPairInBackground(const QString& path,
+void checkTakeoutPairInBackground(const QString& path, std::weak_ptr<const void> owner,
                                   std::function<void(const TakeoutMatchResult&)> onMainThread) {
-    takeoutMatchQueue().start([path, onMainThread = std::move(onMainThread)] {
-        TakeoutMatchResult match = GooglePhotosTakeoutService::shared().matchForMediaFile(path);
-        if (!match.jsonURL)
-            return;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [onMainThread, match = std::move(match)] { onMainThread(match); },
-            Qt::QueuedConnection);
-    });
+    // Never destroyed: a drain may still run while the program exits.
+    static PendingChecks* checks = new PendingChecks;
+    checks->add({path, std::move(owner), std::move(onMainThread)});
 }
 
 } // namespace kelvane

@@ -12,8 +12,6 @@
 #include <QJsonObject>
 #include <QTimeZone>
 
-#include <QtTest/QTest>
-
 using namespace kelvane;
 using namespace kelvane::test;
 
@@ -268,27 +266,6 @@ TEST(GooglePhotosTakeout, SelectionGivesEachMediaFileOnce) {
         media << m.imageURL;
     EXPECT_EQ(media, (QStringList{a, b, loose}));
     EXPECT_EQ(matches[2].jsonURL, looseSidecar);
-}
-
-TEST(GooglePhotosTakeout, TreeCheckReportsFoundSidecarsOnTheMainThread) {
-    const QString dir = makeTempFolder();
-    const QString paired = writeFile(dir + "/a.jpg");
-    writeFile(dir + "/a.jpg.json", kDatedSidecar);
-    const QString single = writeFile(dir + "/b.jpg");
-
-    QStringList reported;
-    std::optional<QDateTime> date;
-    for (const QString& path : {single, paired}) {
-        checkTakeoutPairInBackground(path, [&](const TakeoutMatchResult& match) {
-            EXPECT_EQ(QThread::currentThread(), qApp->thread());
-            reported << match.imageURL;
-            date = match.takenDate;
-        });
-    }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !reported.isEmpty(); }, 5000));
-    QTest::qWait(50);
-    EXPECT_EQ(reported, QStringList{paired});
-    EXPECT_EQ(date, utc(1600000000));
 }
 
 TEST(GooglePhotosTakeout, RealExifToolWritesWhatTheInspectorReadsBack) {

@@ -1,0 +1,110 @@
+#include "core/explorer/TakeoutFixer.h"
+
+#include "ExplorerFixture.h"
+#include "MetadataFixtures.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QThreadPool>
+#include <QTimeZone>
+
+using namespace kelvane;
+using namespace kelvane::test;
+
+namespace {
+
+const QByteArray kDatedSidecar = R"({"photoTakenTime": {"timestamp": "1600000000"}})";
+
+class MetadataCommandsTest : public ExplorerFixture {
+protected:
+    static void waitForTreeChecks() {
+        takeoutMatchQueue().waitForDone();
+        QCoreApplication::sendPostedEvents();
+    }
+    static bool waitForStatus(FinderExplorerViewModel& model, const QString& prefix) {
+        return QTest::qWaitFor([&] { return model.statusMessage().startsWith(prefix); }, 30000);
+    }
+};
+
+TEST_F(MetadataCommandsTest, TreeMarksMediaFilesThatHaveASidecar) {
+    const QString f = dir("F");
+    file("F/a.jpg");
+    file("F/a.jpg.supplemental-me.json", kDatedSidecar); // cut short: found by listing the folder
+    file("F/b.png");
+    file("F/notes.txt");
+    file("F/notes.txt.json", kDatedSidecar);
+    auto model = modelAt(f);
+    waitForTreeChecks();
+
+    const TreeFileNodePtr a = find(model->rootNodes(), "a.jpg");
+    ASSERT_TRUE(a);
+    EXPECT_TRUE(a->hasMatchedJSON());
+    EXPECT_EQ(a->matchedJSONDate(), QDateTime::fromSecsSinceEpoch(1600000000, QTimeZone::utc()));
+    EXPECT_FALSE(find(model->rootNodes(), "b.png")->hasMatchedJSON());
+    EXPECT_FALSE(find(model->rootNodes(), "notes.txt")->hasMatchedJSON()) << "not a media file";
+
+    // A sidecar that arrives later is seen by the next listing, not hidden by the earlier one.
+    file("F/b.png.json", "{}");
+    model->loadRootNodes(true);
+    waitForTreeChecks();
+    const TreeFileNodePtr b = find(model->rootNodes(), "b.png");
+    EXPECT_TRUE(b->hasMatchedJSON());
+    EXPECT_FALSE(b->matchedJSONDate().has_value());
+}
+
+TEST_F(MetadataCommandsTest, DatesFromNamesReportTheCountAndReload) {
+    const QString f = dir("F");
+    const QString photo = file("F/IMG_20240305_140709.jpg");
+    file("F/notes.txt");
+    auto model = modelAt(f);
+    QSignalSpy reloads(model.get(), &FinderExplorerViewModel::rootNodesChanged);
+
+    model->syncCreationDateFromFilename({photo, f + "/notes.txt"});
+    EXPECT_EQ(model->statusMessage(), "Updated Creation Date from filename for 1 file(s)");
+    EXPECT_EQ(reloads.count(), 1);
+    EXPECT_EQ(find(model->rootNodes(), "IMG_20240305_140709.jpg")->modificationDate(),
+              QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+}
+
+TEST_F(MetadataCommandsTest, StripRunsInTheBackgroundAndReportsWhenDone) {
+    REQUIRE_EXIFTOOL();
+    const QString f = dir("F");
+    const QString photo = makeJpeg(f + "/photo.jpg");
+    writeTags(photo, {"-GPSLatitude=10", "-GPSLatitudeRef=N", "-GPSLongitude=20", "-GPSLongitudeRef=E"});
+    auto model = modelAt(f);
+
+    model->stripGPSAndPrivacyEXIF({});
+    EXPECT_EQ(model->statusMessage(), "Ready");
+    model->stripGPSAndPrivacyEXIF({photo});
+    EXPECT_EQ(model->statusMessage(), "Stripping GPS & privacy EXIF metadata...");
+    ASSERT_TRUE(waitForStatus(*model, "Stripped"));
+    EXPECT_EQ(model->statusMessage(), "Stripped GPS & privacy metadata from 1 file(s)");
+    EXPECT_EQ(readTag(photo, "GPSLatitude"), "");
+}
+
+TEST_F(MetadataCommandsTest, TakeoutRestoreReportsProgressAndWritesEachFileOnce) {
+    REQUIRE_EXIFTOOL();
+    const QString f = dir("Takeout");
+    const QString a = makeJpeg(f + "/a.jpg");
+    const QString aSidecar = file("Takeout/a.jpg.supplemental-metadata.json", kDatedSidecar);
+    makeJpeg(f + "/album/b.jpg");
+    const QString bSidecar = file("Takeout/album/b.jpg.json", kDatedSidecar);
+    makeJpeg(f + "/album/c.jpg");
+    auto model = modelAt(f);
+    QStringList statuses;
+    QObject::connect(model.get(), &FinderExplorerViewModel::statusMessageChanged,
+                     [&](const QString& text) { statuses << text; });
+
+    model->fixGooglePhotosMetadata({a, aSidecar, f + "/album", f + "/album/b.jpg"}, true);
+    ASSERT_TRUE(waitForStatus(*model, "Restored"));
+    EXPECT_EQ(statuses, (QStringList{"Syncing Google Photos EXIF & dates...",
+                                     "Restoring EXIF & dates (1/2)...", "Restoring EXIF & dates (2/2)...",
+                                     "Restored Google Takeout date & EXIF for 2 file(s)"}));
+    EXPECT_FALSE(QFileInfo::exists(aSidecar));
+    EXPECT_FALSE(QFileInfo::exists(bSidecar));
+    EXPECT_EQ(QFileInfo(a).lastModified(), QDateTime::fromSecsSinceEpoch(1600000000, QTimeZone::utc()));
+    EXPECT_EQ(readTag(a, "DateTimeOriginal"),
+              QDateTime::fromSecsSinceEpoch(1600000000).toString("yyyy:MM:dd HH:mm:ss"));
+}
+
+} // namespace
