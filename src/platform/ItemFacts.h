@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -37,6 +38,10 @@ public:
     // The localized kind text for a file name, judged by its name only (no content is read);
     // empty when the type is unknown.
     virtual QString kindText(const QString& fileName) const = 0;
+
+    // The pixel size of an image file read from its header (no decoding); nothing when it is no
+    // image file or the header does not say.
+    virtual std::optional<QSize> pixelSize(const QString& path) const = 0;
 
     // Walks the subtree below `folder` depth first, each directory's entries visited before the
     // next entry of its parent, hidden items skipped, links never followed. `visit` gets the path

@@ -28,6 +28,9 @@ public:
         const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
         return m_kinds.value(dot >= 0 ? fileName.mid(dot + 1).toLower() : QString());
     }
+    std::optional<QSize> pixelSize(const QString& path) const override {
+        return ItemFacts::system().pixelSize(path);
+    }
     bool walk(const QString& folder,
               const std::function<WalkStep(const QString&, const ItemInfo&)>& visit) const override {
         return ItemFacts::system().walk(folder, visit);

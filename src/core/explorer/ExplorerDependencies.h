@@ -4,8 +4,13 @@ namespace kelvane {
 
 class AppSettings;
 class Clock;
+class DefaultApplications;
 class FileOps;
+class FileTags;
+class Haptics;
 class ItemFacts;
+class PreferredLanguages;
+class RecentFiles;
 class StandardFolders;
 class UserDefaults;
 
@@ -17,6 +22,11 @@ struct ExplorerDependencies {
     const ItemFacts* facts = nullptr;
     FileOps* fileOps = nullptr;
     const Clock* clock = nullptr;
+    const PreferredLanguages* languages = nullptr;
+    const RecentFiles* recentFiles = nullptr;
+    const DefaultApplications* applications = nullptr;
+    const FileTags* tags = nullptr;
+    Haptics* haptics = nullptr;
 
     static ExplorerDependencies system();
 };

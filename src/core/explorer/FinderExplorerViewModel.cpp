@@ -3,8 +3,13 @@
 #include "core/explorer/KeyInterceptView.h"
 #include "core/settings/AppSettings.h"
 #include "platform/Clock.h"
+#include "platform/DefaultApplications.h"
 #include "platform/FileOps.h"
+#include "platform/FileTags.h"
+#include "platform/Haptics.h"
 #include "platform/ItemFacts.h"
+#include "platform/PreferredLanguages.h"
+#include "platform/RecentFiles.h"
 #include "platform/StandardFolders.h"
 #include "platform/UserDefaults.h"
 
@@ -30,6 +35,11 @@ ExplorerDependencies ExplorerDependencies::system() {
     deps.facts = &ItemFacts::system();
     deps.fileOps = &FileOps::system();
     deps.clock = &Clock::system();
+    deps.languages = &PreferredLanguages::system();
+    deps.recentFiles = &RecentFiles::system();
+    deps.applications = &DefaultApplications::system();
+    deps.tags = &FileTags::system();
+    deps.haptics = &Haptics::system();
     return deps;
 }
 
@@ -170,20 +180,6 @@ void FinderExplorerViewModel::setKeyInterceptView(KeyInterceptView* view, QObjec
 void FinderExplorerViewModel::notifyTreeUpdated() {
     ++m_treeRevision;
     emit treeRevisionChanged(m_treeRevision);
-}
-
-void FinderExplorerViewModel::restoreKeyboardFocus() {
-    emit changed();
-    QPointer<FinderExplorerViewModel> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self] {
-            if (!self)
-                return;
-            if (KeyInterceptView* view = self->keyInterceptView(); view && view->isInWindow())
-                view->makeFirstResponder();
-        },
-        Qt::QueuedConnection);
 }
 
 // --- Navigation ---------------------------------------------------------------------------------

@@ -3,20 +3,26 @@
 #include "core/explorer/BatchDateModalKind.h"
 #include "core/explorer/ExplorerDependencies.h"
 #include "core/explorer/FileGroupKey.h"
+#include "core/explorer/FileGrouping.h"
 #include "core/explorer/FileListSortColumn.h"
 #include "core/explorer/TreeFileNode.h"
 
+#include <QFont>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace kelvane {
 
+class ExplorerFileActions;
 class KeyInterceptView;
+class QuickLookPreviewService;
+struct KeyPress;
 
 // The explorer's whole state: the shown folder with its back and forward history, the file tree,
 // sorting, grouping, selection, focus and the flags of the explorer's dialogs. The window, the
@@ -103,7 +109,7 @@ public:
     int treeRevision() const { return m_treeRevision; }
     const QString& draggedColumn() const { return m_draggedColumn; }
     void setDraggedColumn(const QString& value);
-    QHash<QString, int>& columnFormatBuckets() { return m_columnFormatBuckets; }
+    const QHash<QString, qint64>& columnFormatBuckets() const { return m_columnFormatBuckets; }
     // The window's key-intercepting view, held weakly through `lifetime`.
     KeyInterceptView* keyInterceptView() const;
     void setKeyInterceptView(KeyInterceptView* view, QObject* lifetime);
@@ -144,8 +150,65 @@ public:
     // Restores Takeout dates, descriptions and places in the background, with progress.
     void fixGooglePhotosMetadata(const QStringList& urls, bool trashJSONAfter);
 
+    // Grouping.
+    enum class GroupSelectionState { none, some, all };
+    // The rows under their section titles in display order; one untitled section when ungrouped.
+    QList<FileGroupSection> groupedSections(const TreeFileNodeList& nodes) const;
+    GroupSelectionState selectionState(const TreeFileNodeList& nodes) const;
+    FileGrouping grouping() const { return FileGrouping(m_deps); }
+
+    // Selection and keyboard.
+    void handleKeyDown(const KeyPress& event);
+    void moveSelectionUp(bool extendingSelection);
+    void moveSelectionDown(bool extendingSelection);
+    void moveToTop(bool extendingSelection);
+    void moveToBottom(bool extendingSelection);
+    // Next or previous item in the icon and gallery views; expand, enter, collapse or leave
+    // folders in the list and column views.
+    void moveSelectionRightOrExpand();
+    void moveSelectionLeftOrCollapse();
+    // Selects all the nodes, or deselects them all when all were selected.
+    void toggleSelection(const TreeFileNodeList& nodes);
+    // Commits any open inline rename, then opens inline rename on the focused row.
+    void startRenamingFocusedItem();
+    // Commits the inline rename of every visible row that is renaming.
+    void commitActiveRename();
     // Gives the keyboard back to the key-intercepting view on the next turn of the event loop.
     void restoreKeyboardFocus();
+
+    // The preview window the keyboard drives; none until the window exists.
+    QuickLookPreviewService* previewService() const { return m_preview; }
+    void setPreviewService(QuickLookPreviewService* service) { m_preview = service; }
+
+    // File actions on the selection, carried out by the registered handler.
+    void setFileActions(ExplorerFileActions* actions) { m_fileActions = actions; }
+    void openSelectedWithDefaultApp();
+    void trashSelectedItems();
+    void copySelectedItems();
+    void pasteItems();
+    void duplicateSelectedItems();
+    void triggerSpacePreview();
+
+    // Column text fitting.
+    struct FitResult {
+        int index = -1;
+        QString text;
+        friend bool operator==(const FitResult&, const FitResult&) = default;
+    };
+    // The first candidate whose width (rounded up) fits the column less its padding (at least
+    // 10 points remain), else the last one.
+    static FitResult fitString(const QStringList& candidates, double width, double fontSize, double padding);
+    static FitResult fitString(const QStringList& candidates, double width, double padding,
+                               const std::function<double(const QString&)>& measure);
+    // The font of the list's cells, `fontSize` logical pixels high.
+    static QFont listFont(double fontSize);
+    // A date's cell texts, longest first, in the interface language.
+    QStringList dateCandidates(const QDateTime& date) const;
+    // A kind's cell texts: the kind, its short form and a tiny form.
+    static QStringList kindCandidates(const QString& kind, const QString& ext, bool isDirectory,
+                                      bool isApplication);
+    // Ticks the haptic feedback when resizing the column changes which texts the first rows show.
+    void checkColumnFormatHaptic(const QString& columnType, double newWidth);
 
     // The stored view mode for a folder, else its default.
     QString preferredViewMode(const QString& folderURL) const;
@@ -198,6 +261,14 @@ private:
     static QSet<QString> expandedURLs(const TreeFileNodeList& nodes);
     static void restoreExpansion(const TreeFileNodeList& nodes, const QSet<QString>& expanded);
     void appendVisible(const TreeFileNodeList& nodes, TreeFileNodeList& out) const;
+    void scheduleFocusRestore();
+    void quickLookFollow(const QString& url);
+    void moveVertically(int step, bool extendingSelection);
+    void moveToEnd(bool top, bool extendingSelection);
+    void moveAcross(int step);
+    void cancelRenamesOnEscape();
+    void selectOnly(const QString& url);
+    void forwardToFileActions(void (ExplorerFileActions::*action)());
     bool matchesSearch(const TreeFileNode& node) const;
 
     ExplorerDependencies m_deps;
@@ -226,7 +297,9 @@ private:
     int m_historyIndex = -1;
     int m_treeRevision = 0;
     QString m_draggedColumn;
-    QHash<QString, int> m_columnFormatBuckets;
+    QHash<QString, qint64> m_columnFormatBuckets;
+    QuickLookPreviewService* m_preview = nullptr;
+    ExplorerFileActions* m_fileActions = nullptr;
     QPointer<QObject> m_keyInterceptLifetime;
     KeyInterceptView* m_keyInterceptView = nullptr;
 

@@ -95,7 +95,7 @@ const QString& TreeFileNode::kindDescription() const {
         m_kindDescription = QStringLiteral("Application");
     else if (m_isDirectory)
         m_kindDescription = QStringLiteral("Folder");
-    else if (const QString kind = m_facts->kindText(lastPathComponent()); !kind.isEmpty())
+    else if (const QString kind = m_facts->kindText(fileName()); !kind.isEmpty())
         m_kindDescription = kind;
     else if (!m_ext.isEmpty())
         m_kindDescription = m_ext.toUpper() + QStringLiteral(" Document");
@@ -142,7 +142,7 @@ void TreeFileNode::setIsCalculatingSize(bool value) {
     update(m_isCalculatingSize, value);
 }
 
-QString TreeFileNode::lastPathComponent() const {
+QString TreeFileNode::fileName() const {
     return lastComponent(m_url);
 }
 
@@ -228,7 +228,7 @@ void TreeFileNode::commitRename() {
         return;
     const QString trimmed = m_renameDraft.trimmed();
     setIsRenaming(false);
-    const QString current = lastPathComponent();
+    const QString current = fileName();
     if (trimmed.isEmpty() || trimmed == current) {
         setRenameDraft(current);
         if (m_model)
@@ -266,7 +266,7 @@ void TreeFileNode::commitRename() {
 
 void TreeFileNode::cancelRename() {
     setIsRenaming(false);
-    setRenameDraft(lastPathComponent());
+    setRenameDraft(fileName());
     if (m_model)
         m_model->restoreKeyboardFocus();
 }

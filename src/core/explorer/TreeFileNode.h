@@ -41,6 +41,8 @@ public:
     // The item's absolute path.
     const QString& url() const { return m_url; }
     const QString& name() const { return m_name; }
+    // The last component of the item's path, extension included.
+    QString fileName() const;
     const QString& ext() const { return m_ext; }
     bool isDirectory() const { return m_isDirectory; }
     bool isPackage() const { return m_isPackage; }
@@ -96,7 +98,6 @@ private:
     void applySize(qint64 size);
     void setSize(qint64 value);
     void setIsCalculatingSize(bool value);
-    QString lastPathComponent() const;
 
     QPointer<FinderExplorerViewModel> m_model;
     QUuid m_id;

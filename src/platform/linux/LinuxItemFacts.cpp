@@ -1,12 +1,15 @@
 #include "platform/ItemFacts.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QImageReader>
 #include <QMimeDatabase>
 #include <QMutex>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <libheif/heif.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +38,22 @@ ItemInfo statAt(int dirFd, const char* name) {
     info.modified = fromTimestamp(st.stx_mtime);
     info.created = (st.stx_mask & STATX_BTIME) ? fromTimestamp(st.stx_btime) : info.modified;
     return info;
+}
+
+// The size the container records for the primary image; nothing is decoded.
+QSize heifSize(const QString& path) {
+    heif_context* context = heif_context_alloc();
+    QSize size;
+    if (heif_context_read_from_file(context, QFile::encodeName(path).constData(), nullptr).code ==
+        heif_error_Ok) {
+        heif_image_handle* handle = nullptr;
+        if (heif_context_get_primary_image_handle(context, &handle).code == heif_error_Ok) {
+            size = QSize(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
+            heif_image_handle_release(handle);
+        }
+    }
+    heif_context_free(context);
+    return size;
 }
 
 bool isHidden(const char* name) {
@@ -103,6 +122,22 @@ public:
         if (it == m_comments.constEnd())
             it = m_comments.insert(type.name(), type.comment());
         return *it;
+    }
+
+    std::optional<QSize> pixelSize(const QString& path) const override {
+        // Regular files only: a FIFO would block the reader.
+        const QFileInfo info(path);
+        if (!info.isFile())
+            return std::nullopt;
+        const QString ext = info.suffix().toLower();
+        QSize size;
+        if (ext == QLatin1String("heic") || ext == QLatin1String("heif"))
+            size = heifSize(path);
+        else
+            size = QImageReader(path).size();
+        if (!size.isValid() || size.isEmpty())
+            return std::nullopt;
+        return size;
     }
 
     bool walk(const QString& folder,

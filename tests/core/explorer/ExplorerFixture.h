@@ -5,7 +5,12 @@
 #include "core/settings/AppSettings.h"
 #include "platform/FileOps.h"
 #include "support/FakeClock.h"
+#include "support/FakeDefaultApplications.h"
+#include "support/FakeFileTags.h"
+#include "support/FakeHaptics.h"
 #include "support/FakeItemFacts.h"
+#include "support/FakePreferredLanguages.h"
+#include "support/FakeRecentFiles.h"
 #include "support/FakeScreenshotLocations.h"
 #include "support/FakeStandardFolders.h"
 #include "support/FakeUserDefaults.h"
@@ -32,6 +37,11 @@ protected:
         d.facts = &facts;
         d.fileOps = &FileOps::system();
         d.clock = &clock;
+        d.languages = &languages;
+        d.recentFiles = &recentFiles;
+        d.applications = &applications;
+        d.tags = &tags;
+        d.haptics = &haptics;
         return d;
     }
 
@@ -81,6 +91,11 @@ protected:
     AppSettings settings{defaults, folders, screenshots};
     FakeItemFacts facts;
     FakeClock clock;
+    FakePreferredLanguages languages{{QStringLiteral("en")}};
+    FakeRecentFiles recentFiles;
+    FakeDefaultApplications applications;
+    FakeFileTags tags;
+    FakeHaptics haptics;
 };
 
 } // namespace kelvane::test
