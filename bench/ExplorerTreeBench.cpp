@@ -1,5 +1,7 @@
 // Listing a large folder into the explorer's tree, beside `ls -f` on the same folder as the floor.
 #include "core/explorer/FinderExplorerViewModel.h"
+#include "core/explorer/FolderSizeWalk.h"
+#include "core/explorer/TakeoutFixer.h"
 #include "core/settings/AppSettings.h"
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 
@@ -48,6 +51,12 @@ qint64 heapInUse() {
     return static_cast<qint64>(mallinfo2().uordblks);
 }
 
+void settle() {
+    FolderSizeWalk::queue().waitForDone();
+    takeoutMatchQueue().waitForDone();
+    QCoreApplication::sendPostedEvents();
+}
+
 struct Explorer {
     FakeStandardFolders folders{makeTempFolder(QStringLiteral("bench-home"))};
     FakeUserDefaults defaults;
@@ -74,12 +83,15 @@ void BM_LoadRootNodes(benchmark::State& state) {
     qint64 growth = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        explorer.model->setRootNodes({}); // the previous tree is gone before the next load
+        // The previous tree and the background checks that still hold it are gone first.
+        explorer.model->setRootNodes({});
+        settle();
         const qint64 before = heapInUse();
         state.ResumeTiming();
         explorer.model->loadRootNodes(false);
         state.PauseTiming();
         growth = std::max(growth, heapInUse() - before);
+        settle();
         state.ResumeTiming();
     }
     if (explorer.model->rootNodes().size() != state.range(0))
