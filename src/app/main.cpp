@@ -1,24 +1,104 @@
-#include "core/settings/AppSettings.h"
+#include "app/AppDelegate.h"
+#include "core/app/ExplicitQuit.h"
+#include "core/app/LaunchArguments.h"
+#include "platform/SingleInstance.h"
 #include "core/triage/TriageEngine.h"
+#include "platform/TerminationSignals.h"
 #include "ui/shell/BurstAlertPrompter.h"
 
 #include <QApplication>
+#include <QSessionManager>
 
 #include <cstdio>
 
+namespace {
+
+QStringList argumentList(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+// Clipboard watching and window placement need X11: under a Wayland session the program runs
+// through XWayland unless the user chose a platform.
+void preferX11() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+bool hasDisplay() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+// Only an explicit Quit, the end of the session or a termination signal ends the program; any
+// other request to quit hides its windows instead.
+class QuitGate : public QObject {
+public:
+    explicit QuitGate(kelvane::AppDelegate& delegate) : m_delegate(delegate) {}
+
+    bool sessionEnding = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != qApp || event->type() != QEvent::Quit)
+            return false;
+        if (sessionEnding || m_delegate.applicationShouldTerminate())
+            QCoreApplication::exit(0); // skips closing windows one by one, which they refuse
+        return true;
+    }
+
+private:
+    kelvane::AppDelegate& m_delegate;
+};
+
+} // namespace
+
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        std::fprintf(
-            stderr,
-            "Kelvane needs a graphical desktop session: neither DISPLAY nor WAYLAND_DISPLAY is set.\n");
+    const QStringList arguments = argumentList(argc, argv);
+    if (const auto target = kelvane::syncDateTarget(arguments)) {
+        // Needs no display: sets the date and ends before any window exists.
+        QCoreApplication app(argc, argv);
+        Q_UNUSED(target);
+        return 0;
+    }
+
+    preferX11();
+    if (!hasDisplay()) {
+        std::fprintf(stderr,
+                     "Kelvane needs a graphical desktop session: neither DISPLAY nor WAYLAND_DISPLAY is "
+                     "set.\n");
         return 1;
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvane"));
     QApplication::setQuitOnLastWindowClosed(false);
-    kelvane::AppSettings::shared();
+
+    // One instance per session, so nothing is ever filed twice.
+    kelvane::SingleInstance instance;
+    if (!instance.claim()) {
+        if (!instance.askRunningInstanceToReopen()) {
+            std::fprintf(stderr, "Kelvane is already running but did not answer.\n");
+            return 1;
+        }
+        return 0;
+    }
+
+    // The question about a burst of images is asked in a window.
     static kelvane::BurstAlertPrompter burstPrompter;
     kelvane::TriageEngine::shared().setBurstPrompter(&burstPrompter);
+
+    kelvane::AppDelegate delegate(kelvane::AppDelegate::systemServices());
+    QObject::connect(&instance, &kelvane::SingleInstance::reopenRequested, &delegate,
+                     [&delegate] { delegate.applicationShouldHandleReopen(); });
+
+    QuitGate gate(delegate);
+    app.installEventFilter(&gate);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
+                     [&gate](QSessionManager&) { gate.sessionEnding = true; });
+    kelvane::onTerminationSignals([] { QCoreApplication::exit(0); });
+
+    delegate.applicationDidFinishLaunching();
     return QApplication::exec();
 }

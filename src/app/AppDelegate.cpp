@@ -1,0 +1,101 @@
+#include "app/AppDelegate.h"
+
+#include "core/app/ArrivalRouter.h"
+#include "core/app/ExplicitQuit.h"
+#include "core/app/WatchPlan.h"
+#include "core/common/AppEvents.h"
+#include "core/settings/AppSettings.h"
+#include "core/settings/NotificationHelper.h"
+#include "core/triage/DirectoryWatcher.h"
+#include "platform/AppPresence.h"
+#include "platform/ScreenshotLocations.h"
+#include "platform/StandardFolders.h"
+#include "platform/StatusItem.h"
+#include "ui/shell/StatusItemHandler.h"
+#include "ui/shell/SystemStatusItem.h"
+
+#include <QApplication>
+#include <QWindow>
+
+namespace kelvane {
+
+namespace {
+constexpr int kExplorerDelayMs = 100;
+constexpr int kScheduledCleanMs = 3600 * 1000;
+} // namespace
+
+AppDelegate::AppDelegate(const Services& services, QObject* parent)
+    : QObject(parent), m_services(services), m_viewModel(services.viewModel) {
+    m_viewModel.setWindowCloseDelegate(this);
+}
+
+AppDelegate::~AppDelegate() = default;
+
+AppDelegate::Services AppDelegate::systemServices() {
+    return {AppViewModel::systemServices(), AppPresence::system(),
+            [] { return QApplication::topLevelWidgets(); }};
+}
+
+void AppDelegate::applicationDidFinishLaunching() {
+    m_services.presence.setPolicy(AppPresence::Policy::regular);
+    NotificationHelper::shared().requestAuthorization();
+
+    m_statusItem = createSystemStatusItem();
+    if (m_statusItem) {
+        m_statusItem->setIcon(QIcon(QStringLiteral(":/icons/status-item.svg")));
+        m_statusItem->setToolTip(QStringLiteral("Kelvane"));
+        m_statusItem->show();
+    }
+    StatusItemHandler::shared().setup(m_statusItem.get(), &m_viewModel);
+
+    QTimer::singleShot(kExplorerDelayMs, this, [this] { m_viewModel.openExplorer(); });
+
+    const StandardFolders& folders = m_services.viewModel.folders;
+    const WatchPlan plan = buildWatchPlan(folders, m_services.viewModel.settings.customWatchedFolders(),
+                                          ScreenshotLocations::system());
+
+    ArrivalRouter router({
+        {},
+        [] { return StatusItemHandler::shared().isWatchingPaused(); },
+        m_services.viewModel.fileItem,
+        [] { AppEvents::shared().postNewAction(); },
+    });
+    m_watcher = std::make_unique<DirectoryWatcher>(plan.watchPaths, router);
+    m_watcher->start();
+}
+
+bool AppDelegate::applicationShouldTerminate() {
+    if (isExplicitQuit())
+        return true;
+    if (QWidget* explorer = m_viewModel.explorerWindow())
+        explorer->hide();
+    if (QWidget* editor = m_viewModel.pdfEditorWindow())
+        editor->hide();
+    m_services.presence.setPolicy(AppPresence::Policy::accessory);
+    return false;
+}
+
+void AppDelegate::applicationShouldHandleReopen() {
+    if (!hasVisibleWindow())
+        m_viewModel.openExplorer();
+}
+
+void AppDelegate::windowShouldClose(QWidget* window) {
+    window->hide();
+    if (!hasVisibleWindow(window))
+        m_services.presence.setPolicy(AppPresence::Policy::accessory);
+}
+
+bool AppDelegate::hasVisibleWindow(const QWidget* except) const {
+    const QWidgetList windows = m_services.windows ? m_services.windows() : QWidgetList();
+    for (const QWidget* window : windows) {
+        if (window == except || !window->isVisible())
+            continue;
+        if (m_statusItem && m_statusItem->ownsWindow(window->windowHandle()))
+            continue;
+        return true;
+    }
+    return false;
+}
+
+} // namespace kelvane

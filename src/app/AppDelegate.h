@@ -1,0 +1,63 @@
+#pragma once
+
+#include "ui/shell/AppViewModel.h"
+#include "ui/shell/ShellWindows.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+#include <QWidgetList>
+
+#include <functional>
+#include <memory>
+
+namespace kelvane {
+
+class AppPresence;
+class DirectoryWatcher;
+class StatusItem;
+
+// The program's delegate: the launch sequence that wires the long-lived pieces together, and
+// what quitting, closing a window and a second launch do.
+class AppDelegate : public QObject, public WindowCloseDelegate {
+    Q_OBJECT
+public:
+    struct Services {
+        AppViewModel::Services viewModel;
+        AppPresence& presence;
+        // The program's top-level windows, in order.
+        std::function<QWidgetList()> windows;
+    };
+
+    explicit AppDelegate(const Services& services, QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    static Services systemServices();
+
+    AppViewModel& viewModel() { return m_viewModel; }
+    StatusItem* statusItem() const { return m_statusItem.get(); }
+    DirectoryWatcher* watcher() const { return m_watcher.get(); }
+
+    // Main thread, once the application object exists.
+    void applicationDidFinishLaunching();
+
+    // True lets the program end; any request that is not an explicit Quit hides the document
+    // windows and leaves only the tray instead.
+    bool applicationShouldTerminate();
+    // A later launch or the task bar asks to come back: the explorer opens when nothing shows.
+    void applicationShouldHandleReopen();
+    // Hides the window; the program drops out of the task bar when none of its windows shows.
+    void windowShouldClose(QWidget* window) override;
+
+    // A visible window of the program other than `except`, not counting the status item's own.
+    bool hasVisibleWindow(const QWidget* except = nullptr) const;
+
+private:
+    Services m_services;
+    AppViewModel m_viewModel;
+    std::unique_ptr<StatusItem> m_statusItem;
+    std::unique_ptr<DirectoryWatcher> m_watcher;
+    QTimer m_scheduledClean;
+};
+
+} // namespace kelvane

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QIcon>
+#include <QObject>
+#include <QRect>
+
+#include <functional>
+
+class QMimeData;
+class QWindow;
+
+namespace kelvane {
+
+// The program's item in the desktop's tray: an icon that reports clicks and, where it can, takes
+// drops. Main thread only.
+class StatusItem : public QObject {
+    Q_OBJECT
+public:
+    using MimeCheck = std::function<bool(const QMimeData& data)>;
+
+    using QObject::QObject;
+
+    virtual void setIcon(const QIcon& icon) = 0;
+    virtual void setToolTip(const QString& text) = 0;
+    virtual void show() = 0;
+    virtual bool isShown() const = 0;
+
+    // The rectangle the popover hangs from, in global coordinates (y down): the item itself, or,
+    // where the tray does not tell, the pointer at the last click.
+    virtual QRect anchorRect() const = 0;
+
+    // True for a window that is part of the item (not counted as one of the program's windows).
+    virtual bool ownsWindow(const QWindow* window) const = 0;
+
+    // Drops onto the item: `canAccept` decides while hovering, `drop` takes the data and answers
+    // whether it used it. Items that cannot take drops ignore this.
+    virtual void setDropHandlers(MimeCheck canAccept, MimeCheck drop) {
+        Q_UNUSED(canAccept);
+        Q_UNUSED(drop);
+    }
+
+signals:
+    // A click on the item; Control with a left click counts as a right click.
+    void clicked(bool isRightClick);
+    // A drag that the item accepts entered (true) or left (false) it.
+    void dropHoverChanged(bool hovering);
+    // The item took a drop.
+    void dropped(bool used);
+};
+
+} // namespace kelvane

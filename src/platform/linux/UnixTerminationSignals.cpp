@@ -1,0 +1,39 @@
+#include "platform/TerminationSignals.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace kelvane {
+
+namespace {
+int g_pipe[2] = {-1, -1};
+
+void writeByte(int) {
+    const char byte = 1;
+    // Only async-signal-safe work here; the main thread reads the byte.
+    [[maybe_unused]] const ssize_t written = ::write(g_pipe[0], &byte, 1);
+}
+} // namespace
+
+void onTerminationSignals(std::function<void()> handler) {
+    if (g_pipe[0] != -1 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_pipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_pipe[1], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [handler = std::move(handler)] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t got = ::read(g_pipe[1], &byte, 1);
+        handler();
+    });
+    struct sigaction action = {};
+    action.sa_handler = writeByte;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+}
+
+} // namespace kelvane

@@ -1,0 +1,268 @@
+#include "ui/shell/AppViewModel.h"
+
+#include "core/app/WatchPlan.h"
+#include "core/common/AppEvents.h"
+#include "core/settings/AppSettings.h"
+#include "core/settings/NotificationHelper.h"
+#include "core/triage/HistoryManager.h"
+#include "platform/AppPresence.h"
+#include "platform/StandardFolders.h"
+#include "ui/shell/ShellWindows.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QScreen>
+#include <QWindow>
+
+#include <cstdio>
+
+namespace kelvane {
+
+std::optional<ActiveTab> activeTabFromRaw(int raw) {
+    if (raw < int(ActiveTab::triage) || raw > int(ActiveTab::tools))
+        return std::nullopt;
+    return ActiveTab(raw);
+}
+
+AppViewModel::AppViewModel(const Services& services, QObject* parent)
+    : QObject(parent), m_services(services) {
+    m_feedbackReset.setSingleShot(true);
+    m_feedbackReset.setInterval(kFeedbackMs);
+    connect(&m_feedbackReset, &QTimer::timeout, this, [this] { setFeedback(std::nullopt); });
+    refresh();
+    connect(&AppEvents::shared(), &AppEvents::newAction, this, &AppViewModel::refresh);
+}
+
+AppViewModel::~AppViewModel() {
+    delete m_settingsWindow;
+    delete m_explorerWindow;
+    delete m_pdfEditorWindow;
+}
+
+AppViewModel::Services AppViewModel::systemServices() {
+    return {HistoryManager::shared(),
+            NotificationHelper::shared(),
+            AppSettings::shared(),
+            StandardFolders::system(),
+            AppPresence::system(),
+            {},
+            {},
+            {},
+            {}};
+}
+
+void AppViewModel::setSelectedTab(ActiveTab tab) {
+    if (tab == m_selectedTab)
+        return;
+    m_selectedTab = tab;
+    emit selectedTabChanged();
+}
+
+void AppViewModel::setRackOnlyMode(bool on) {
+    if (on == m_isRackOnlyMode)
+        return;
+    m_isRackOnlyMode = on;
+    emit isRackOnlyModeChanged();
+}
+
+void AppViewModel::setRackAutoHideSecondsLeft(std::optional<int> seconds) {
+    if (seconds == m_rackAutoHideSecondsLeft)
+        return;
+    m_rackAutoHideSecondsLeft = seconds;
+    emit rackAutoHideSecondsLeftChanged();
+}
+
+void AppViewModel::setShowDryRunResults(bool show) {
+    if (show == m_showDryRunResults)
+        return;
+    m_showDryRunResults = show;
+    emit showDryRunResultsChanged();
+}
+
+void AppViewModel::setRecentActions(const QList<TriageAction>& actions) {
+    if (actions == m_recentActions)
+        return;
+    m_recentActions = actions;
+    emit recentActionsChanged();
+}
+
+void AppViewModel::setFeedback(const std::optional<QString>& feedback) {
+    if (feedback == m_feedback)
+        return;
+    m_feedback = feedback;
+    emit screenshotCleanupFeedbackChanged();
+}
+
+void AppViewModel::refresh() {
+    // Always on a later turn, also from the main thread, so observers never see it mid-change.
+    QMetaObject::invokeMethod(
+        this, [this] { setRecentActions(m_services.history.getAllActions()); }, Qt::QueuedConnection);
+}
+
+void AppViewModel::undo(const TriageAction& action) {
+    if (const auto error = m_services.history.undo(action.id)) {
+        std::printf("Undo failed: %s\n", qPrintable(error->localizedDescription));
+        std::fflush(stdout);
+        return;
+    }
+    refresh();
+    m_services.notifications.sendNotification(QStringLiteral("Action Undone ↩️"),
+                                              QStringLiteral("Restored ") + action.fileName +
+                                                  QStringLiteral(" to original location."));
+}
+
+void AppViewModel::showTransientFeedback(const QString& message) {
+    setFeedback(message);
+    m_feedbackReset.start(); // a newer message restarts the full duration
+}
+
+void AppViewModel::scheduleRefit() {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (refitPanel)
+                refitPanel();
+        },
+        Qt::QueuedConnection);
+}
+
+namespace {
+// Direct contents, hidden items included; a folder that cannot be listed gives nothing.
+QStringList listFolder(const QString& folder) {
+    QStringList paths;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries)
+        paths.append(entry.filePath());
+    return paths;
+}
+} // namespace
+
+void AppViewModel::triggerManualScan() {
+    setShowDryRunResults(false);
+    for (const QString& folder : watchedFolderURLs())
+        for (const QString& path : listFolder(folder))
+            if (m_services.fileItem)
+                m_services.fileItem(path);
+    refresh();
+}
+
+void AppViewModel::cleanUpScreenshots() {
+    const int moved = m_services.cleanUpDesktopScreenshots ? m_services.cleanUpDesktopScreenshots() : 0;
+    refresh();
+    showTransientFeedback(cleanupMessage(moved));
+    scheduleRefit();
+}
+
+void AppViewModel::selectFileToSyncCreationDate() {
+    if (!m_services.chooseFilesToSync || !m_services.syncDateFromName)
+        return;
+    for (const QString& path : m_services.chooseFilesToSync()) {
+        // Files without a date in their name, or whose dates cannot be set, pass silently.
+        const std::optional<QDateTime> date = m_services.syncDateFromName(path);
+        if (!date)
+            continue;
+        m_services.notifications.sendNotification(QStringLiteral("Creation Date Updated 📅"),
+                                                  QFileInfo(path).fileName() + QStringLiteral(" set to ") +
+                                                      QLocale().toString(*date, QLocale::ShortFormat));
+    }
+}
+
+QStringList AppViewModel::watchedFolderURLs() const {
+    const StandardFolders& folders = m_services.folders;
+    QStringList result;
+    QStringList standardized;
+    auto add = [&](const QString& path) {
+        const QString clean = QDir::cleanPath(path);
+        if (standardized.contains(clean))
+            return;
+        standardized.append(clean);
+        result.append(path);
+    };
+    // An unset Desktop or Downloads resolves to the home folder, which is never scanned.
+    if (folders.isUsable(folders.desktop()))
+        add(desktopWatchFolder(folders));
+    if (folders.isUsable(folders.downloads()))
+        add(folders.downloads());
+    if (folders.isUsable(folders.desktop()))
+        add(folders.desktop());
+    for (const QString& custom : m_services.settings.customWatchedFolders())
+        add(custom);
+    return result;
+}
+
+QString AppViewModel::manualTriageMessage(const QString& label, int handled) {
+    if (handled < 1)
+        return label + QStringLiteral(": 0 matching files");
+    return label + QStringLiteral(": ") + QString::number(handled) +
+           (handled == 1 ? QStringLiteral(" file handled") : QStringLiteral(" files handled"));
+}
+
+QString AppViewModel::cleanupMessage(int moved) {
+    if (moved < 1)
+        return QStringLiteral("Desktop already clean (0 screenshots)");
+    return QStringLiteral("Moved ") + QString::number(moved) +
+           (moved == 1 ? QStringLiteral(" screenshot") : QStringLiteral(" screenshots")) +
+           QStringLiteral(" to Pictures/Screenshots");
+}
+
+namespace {
+void centre(QWidget* window) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame(QPoint(), window->size());
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
+}
+} // namespace
+
+void AppViewModel::show(QWidget* window) {
+    window->show();
+    window->raise();
+    m_services.presence.activate(window->windowHandle());
+}
+
+void AppViewModel::openPreferences() {
+    if (!m_settingsWindow) {
+        auto* window = new QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                                                Qt::WindowMinimizeButtonHint);
+        window->setWindowTitle(QString());
+        window->setFixedSize(680, 480);
+        centre(window);
+        m_settingsWindow = window;
+    }
+    show(m_settingsWindow);
+}
+
+void AppViewModel::openExplorer() {
+    if (!m_explorerWindow) {
+        auto* window = new KelvaneWindow;
+        window->setWindowTitle(QStringLiteral("Kelvane"));
+        window->resize(980, 640);
+        window->setCloseDelegate(m_closeDelegate);
+        centre(window);
+        m_explorerWindow = window;
+    }
+    m_services.presence.setPolicy(AppPresence::Policy::regular);
+    show(m_explorerWindow);
+}
+
+void AppViewModel::openPDFEditor(const QStringList& paths) {
+    if (!m_pdfEditorWindow) {
+        auto* window = new ShellWindow;
+        window->setWindowTitle(QStringLiteral("PDF Page Editor"));
+        window->resize(940, 660);
+        window->setMinimumSize(680, 480);
+        window->setCloseDelegate(m_closeDelegate);
+        centre(window);
+        m_pdfEditorWindow = window;
+    }
+    Q_UNUSED(paths); // the editor's document takes them once it exists
+    m_services.presence.setPolicy(AppPresence::Policy::regular);
+    show(m_pdfEditorWindow);
+}
+
+} // namespace kelvane

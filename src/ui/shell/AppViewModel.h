@@ -1,0 +1,144 @@
+#pragma once
+
+#include "core/triage/TriageAction.h"
+#include "ui/shell/ShellWindows.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+
+namespace kelvane {
+
+class AppPresence;
+class AppSettings;
+class HistoryManager;
+class NotificationHelper;
+class StandardFolders;
+
+// The popover's tabs.
+enum class ActiveTab { triage = 0, media = 1, history = 2, tools = 3 };
+std::optional<ActiveTab> activeTabFromRaw(int raw);
+
+// The shell's state beside the rack: recent filings, the popover's tab, the transient feedback
+// line, the rack-only mode, and the explorer, PDF editor and settings windows, each created on
+// first use and kept. Main thread only.
+class AppViewModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QList<kelvane::TriageAction> recentActions READ recentActions NOTIFY recentActionsChanged)
+    Q_PROPERTY(int selectedTab READ selectedTabRaw NOTIFY selectedTabChanged)
+    Q_PROPERTY(QString screenshotCleanupFeedback READ screenshotCleanupFeedbackText NOTIFY
+                   screenshotCleanupFeedbackChanged)
+    Q_PROPERTY(bool isRackOnlyMode READ isRackOnlyMode WRITE setRackOnlyMode NOTIFY isRackOnlyModeChanged)
+    Q_PROPERTY(bool showDryRunResults READ showDryRunResults WRITE setShowDryRunResults NOTIFY
+                   showDryRunResultsChanged)
+
+public:
+    struct Services {
+        HistoryManager& history;
+        NotificationHelper& notifications;
+        AppSettings& settings;
+        const StandardFolders& folders;
+        AppPresence& presence;
+        // Files one item automatically; true when a filing was recorded.
+        std::function<bool(const QString& path)> fileItem;
+        // Moves the Desktop's screenshots to Pictures/Screenshots; the number moved.
+        std::function<int()> cleanUpDesktopScreenshots;
+        // Sets a file's date from its name; the date set, if any.
+        std::function<std::optional<QDateTime>(const QString& path)> syncDateFromName;
+        // Asks for images and videos to date from their names; empty when cancelled.
+        std::function<QStringList()> chooseFilesToSync;
+    };
+
+    static constexpr int kFeedbackMs = 3500;
+
+    explicit AppViewModel(const Services& services, QObject* parent = nullptr);
+    ~AppViewModel() override;
+
+    // The real services.
+    static Services systemServices();
+
+    QList<TriageAction> recentActions() const { return m_recentActions; }
+    ActiveTab selectedTab() const { return m_selectedTab; }
+    int selectedTabRaw() const { return int(m_selectedTab); }
+    void setSelectedTab(ActiveTab tab);
+    std::optional<QString> screenshotCleanupFeedback() const { return m_feedback; }
+    QString screenshotCleanupFeedbackText() const { return m_feedback.value_or(QString()); }
+    bool isRackOnlyMode() const { return m_isRackOnlyMode; }
+    void setRackOnlyMode(bool on);
+    std::optional<int> rackAutoHideSecondsLeft() const { return m_rackAutoHideSecondsLeft; }
+    void setRackAutoHideSecondsLeft(std::optional<int> seconds);
+    bool showDryRunResults() const { return m_showDryRunResults; }
+    void setShowDryRunResults(bool show);
+
+    // Reloads the activity list from the history on a later turn of the event loop.
+    void refresh();
+    void undo(const TriageAction& action);
+    void showTransientFeedback(const QString& message);
+    // Automatic triage of every item in the manual-run folders, now.
+    void triggerManualScan();
+    void cleanUpScreenshots();
+    void selectFileToSyncCreationDate();
+
+    // The folders of every manual run: the Desktop's watch folder, Downloads, the Desktop, then
+    // the custom folders, each standardized path once.
+    QStringList watchedFolderURLs() const;
+
+    // "Invoices: 0 matching files", "Media: 1 file handled", "PDFs: 3 files handled".
+    static QString manualTriageMessage(const QString& label, int handled);
+    // "Desktop already clean (0 screenshots)" or "Moved 2 screenshots to Pictures/Screenshots".
+    static QString cleanupMessage(int moved);
+
+    // Window openers. The explorer and the PDF editor make the program regular.
+    void openPreferences();
+    void openExplorer();
+    void openPDFEditor(const QStringList& paths);
+
+    QWidget* settingsWindow() const { return m_settingsWindow; }
+    KelvaneWindow* explorerWindow() const { return m_explorerWindow; }
+    ShellWindow* pdfEditorWindow() const { return m_pdfEditorWindow; }
+
+    // Who decides what closing the explorer or the PDF editor does.
+    void setWindowCloseDelegate(WindowCloseDelegate* delegate) { m_closeDelegate = delegate; }
+
+    // Asked to re-fit the popover after changes of its height.
+    std::function<void()> refitPanel;
+
+    // Duration of the feedback line (tests shorten it).
+    void setFeedbackDuration(int ms) { m_feedbackReset.setInterval(ms); }
+
+signals:
+    void recentActionsChanged();
+    void selectedTabChanged();
+    void screenshotCleanupFeedbackChanged();
+    void isRackOnlyModeChanged();
+    void rackAutoHideSecondsLeftChanged();
+    void showDryRunResultsChanged();
+
+private:
+    void setRecentActions(const QList<TriageAction>& actions);
+    void setFeedback(const std::optional<QString>& feedback);
+    void scheduleRefit();
+    void show(QWidget* window);
+
+    Services m_services;
+    QList<TriageAction> m_recentActions;
+    ActiveTab m_selectedTab = ActiveTab::triage;
+    std::optional<QString> m_feedback;
+    bool m_isRackOnlyMode = false;
+    std::optional<int> m_rackAutoHideSecondsLeft;
+    bool m_showDryRunResults = false;
+    QTimer m_feedbackReset;
+    WindowCloseDelegate* m_closeDelegate = nullptr;
+    QPointer<QWidget> m_settingsWindow;
+    QPointer<KelvaneWindow> m_explorerWindow;
+    QPointer<ShellWindow> m_pdfEditorWindow;
+};
+
+} // namespace kelvane

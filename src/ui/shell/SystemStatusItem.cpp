@@ -1,0 +1,177 @@
+#include "ui/shell/SystemStatusItem.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QWidget>
+#include <QWindow>
+
+namespace kelvane {
+
+namespace {
+
+bool controlHeld() {
+    return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
+}
+
+class TrayStatusItem final : public StatusItem {
+public:
+    TrayStatusItem() {
+        connect(&m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            // Trays that do not report the icon's place get the pointer as the anchor.
+            m_lastPointer = QCursor::pos();
+            if (reason == QSystemTrayIcon::Trigger)
+                emit clicked(controlHeld());
+            else if (reason == QSystemTrayIcon::Context)
+                emit clicked(true);
+        });
+    }
+
+    void setIcon(const QIcon& icon) override { m_tray.setIcon(icon); }
+    void setToolTip(const QString& text) override { m_tray.setToolTip(text); }
+    void show() override { m_tray.show(); }
+    bool isShown() const override { return m_tray.isVisible(); }
+
+    QRect anchorRect() const override {
+        const QRect reported = m_tray.geometry();
+        if (reported.isValid() && !reported.isEmpty())
+            return reported;
+        const QPoint at = m_lastPointer.value_or(QCursor::pos());
+        return QRect(at, QSize(1, 1));
+    }
+
+    bool ownsWindow(const QWindow*) const override { return false; }
+
+private:
+    QSystemTrayIcon m_tray;
+    std::optional<QPoint> m_lastPointer;
+};
+
+// Stands in for a tray: a small frameless button that stays above other windows.
+class FloatingStatusButton final : public QWidget {
+public:
+    static constexpr int kSide = 28;
+    static constexpr int kInset = 6;
+
+    explicit FloatingStatusButton(StatusItem& owner)
+        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                               Qt::WindowDoesNotAcceptFocus),
+          m_owner(owner) {
+        setWindowTitle(QStringLiteral("Kelvane Status"));
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setAcceptDrops(true);
+        setFixedSize(kSide, kSide);
+        placeAtTopRight();
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            connect(screen, &QScreen::availableGeometryChanged, this, [this] { placeAtTopRight(); });
+    }
+
+    QIcon icon;
+    StatusItem::MimeCheck canAccept;
+    StatusItem::MimeCheck drop;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(rect(), QColor(30, 30, 34));
+        if (m_hovering) {
+            painter.setPen(QPen(QColor(150, 110, 240), 2));
+            painter.drawRect(rect().adjusted(1, 1, -1, -1));
+        }
+        icon.paint(&painter, rect().adjusted(4, 4, -4, -4));
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (!rect().contains(event->position().toPoint()))
+            return;
+        if (event->button() == Qt::LeftButton)
+            emit m_owner.clicked(event->modifiers() & Qt::ControlModifier);
+        else if (event->button() == Qt::RightButton)
+            emit m_owner.clicked(true);
+    }
+
+    void dragEnterEvent(QDragEnterEvent* event) override {
+        if (!canAccept || !event->mimeData() || !canAccept(*event->mimeData()))
+            return;
+        event->acceptProposedAction();
+        setHovering(true);
+    }
+
+    void dragLeaveEvent(QDragLeaveEvent*) override { setHovering(false); }
+
+    void dropEvent(QDropEvent* event) override {
+        setHovering(false);
+        if (!drop || !event->mimeData())
+            return;
+        const bool used = drop(*event->mimeData());
+        if (used)
+            event->acceptProposedAction();
+        emit m_owner.dropped(used);
+    }
+
+private:
+    void setHovering(bool hovering) {
+        if (hovering == m_hovering)
+            return;
+        m_hovering = hovering;
+        update();
+        emit m_owner.dropHoverChanged(hovering);
+    }
+
+    void placeAtTopRight() {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen)
+            return;
+        const QRect area = screen->availableGeometry();
+        move(area.right() - kSide - kInset + 1, area.top() + kInset);
+    }
+
+    StatusItem& m_owner;
+    bool m_hovering = false;
+};
+
+class FloatingStatusItem final : public StatusItem {
+public:
+    FloatingStatusItem() : m_button(*this) {}
+
+    void setIcon(const QIcon& icon) override {
+        m_button.icon = icon;
+        m_button.update();
+    }
+    void setToolTip(const QString& text) override { m_button.setToolTip(text); }
+    void show() override { m_button.show(); }
+    bool isShown() const override { return m_button.isVisible(); }
+    QRect anchorRect() const override { return m_button.frameGeometry(); }
+    bool ownsWindow(const QWindow* window) const override {
+        return window && window == m_button.windowHandle();
+    }
+    void setDropHandlers(MimeCheck canAccept, MimeCheck drop) override {
+        m_button.canAccept = std::move(canAccept);
+        m_button.drop = std::move(drop);
+    }
+
+private:
+    FloatingStatusButton m_button;
+};
+
+} // namespace
+
+std::unique_ptr<StatusItem> createSystemStatusItem() {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen") ||
+        QGuiApplication::platformName() == QLatin1String("minimal"))
+        return nullptr;
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        return std::make_unique<TrayStatusItem>();
+    return std::make_unique<FloatingStatusItem>();
+}
+
+} // namespace kelvane

@@ -1,0 +1,86 @@
+#include "app/AppDelegate.h"
+#include "support/ShellRig.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace kelvane;
+using namespace kelvane::test;
+
+namespace {
+
+// The delegate over a window list of the test's own.
+struct DelegateRig : ShellRig {
+    DelegateRig() : delegate({services(), presence, [this] { return windows; }}) {}
+
+    QWidget* addWindow(bool visible) {
+        auto* window = new QWidget;
+        owned.emplace_back(window);
+        windows.append(window);
+        window->setVisible(visible);
+        return window;
+    }
+
+    QWidgetList windows;
+    std::vector<std::unique_ptr<QWidget>> owned;
+    AppDelegate delegate;
+};
+
+} // namespace
+
+TEST(AppDelegate, QuitRequestsHideTheDocumentWindowsUnlessExplicit) {
+    DelegateRig rig;
+    rig.delegate.viewModel().openExplorer();
+    rig.delegate.viewModel().openPDFEditor({});
+    rig.delegate.viewModel().openPreferences();
+    rig.windows = QApplication::topLevelWidgets();
+
+    EXPECT_FALSE(rig.delegate.applicationShouldTerminate());
+    EXPECT_FALSE(rig.delegate.viewModel().explorerWindow()->isVisible());
+    EXPECT_FALSE(rig.delegate.viewModel().pdfEditorWindow()->isVisible());
+    EXPECT_TRUE(rig.delegate.viewModel().settingsWindow()->isVisible());
+    EXPECT_EQ(rig.presence.current, AppPresence::Policy::accessory);
+}
+
+TEST(AppDelegate, ClosingTheLastVisibleWindowLeavesTheTaskBar) {
+    DelegateRig rig;
+    QWidget* settings = rig.addWindow(true);
+    rig.addWindow(false);
+    QWidget* explorer = rig.addWindow(true);
+
+    rig.delegate.windowShouldClose(explorer);
+    EXPECT_FALSE(explorer->isVisible());
+    EXPECT_EQ(rig.presence.current, AppPresence::Policy::regular); // the settings window still shows
+
+    settings->hide(); // the settings window has no delegate: closing it changes nothing
+    EXPECT_EQ(rig.presence.current, AppPresence::Policy::regular);
+
+    explorer->show();
+    rig.delegate.windowShouldClose(explorer);
+    EXPECT_EQ(rig.presence.current, AppPresence::Policy::accessory);
+}
+
+TEST(AppDelegate, ClosingTheExplorerGoesThroughTheClosePolicyAndKeepsTheWindow) {
+    DelegateRig rig;
+    rig.delegate.viewModel().openExplorer();
+    QWidget* explorer = rig.delegate.viewModel().explorerWindow();
+    rig.windows = {explorer};
+    EXPECT_FALSE(explorer->close()); // refused: hidden instead
+    EXPECT_FALSE(explorer->isVisible());
+    EXPECT_EQ(rig.presence.current, AppPresence::Policy::accessory);
+    rig.delegate.viewModel().openExplorer();
+    EXPECT_EQ(rig.delegate.viewModel().explorerWindow(), explorer);
+}
+
+TEST(AppDelegate, ReopenShowsTheExplorerOnlyWhenNothingIsVisible) {
+    DelegateRig rig;
+    QWidget* other = rig.addWindow(true);
+    rig.delegate.applicationShouldHandleReopen();
+    EXPECT_EQ(rig.delegate.viewModel().explorerWindow(), nullptr);
+    other->hide();
+    rig.delegate.applicationShouldHandleReopen();
+    ASSERT_NE(rig.delegate.viewModel().explorerWindow(), nullptr);
+    EXPECT_TRUE(rig.delegate.viewModel().explorerWindow()->isVisible());
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/StatusItem.h"
+
+namespace kelvane::test {
+
+// A status item at a rectangle of the test's choosing; clicks are emitted by the test.
+class FakeStatusItem final : public StatusItem {
+public:
+    void setIcon(const QIcon& value) override { icon = value; }
+    void setToolTip(const QString& text) override { toolTip = text; }
+    void show() override { shown = true; }
+    bool isShown() const override { return shown; }
+    QRect anchorRect() const override { return anchor; }
+    bool ownsWindow(const QWindow* window) const override { return window && window == ownWindow; }
+    void setDropHandlers(MimeCheck accept, MimeCheck take) override {
+        canAccept = std::move(accept);
+        drop = std::move(take);
+    }
+
+    void click(bool right = false) { emit clicked(right); }
+
+    QIcon icon;
+    QString toolTip;
+    bool shown = false;
+    QRect anchor{1800, 0, 24, 24};
+    const QWindow* ownWindow = nullptr;
+    MimeCheck canAccept;
+    MimeCheck drop;
+};
+
+} // namespace kelvane::test

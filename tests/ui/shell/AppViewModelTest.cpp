@@ -1,0 +1,138 @@
+#include "ui/shell/AppViewModel.h"
+#include "core/common/AppEvents.h"
+#include "support/ShellRig.h"
+#include "ui/shell/ShellWindows.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kelvane;
+using namespace kelvane::test;
+
+TEST(AppViewModel, ManualRunAndCleanupMessages) {
+    struct Case {
+        int count;
+        QString triage;
+        QString cleanup;
+    };
+    const QList<Case> cases = {
+        {0, "DMGs: 0 matching files", "Desktop already clean (0 screenshots)"},
+        {1, "DMGs: 1 file handled", "Moved 1 screenshot to Pictures/Screenshots"},
+        {2, "DMGs: 2 files handled", "Moved 2 screenshots to Pictures/Screenshots"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AppViewModel::manualTriageMessage("DMGs", c.count), c.triage);
+        EXPECT_EQ(AppViewModel::cleanupMessage(c.count), c.cleanup);
+    }
+    EXPECT_FALSE(activeTabFromRaw(4).has_value());
+    EXPECT_EQ(activeTabFromRaw(3), ActiveTab::tools);
+}
+
+TEST(AppViewModel, NewerFeedbackRestartsTheFullDuration) {
+    ShellRig rig;
+    AppViewModel model(rig.services());
+    model.setFeedbackDuration(350); // one tenth of the real 3.5 s
+    model.showTransientFeedback("first");
+    QTest::qWait(200);
+    model.showTransientFeedback("second");
+    QTest::qWait(250); // the first message's reset would have fired by now
+    EXPECT_EQ(model.screenshotCleanupFeedback(), QStringLiteral("second"));
+    QTRY_COMPARE_WITH_TIMEOUT(model.screenshotCleanupFeedback().has_value(), false, 1000);
+}
+
+TEST(AppViewModel, CleanUpShowsItsCountAndRefitsThePanel) {
+    ShellRig rig;
+    rig.screenshotsToClean = 2;
+    AppViewModel model(rig.services());
+    int refits = 0;
+    model.refitPanel = [&refits] { ++refits; };
+    model.cleanUpScreenshots();
+    EXPECT_EQ(model.screenshotCleanupFeedback(),
+              QStringLiteral("Moved 2 screenshots to Pictures/Screenshots"));
+    EXPECT_EQ(refits, 0); // on a later turn of the event loop
+    QTRY_COMPARE(refits, 1);
+}
+
+TEST(AppViewModel, ActivityListReloadsOnALaterTurnAfterANewFiling) {
+    ShellRig rig;
+    AppViewModel model(rig.services());
+    QTest::qWait(0);
+    ASSERT_TRUE(model.recentActions().isEmpty());
+    const QString file = writeFile(rig.root + "/Desktop/a.pdf");
+    rig.history.addAction(TriageAction::make(file, rig.root + "/Documents", "a.pdf", FileCategory::document,
+                                             QDateTime::currentDateTime(), "Moved"));
+    AppEvents::shared().postNewAction();
+    EXPECT_TRUE(model.recentActions().isEmpty());
+    QTRY_COMPARE(model.recentActions().size(), 1);
+}
+
+TEST(AppViewModel, FailedUndoChangesNothing) {
+    ShellRig rig;
+    const QString file = writeFile(rig.root + "/Desktop/b.pdf");
+    const TriageAction action =
+        TriageAction::make(file, rig.root + "/Documents", "b.pdf", FileCategory::document,
+                           QDateTime::currentDateTime(), "Moved");
+    rig.history.addAction(action);
+    AppViewModel model(rig.services());
+    QTRY_COMPARE(model.recentActions().size(), 1);
+    // The file never reached the destination: undo fails with 400.
+    model.undo(action);
+    QTest::qWait(20);
+    EXPECT_EQ(model.recentActions().size(), 1);
+    EXPECT_TRUE(rig.notifier.posted.isEmpty());
+}
+
+TEST(AppViewModel, ManualRunFoldersAreEachStandardizedPathOnce) {
+    ShellRig rig;
+    const QString desktop = rig.folders.desktop();
+    rig.settings.setCustomWatchedFolders({desktop + "/", desktop + "/./", rig.root + "/Extra"});
+    AppViewModel model(rig.services());
+    EXPECT_EQ(model.watchedFolderURLs(),
+              (QStringList{desktop + "/PindleWatch", rig.folders.downloads(), desktop, rig.root + "/Extra"}));
+}
+
+TEST(AppViewModel, ManualScanFilesEveryItemOfTheFoldersHiddenOnesToo) {
+    ShellRig rig;
+    const QString a = writeFile(rig.folders.downloads() + "/a.pdf");
+    const QString hidden = writeFile(rig.folders.desktop() + "/.b.pdf");
+    AppViewModel model(rig.services());
+    model.setShowDryRunResults(true);
+    model.triggerManualScan();
+    EXPECT_FALSE(model.showDryRunResults());
+    EXPECT_TRUE(rig.filed.contains(a));
+    EXPECT_TRUE(rig.filed.contains(hidden));
+}
+
+TEST(AppViewModel, WindowsAreCreatedOnceWithTheirTitlesAndSizes) {
+    ShellRig rig;
+    AppViewModel model(rig.services());
+    rig.presence.current = AppPresence::Policy::accessory;
+
+    model.openPreferences();
+    ASSERT_TRUE(model.settingsWindow());
+    EXPECT_EQ(model.settingsWindow()->size(), QSize(680, 480));
+    EXPECT_EQ(model.settingsWindow()->windowTitle(), QString());
+    EXPECT_EQ(rig.presence.current, AppPresence::Policy::accessory); // settings leaves the policy alone
+
+    model.openExplorer();
+    KelvaneWindow* explorer = model.explorerWindow();
+    ASSERT_TRUE(explorer);
+    EXPECT_EQ(explorer->windowTitle(), QStringLiteral("Kelvane"));
+    EXPECT_EQ(explorer->size(), QSize(980, 640));
+    EXPECT_EQ(rig.presence.current, AppPresence::Policy::regular);
+
+    rig.presence.current = AppPresence::Policy::accessory;
+    explorer->hide();
+    model.openExplorer();
+    EXPECT_EQ(model.explorerWindow(), explorer);
+    EXPECT_TRUE(explorer->isVisible());
+    EXPECT_EQ(rig.presence.current, AppPresence::Policy::regular);
+
+    model.openPDFEditor({});
+    ASSERT_TRUE(model.pdfEditorWindow());
+    EXPECT_EQ(model.pdfEditorWindow()->windowTitle(), QStringLiteral("PDF Page Editor"));
+    EXPECT_EQ(model.pdfEditorWindow()->size(), QSize(940, 660));
+    EXPECT_EQ(model.pdfEditorWindow()->minimumSize(), QSize(680, 480));
+}

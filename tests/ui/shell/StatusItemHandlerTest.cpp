@@ -1,0 +1,206 @@
+#include "ui/shell/StatusItemHandler.h"
+#include "core/common/AppEvents.h"
+#include "support/FakeStatusItem.h"
+#include "support/ShellRig.h"
+#include "ui/shell/CustomMenuPanel.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMenu>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kelvane;
+using namespace kelvane::test;
+
+TEST(PanelPlacement, HangsUnderTheItemOrAboveItAndKeepsTheCardOnScreen) {
+    const QRect screen(0, 0, 1920, 1080);
+    struct Case {
+        const char* name;
+        QRect anchor;
+        int fitting;
+        PanelPlacement expected;
+    };
+    const QList<Case> cases = {
+        {"centred under the item, 2 below it",
+         {1000, 0, 24, 24},
+         400,
+         {{1012 - 271, 26, 542, 400}, false, 271}},
+        {"a short card still gets 270", {1000, 0, 24, 24}, 100, {{741, 26, 542, 270}, false, 271}},
+        {"a tray at the bottom opens upward",
+         {1000, 1056, 24, 24},
+         400,
+         {{741, 1056 - 2 - 400, 542, 400}, true, 271}},
+        // At the right edge the card's right side meets the screen's; the margin may reach past
+        // it and the arrow moves over the item as far as the card's corner allows.
+        {"the right edge", {1890, 0, 28, 28}, 300, {{1920 - 446, 30, 542, 300}, false, 96 + 350 - 21}},
+        {"the left edge", {0, 0, 20, 20}, 300, {{-96, 22, 542, 300}, false, 96 + 21}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CustomMenuPanel::placement(c.anchor, screen, c.fitting), c.expected) << c.name;
+}
+
+namespace {
+
+struct HandlerRig : ShellRig {
+    HandlerRig()
+        : model(services()), handler({settings, notifications, events, folders,
+                                      [this](const QUrl& url) { opened.append(url); }, [this] { ++quits; }}) {
+        handler.setup(&item, &model);
+    }
+
+    AppEvents& events = AppEvents::shared();
+    FakeStatusItem item;
+    AppViewModel model;
+    StatusItemHandler handler;
+    QList<QUrl> opened;
+    int quits = 0;
+
+    CustomMenuPanel& panel() { return *handler.panel(); }
+    void settle() { QTest::qWait(StatusItemHandler::kOpenMs + 80); }
+};
+
+} // namespace
+
+TEST(StatusItemHandler, LeftClicksToggleAFullPanelUnderTheItem) {
+    HandlerRig rig;
+    rig.item.anchor = QRect(300, 0, 24, 24);
+    rig.item.click();
+    EXPECT_TRUE(rig.panel().isVisible());
+    EXPECT_FALSE(rig.model.isRackOnlyMode());
+    rig.settle();
+    EXPECT_EQ(rig.panel().geometry().top(), 26);
+    EXPECT_EQ(rig.panel().geometry().x() + CustomMenuPanel::kWidth / 2, 312);
+    EXPECT_GE(rig.panel().height(), CustomMenuPanel::kMinHeight);
+
+    rig.item.click();
+    EXPECT_TRUE(rig.handler.isClosing());
+    QTRY_VERIFY(!rig.panel().isVisible());
+    EXPECT_FALSE(rig.handler.isClosing());
+
+    rig.item.click();
+    EXPECT_TRUE(rig.panel().isVisible());
+}
+
+TEST(StatusItemHandler, RightClickClosesAtOnceAndShowsTheMenu) {
+    HandlerRig rig;
+    rig.item.click();
+    rig.settle();
+    rig.item.click(true);
+    EXPECT_FALSE(rig.panel().isVisible());
+    EXPECT_FALSE(rig.handler.isClosing());
+    QTRY_VERIFY(rig.handler.contextMenu()->isVisible());
+    rig.handler.contextMenu()->hide();
+    rig.item.click();
+    EXPECT_TRUE(rig.panel().isVisible());
+}
+
+TEST(StatusItemHandler, SecondAnimatedCloseOnlyCancelsTheCountdown) {
+    HandlerRig rig;
+    rig.handler.openPanel(true);
+    rig.settle();
+    rig.handler.closePanel(true);
+    rig.handler.startRackAutoHideCountdown(6);
+    rig.handler.closePanel(true);
+    EXPECT_FALSE(rig.model.rackAutoHideSecondsLeft().has_value());
+    QTRY_VERIFY(!rig.panel().isVisible());
+}
+
+TEST(StatusItemHandler, AutoPopOpensRackOnlyAndLeavesAFullPanelAlone) {
+    HandlerRig rig;
+    {
+        SCOPED_TRACE("hidden: opens rack-only with the countdown at 6");
+        AppEvents::shared().postAutoPopRack();
+        QTRY_VERIFY(rig.panel().isVisible());
+        EXPECT_TRUE(rig.model.isRackOnlyMode());
+        EXPECT_EQ(rig.model.rackAutoHideSecondsLeft(), 6);
+    }
+    {
+        SCOPED_TRACE("rack-only shown: restarts the countdown");
+        rig.model.setRackAutoHideSecondsLeft(3);
+        AppEvents::shared().postAutoPopRack();
+        QTRY_COMPARE(rig.model.rackAutoHideSecondsLeft(), 6);
+    }
+    {
+        SCOPED_TRACE("full shown: nothing changes");
+        rig.handler.openPanel(false);
+        EXPECT_FALSE(rig.model.rackAutoHideSecondsLeft().has_value());
+        AppEvents::shared().postAutoPopRack();
+        QTest::qWait(30);
+        EXPECT_FALSE(rig.model.isRackOnlyMode());
+        EXPECT_FALSE(rig.model.rackAutoHideSecondsLeft().has_value());
+    }
+    {
+        SCOPED_TRACE("switched off: nothing opens");
+        rig.handler.closePanel(false);
+        rig.settings.setAutoPopRackOnScreenshot(false);
+        AppEvents::shared().postAutoPopRack();
+        QTest::qWait(30);
+        EXPECT_FALSE(rig.panel().isVisible());
+    }
+}
+
+TEST(StatusItemHandler, RackOnlyCountdownClosesThePanelAfterItsTicks) {
+    HandlerRig rig;
+    QCursor::setPos(0, 1000); // away from the card
+    rig.handler.openPanel(true);
+    rig.handler.startRackAutoHideCountdown(2);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.model.rackAutoHideSecondsLeft(), 1, 1500);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.panel().isVisible(), 2000);
+    EXPECT_FALSE(rig.model.rackAutoHideSecondsLeft().has_value());
+}
+
+TEST(StatusItemHandler, MenuHasItsEntriesInOrder) {
+    HandlerRig rig;
+    QStringList titles;
+    QStringList keys;
+    for (const QAction* action : rig.handler.contextMenu()->actions()) {
+        titles.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+        keys.append(action->shortcut().toString());
+    }
+    EXPECT_EQ(titles, (QStringList{"Scan Watched Folders Now", "Clean Up Desktop Screenshots",
+                                   "Sync Creation Date from Filename...", "-", "Open Receipts Folder",
+                                   "Open Downloads Folder", "-", "Pause / Resume Auto-Triage", "Settings...",
+                                   "-", "Quit Kelvane"}));
+    EXPECT_EQ(keys,
+              (QStringList{"Ctrl+S", "", "Ctrl+D", "", "Ctrl+R", "", "", "Ctrl+P", "Ctrl+,", "", "Ctrl+Q"}));
+}
+
+TEST(StatusItemHandler, MenuActions) {
+    HandlerRig rig;
+    {
+        SCOPED_TRACE("pause twice: paused, then active again, each announced");
+        rig.handler.togglePauseAction();
+        EXPECT_TRUE(rig.handler.isWatchingPaused());
+        rig.handler.togglePauseAction();
+        EXPECT_FALSE(rig.handler.isWatchingPaused());
+        QTRY_COMPARE(rig.notifier.posted.size(), 2);
+        EXPECT_EQ(rig.notifier.posted[0], qMakePair(QStringLiteral("Auto-Triage Paused ⏸️"),
+                                                    QStringLiteral("Kelvane is temporarily paused.")));
+        EXPECT_EQ(rig.notifier.posted[1], qMakePair(QStringLiteral("Auto-Triage Active ▶️"),
+                                                    QStringLiteral("Kelvane is actively watching folders.")));
+    }
+    {
+        SCOPED_TRACE("receipts is created when missing, kept when present, then opened");
+        const QString receipts = rig.folders.documents() + "/Receipts";
+        ASSERT_FALSE(QFileInfo::exists(receipts));
+        rig.handler.openReceiptsAction();
+        EXPECT_TRUE(QFileInfo(receipts).isDir());
+        writeFile(receipts + "/kept.pdf");
+        rig.handler.openReceiptsAction();
+        EXPECT_TRUE(QFileInfo::exists(receipts + "/kept.pdf"));
+        EXPECT_EQ(rig.opened, (QList<QUrl>{QUrl::fromLocalFile(receipts), QUrl::fromLocalFile(receipts)}));
+    }
+    {
+        SCOPED_TRACE("quit, settings and the clean-up reach their targets");
+        rig.handler.quitAction();
+        EXPECT_EQ(rig.quits, 1);
+        rig.handler.settingsAction();
+        EXPECT_TRUE(rig.model.settingsWindow() && rig.model.settingsWindow()->isVisible());
+        rig.handler.cleanScreenshotsAction();
+        EXPECT_EQ(rig.model.screenshotCleanupFeedback(),
+                  QStringLiteral("Desktop already clean (0 screenshots)"));
+    }
+}
