@@ -1,0 +1,47 @@
+// The real program in a private X server and session bus.
+#include "support/DesktopSession.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kelvane::test;
+
+namespace {
+const QString kStatusTitle = QStringLiteral("Kelvane Status");
+constexpr int kStartMs = 20000;
+} // namespace
+
+TEST(KelvaneSession, ShowsItsStatusItemAndASecondLaunchOnlyAsksItToReopen) {
+    DesktopSession session(QStringLiteral(KELVANE_EXECUTABLE));
+    ASSERT_TRUE(session.isRunning());
+    auto first = session.startKelvane();
+    ASSERT_TRUE(session.waitForWindow(kStatusTitle, kStartMs)) << first->readAllStandardError().toStdString();
+    ASSERT_TRUE(session.waitForWindow(QStringLiteral("Kelvane"), 5000)); // the explorer opens at launch
+
+    auto second = session.startKelvane();
+    ASSERT_TRUE(second->waitForFinished(10000));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(first->state(), QProcess::Running);
+
+    // A termination signal ends the program in order, never vetoed.
+    first->terminate();
+    ASSERT_TRUE(first->waitForFinished(10000));
+    EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first->exitCode(), 0);
+}
+
+TEST(KelvaneSession, WithoutADisplayItSaysSoPlainly) {
+    DesktopSession session(QStringLiteral(KELVANE_EXECUTABLE));
+    QProcessEnvironment env = session.environment();
+    env.remove(QStringLiteral("DISPLAY"));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(session.kelvaneBinary(), {});
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(process.readAllStandardError().contains("needs a graphical desktop session"));
+}

@@ -1,0 +1,188 @@
+#include "support/DesktopSession.h"
+
+#include "support/TempHome.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace kelvane::test {
+
+namespace {
+
+template <typename T> struct Freed {
+    T* p;
+    ~Freed() { std::free(p); }
+};
+
+QString windowTitle(xcb_connection_t* c, xcb_window_t window, xcb_atom_t netWmName, xcb_atom_t utf8) {
+    for (auto [property, type] :
+         {std::pair{netWmName, utf8}, std::pair{xcb_atom_t(XCB_ATOM_WM_NAME), xcb_atom_t(XCB_ATOM_STRING)}}) {
+        Freed<xcb_get_property_reply_t> reply{
+            xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 256), nullptr)};
+        if (reply.p && xcb_get_property_value_length(reply.p) > 0)
+            return QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply.p)),
+                                     xcb_get_property_value_length(reply.p));
+    }
+    return {};
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    Freed<xcb_intern_atom_reply_t> reply{
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr)};
+    return reply.p ? reply.p->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+} // namespace
+
+DesktopSession::DesktopSession(const QString& kelvaneBinary) : m_binary(kelvaneBinary) {
+    m_home = makeTempFolder(QStringLiteral("session"));
+    for (const char* sub : {".config", ".local/share", ".cache", "Desktop", "Documents", "Downloads",
+                            "Pictures", "Videos", "Music", ".runtime"})
+        QDir().mkpath(m_home + QLatin1Char('/') + QLatin1String(sub));
+    ::chmod(QFile::encodeName(m_home + QStringLiteral("/.runtime")).constData(), 0700);
+
+    // A free display number: Xvfb refuses one that is taken, so try a few at random.
+    for (int attempt = 0; attempt < 20 && m_display.isEmpty(); ++attempt) {
+        const int number = 200 + int(QRandomGenerator::global()->bounded(3000));
+        if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+            continue;
+        m_xvfb.setProgram(QStringLiteral("Xvfb"));
+        m_xvfb.setArguments({QStringLiteral(":%1").arg(number), QStringLiteral("-screen"),
+                             QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
+                             QStringLiteral("tcp")});
+        m_xvfb.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_xvfb.setStandardOutputFile(QProcess::nullDevice());
+        m_xvfb.start();
+        m_xvfb.waitForStarted(5000);
+        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
+        QDeadlineTimer deadline(5000);
+        while (!deadline.hasExpired() && m_xvfb.state() == QProcess::Running && !QFileInfo::exists(socket))
+            QThread::msleep(20);
+        if (m_xvfb.state() == QProcess::Running && QFileInfo::exists(socket))
+            m_display = QStringLiteral(":%1").arg(number);
+        else
+            m_xvfb.kill(), m_xvfb.waitForFinished(2000);
+    }
+
+    m_bus.setProgram(QStringLiteral("dbus-daemon"));
+    m_bus.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"),
+                        QStringLiteral("--print-address=1"),
+                        QStringLiteral("--address=unix:dir=") + m_home + QStringLiteral("/.runtime")});
+    m_bus.start();
+    if (m_bus.waitForReadyRead(5000))
+        m_busAddress = QString::fromUtf8(m_bus.readLine()).trimmed();
+}
+
+DesktopSession::~DesktopSession() {
+    for (QProcess* process : {&m_bus, &m_xvfb}) {
+        if (process->state() == QProcess::NotRunning)
+            continue;
+        process->terminate();
+        if (!process->waitForFinished(3000))
+            process->kill(), process->waitForFinished(2000);
+    }
+}
+
+QProcessEnvironment DesktopSession::environment() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
+    env.insert(QStringLiteral("HOME"), m_home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), m_home + QStringLiteral("/.local/share"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), m_home + QStringLiteral("/.cache"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home + QStringLiteral("/.runtime"));
+    return env;
+}
+
+std::unique_ptr<QProcess> DesktopSession::startKelvane(const QStringList& arguments) const {
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(environment());
+    process->setProgram(m_binary);
+    process->setArguments(arguments);
+    process->start();
+    process->waitForStarted(5000);
+    return process;
+}
+
+std::optional<QRect> DesktopSession::findWindow(const QString& title) const {
+    xcb_connection_t* c = xcb_connect(m_display.toUtf8().constData(), nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return std::nullopt;
+    }
+    std::optional<QRect> found;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_atom_t netWmName = atom(c, "_NET_WM_NAME");
+    const xcb_atom_t utf8 = atom(c, "UTF8_STRING");
+    Freed<xcb_query_tree_reply_t> tree{xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr)};
+    if (tree.p) {
+        const xcb_window_t* children = xcb_query_tree_children(tree.p);
+        for (int i = 0; i < xcb_query_tree_children_length(tree.p) && !found; ++i) {
+            Freed<xcb_get_window_attributes_reply_t> attributes{
+                xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr)};
+            if (!attributes.p || attributes.p->map_state != XCB_MAP_STATE_VIEWABLE)
+                continue;
+            if (windowTitle(c, children[i], netWmName, utf8) != title)
+                continue;
+            Freed<xcb_get_geometry_reply_t> geometry{
+                xcb_get_geometry_reply(c, xcb_get_geometry(c, children[i]), nullptr)};
+            if (geometry.p)
+                found = QRect(geometry.p->x, geometry.p->y, geometry.p->width, geometry.p->height);
+        }
+    }
+    xcb_disconnect(c);
+    return found;
+}
+
+bool DesktopSession::waitForWindow(const QString& title, int timeoutMs) const {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        if (findWindow(title))
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+QImage DesktopSession::grab() const {
+    xcb_connection_t* c = xcb_connect(m_display.toUtf8().constData(), nullptr);
+    QImage image;
+    if (!xcb_connection_has_error(c)) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        Freed<xcb_get_image_reply_t> reply{
+            xcb_get_image_reply(c,
+                                xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0,
+                                              screen->width_in_pixels, screen->height_in_pixels, ~0u),
+                                nullptr)};
+        if (reply.p && reply.p->depth == 24)
+            image = QImage(xcb_get_image_data(reply.p), screen->width_in_pixels, screen->height_in_pixels,
+                           QImage::Format_RGB32)
+                        .copy();
+    }
+    xcb_disconnect(c);
+    return image;
+}
+
+qint64 residentKilobytes(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+} // namespace kelvane::test

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace kelvane::test {
+
+// A private X server (Xvfb) and session bus for running the real program, with a HOME of its own.
+class DesktopSession {
+public:
+    // `kelvaneBinary`: the program that startKelvane() runs.
+    explicit DesktopSession(const QString& kelvaneBinary);
+    ~DesktopSession();
+
+    bool isRunning() const { return !m_display.isEmpty() && !m_busAddress.isEmpty(); }
+    QString display() const { return m_display; }
+    QString home() const { return m_home; }
+
+    // The environment of a program started in this session: no platform override, so the
+    // program chooses X11 itself.
+    QProcessEnvironment environment() const;
+
+    // Starts the built kelvane binary with the arguments; output is kept for reading.
+    std::unique_ptr<QProcess> startKelvane(const QStringList& arguments = {}) const;
+
+    // A mapped top-level window with this title, or nothing.
+    std::optional<QRect> findWindow(const QString& title) const;
+    bool waitForWindow(const QString& title, int timeoutMs) const;
+
+    // The whole screen as it looks now.
+    QImage grab() const;
+
+    QString kelvaneBinary() const { return m_binary; }
+
+private:
+    QString m_binary;
+    QString m_home;
+    QString m_display;
+    QString m_busAddress;
+    QProcess m_xvfb;
+    QProcess m_bus;
+};
+
+// Resident memory of a process in kB, or -1.
+qint64 residentKilobytes(qint64 pid);
+
+} // namespace kelvane::test
