@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 #include "core/app/ExplicitQuit.h"
 #include "core/app/LaunchArguments.h"
+#include "core/explorer/MetadataModifier.h"
 #include "platform/SingleInstance.h"
 #include "core/triage/TriageEngine.h"
 #include "platform/TerminationSignals.h"
@@ -59,8 +60,9 @@ int main(int argc, char* argv[]) {
     const QStringList arguments = argumentList(argc, argv);
     if (const auto target = kelvane::syncDateTarget(arguments)) {
         // Needs no display: sets the date and ends before any window exists.
+        // The result is not reported: a name without a date ends the run all the same.
         QCoreApplication app(argc, argv);
-        Q_UNUSED(target);
+        kelvane::MetadataModifier::shared().updateFileCreationDateFromFilename(*target);
         return 0;
     }
 

@@ -1,7 +1,9 @@
 // The real program in a private X server and session bus.
 #include "support/DesktopSession.h"
+#include "support/TempHome.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -44,4 +46,25 @@ TEST(KelvaneSession, WithoutADisplayItSaysSoPlainly) {
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 1);
     EXPECT_TRUE(process.readAllStandardError().contains("needs a graphical desktop session"));
+}
+
+TEST(KelvaneSession, SyncDateRunSetsTheDateFromTheNameWithoutADisplay) {
+    DesktopSession session(QStringLiteral(KELVANE_EXECUTABLE));
+    const QString dated = writeFile(session.home() + QStringLiteral("/Desktop/IMG_20200105_101112.txt"));
+    const QString undated = writeFile(session.home() + QStringLiteral("/Desktop/notes.txt"));
+    const QDateTime before = QFileInfo(undated).lastModified();
+    QProcessEnvironment env = session.environment();
+    env.remove(QStringLiteral("DISPLAY"));
+
+    for (const QString& path : {dated, undated}) {
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(session.kelvaneBinary(), {QStringLiteral("--sync-date"), path});
+        ASSERT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    }
+    EXPECT_EQ(QFileInfo(dated).lastModified(), QDateTime(QDate(2020, 1, 5), QTime(10, 11, 12)));
+    EXPECT_EQ(QFileInfo(undated).lastModified(), before);
+    // It ran without a status item or watcher: no single-instance lock was taken.
+    EXPECT_FALSE(QFileInfo::exists(session.home() + QStringLiteral("/.runtime/kelvane.lock")));
 }

@@ -6,13 +6,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QThread>
 
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kelvane::test {
 
@@ -50,27 +52,33 @@ DesktopSession::DesktopSession(const QString& kelvaneBinary) : m_binary(kelvaneB
         QDir().mkpath(m_home + QLatin1Char('/') + QLatin1String(sub));
     ::chmod(QFile::encodeName(m_home + QStringLiteral("/.runtime")).constData(), 0700);
 
-    // A free display number: Xvfb refuses one that is taken, so try a few at random.
-    for (int attempt = 0; attempt < 20 && m_display.isEmpty(); ++attempt) {
-        const int number = 200 + int(QRandomGenerator::global()->bounded(3000));
-        if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
-            continue;
+    // Xvfb picks a free display itself and writes its number to fd 3 once it accepts clients.
+    int ready[2];
+    if (::pipe2(ready, O_CLOEXEC) == 0) {
+        const int writeEnd = ready[1];
+        m_xvfb.setChildProcessModifier([writeEnd] { ::dup2(writeEnd, 3); });
         m_xvfb.setProgram(QStringLiteral("Xvfb"));
-        m_xvfb.setArguments({QStringLiteral(":%1").arg(number), QStringLiteral("-screen"),
+        m_xvfb.setArguments({QStringLiteral("-displayfd"), QStringLiteral("3"), QStringLiteral("-screen"),
                              QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
-                             QStringLiteral("tcp")});
+                             QStringLiteral("tcp"), QStringLiteral("-noreset")});
         m_xvfb.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_xvfb.setStandardOutputFile(QProcess::nullDevice());
         m_xvfb.start();
-        m_xvfb.waitForStarted(5000);
-        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
-        QDeadlineTimer deadline(5000);
-        while (!deadline.hasExpired() && m_xvfb.state() == QProcess::Running && !QFileInfo::exists(socket))
-            QThread::msleep(20);
-        if (m_xvfb.state() == QProcess::Running && QFileInfo::exists(socket))
-            m_display = QStringLiteral(":%1").arg(number);
-        else
-            m_xvfb.kill(), m_xvfb.waitForFinished(2000);
+        ::close(writeEnd);
+        QByteArray number;
+        pollfd waiting{ready[0], POLLIN, 0};
+        while (::poll(&waiting, 1, 10000) > 0) {
+            char buffer[16];
+            const ssize_t got = ::read(ready[0], buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            number.append(buffer, got);
+            if (number.endsWith('\n'))
+                break;
+        }
+        ::close(ready[0]);
+        if (!number.trimmed().isEmpty())
+            m_display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
     }
 
     m_bus.setProgram(QStringLiteral("dbus-daemon"));

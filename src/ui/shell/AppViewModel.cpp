@@ -2,6 +2,7 @@
 
 #include "core/app/WatchPlan.h"
 #include "core/common/AppEvents.h"
+#include "core/explorer/MetadataModifier.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/NotificationHelper.h"
 #include "core/triage/HistoryManager.h"
@@ -10,6 +11,7 @@
 #include "ui/shell/ShellWindows.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>

@@ -2,6 +2,7 @@
 
 #include "core/app/ExplicitQuit.h"
 #include "core/common/AppEvents.h"
+#include "core/rack/PhotoRackManager.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/NotificationHelper.h"
 #include "platform/StandardFolders.h"
@@ -49,7 +50,8 @@ StatusItemHandler::~StatusItemHandler() {
 StatusItemHandler& StatusItemHandler::shared() {
     static StatusItemHandler* handler = new StatusItemHandler(
         {AppSettings::shared(), NotificationHelper::shared(), AppEvents::shared(), StandardFolders::system(),
-         [](const QUrl& url) { QDesktopServices::openUrl(url); }, [] { requestExplicitQuit(); }});
+         [](const QUrl& url) { QDesktopServices::openUrl(url); }, [] { requestExplicitQuit(); },
+         &PhotoRackManager::shared()});
     return *handler;
 }
 
@@ -67,6 +69,19 @@ void StatusItemHandler::setup(StatusItem* statusItem, AppViewModel* viewModel) {
 
     if (statusItem)
         connect(statusItem, &StatusItem::clicked, this, &StatusItemHandler::handleButtonClick);
+
+    if (PhotoRackManager* rack = m_services.rack) {
+        connect(rack, &PhotoRackManager::itemsChanged, this, [this] { updatePanelHeight(true); });
+        if (statusItem)
+            statusItem->setDropHandlers(
+                [rack](const QMimeData& data) { return rack->canAcceptPasteboard(data); },
+                [this, rack](const QMimeData& data) {
+                    const bool used = rack->handlePasteboardDrop(data);
+                    if (used && !isPanelVisible())
+                        openPanel(true);
+                    return used;
+                });
+    }
 
     connect(&m_services.events, &AppEvents::autoPopRack, this, &StatusItemHandler::onAutoPopRack);
 }

@@ -19,6 +19,7 @@ class AppSettings;
 class AppViewModel;
 class CustomMenuPanel;
 class NotificationHelper;
+class PhotoRackManager;
 class StandardFolders;
 class StatusItem;
 struct PanelPlacement;
@@ -36,6 +37,7 @@ public:
         const StandardFolders& folders;
         std::function<void(const QUrl&)> openUrl;
         std::function<void()> quit;
+        PhotoRackManager* rack = nullptr; // none in tests that leave the rack out
     };
 
     static constexpr int kOpenMs = 180;

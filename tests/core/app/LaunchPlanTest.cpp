@@ -96,6 +96,7 @@ public:
     QString music() const override { return m_root; }
     QString applicationSupport() const override { return m_root + "/.local/share"; }
     QString config() const override { return m_root + "/.config"; }
+    QString cache() const override { return m_root + "/.cache"; }
 
 private:
     QString m_root;
