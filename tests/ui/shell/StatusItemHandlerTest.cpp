@@ -70,10 +70,9 @@ TEST(StatusItemHandler, LeftClicksToggleAFullPanelUnderTheItem) {
     rig.item.click();
     EXPECT_TRUE(rig.panel().isVisible());
     EXPECT_FALSE(rig.model.isRackOnlyMode());
-    rig.settle();
+    QTRY_VERIFY(rig.panel().height() >= CustomMenuPanel::kMinHeight);
     EXPECT_EQ(rig.panel().geometry().top(), 26);
     EXPECT_EQ(rig.panel().geometry().x() + CustomMenuPanel::kWidth / 2, 312);
-    EXPECT_GE(rig.panel().height(), CustomMenuPanel::kMinHeight);
 
     rig.item.click();
     EXPECT_TRUE(rig.handler.isClosing());
