@@ -7,6 +7,7 @@
 #include "core/settings/AppSettings.h"
 #include "core/settings/NotificationHelper.h"
 #include "core/triage/DirectoryWatcher.h"
+#include "core/triage/ScreenshotCopyService.h"
 #include "platform/AppPresence.h"
 #include "platform/ScreenshotLocations.h"
 #include "platform/StandardFolders.h"
@@ -54,10 +55,16 @@ void AppDelegate::applicationDidFinishLaunching() {
     const WatchPlan plan = buildWatchPlan(folders, m_services.viewModel.settings.customWatchedFolders(),
                                           ScreenshotLocations::system());
 
+    m_copyService =
+        std::make_unique<ScreenshotCopyService>(plan.copyServiceFolders, QDateTime::currentDateTime());
+    ScreenshotCopyService* copyService = m_copyService.get();
+    const auto fileItem = m_services.viewModel.fileItem;
     ArrivalRouter router({
-        {},
+        [copyService](const QString& path, bool isNewFile, std::function<void()> completion) {
+            return copyService->consider(path, isNewFile, std::move(completion));
+        },
         [] { return StatusItemHandler::shared().isWatchingPaused(); },
-        m_services.viewModel.fileItem,
+        [fileItem](const QString& path) { return fileItem && fileItem(path, std::nullopt); },
         [] { AppEvents::shared().postNewAction(); },
     });
     m_watcher = std::make_unique<DirectoryWatcher>(plan.watchPaths, router);

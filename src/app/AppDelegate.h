@@ -15,6 +15,7 @@ namespace kelvane {
 
 class AppPresence;
 class DirectoryWatcher;
+class ScreenshotCopyService;
 class StatusItem;
 
 // The program's delegate: the launch sequence that wires the long-lived pieces together, and
@@ -56,6 +57,7 @@ private:
     Services m_services;
     AppViewModel m_viewModel;
     std::unique_ptr<StatusItem> m_statusItem;
+    std::unique_ptr<ScreenshotCopyService> m_copyService;
     std::unique_ptr<DirectoryWatcher> m_watcher;
     QTimer m_scheduledClean;
 };

@@ -2,8 +2,8 @@
 #include "core/app/ExplicitQuit.h"
 #include "core/app/LaunchArguments.h"
 #include "core/explorer/MetadataModifier.h"
-#include "platform/SingleInstance.h"
 #include "core/triage/TriageEngine.h"
+#include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 #include "ui/shell/BurstAlertPrompter.h"
 

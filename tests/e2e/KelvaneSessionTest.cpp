@@ -1,7 +1,9 @@
 // The real program in a private X server and session bus.
 #include "support/DesktopSession.h"
+#include "support/PdfFixtures.h"
 #include "support/TempHome.h"
 
+#include <QDate>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTest>
@@ -15,9 +17,11 @@ const QString kStatusTitle = QStringLiteral("Kelvane Status");
 constexpr int kStartMs = 20000;
 } // namespace
 
-TEST(KelvaneSession, ShowsItsStatusItemAndASecondLaunchOnlyAsksItToReopen) {
+TEST(KelvaneSession, FilesAnInvoiceFromDownloadsWhileASecondLaunchOnlyAsksItToReopen) {
     DesktopSession session(QStringLiteral(KELVANE_EXECUTABLE));
     ASSERT_TRUE(session.isRunning());
+    writeFile(session.home() + QStringLiteral("/.config/Pindle/defaults.json"),
+              R"({"autoSortInvoices": {"bool": true}})");
     auto first = session.startKelvane();
     ASSERT_TRUE(session.waitForWindow(kStatusTitle, kStartMs)) << first->readAllStandardError().toStdString();
     ASSERT_TRUE(session.waitForWindow(QStringLiteral("Kelvane"), 5000)); // the explorer opens at launch
@@ -27,6 +31,18 @@ TEST(KelvaneSession, ShowsItsStatusItemAndASecondLaunchOnlyAsksItToReopen) {
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_EQ(first->state(), QProcess::Running);
+
+    const QString download =
+        writeTextPdf(session.home() + QStringLiteral("/Downloads/invoice.pdf"),
+                     {QStringLiteral("TAX INVOICE\nApple services\nAmount due: 12 EUR")});
+    ASSERT_FALSE(download.isEmpty());
+    const QString filed = session.home() + QStringLiteral("/Documents/Receipts/") +
+                          QDate::currentDate().toString(Qt::ISODate) + QStringLiteral("_Apple_Receipt.pdf");
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(filed), 20000);
+    EXPECT_FALSE(QFileInfo::exists(download));
+    const QByteArray history = readFile(session.home() + QStringLiteral("/.local/share/Pindle/history.json"));
+    EXPECT_TRUE(history.contains("invoice.pdf"));
+    EXPECT_TRUE(history.contains(QFileInfo(filed).fileName().toUtf8()));
 
     // A termination signal ends the program in order, never vetoed.
     first->terminate();

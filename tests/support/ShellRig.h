@@ -26,8 +26,9 @@ struct ShellRig {
 
     AppViewModel::Services services() {
         AppViewModel::Services s{history, notifications, settings, folders, presence, {}, {}, {}, {}};
-        s.fileItem = [this](const QString& path) {
+        s.fileItem = [this](const QString& path, std::optional<ManualTriageMode> mode) {
             filed.append(path);
+            modes.append(mode);
             return fileResult(path);
         };
         s.cleanUpDesktopScreenshots = [this] { return screenshotsToClean; };
@@ -46,6 +47,7 @@ struct ShellRig {
     FakeAppPresence presence;
 
     QStringList filed;
+    QList<std::optional<ManualTriageMode>> modes;
     std::function<bool(const QString&)> fileResult = [](const QString&) { return false; };
     int screenshotsToClean = 0;
 };

@@ -147,8 +147,18 @@ void AppViewModel::triggerManualScan() {
     for (const QString& folder : watchedFolderURLs())
         for (const QString& path : listFolder(folder))
             if (m_services.fileItem)
-                m_services.fileItem(path);
+                m_services.fileItem(path, std::nullopt);
     refresh();
+}
+
+void AppViewModel::runManualTriage(ManualTriageMode mode, const QString& label) {
+    int handled = 0;
+    for (const QString& folder : watchedFolderURLs())
+        for (const QString& path : listFolder(folder))
+            if (m_services.fileItem && m_services.fileItem(path, mode))
+                ++handled;
+    refresh();
+    showTransientFeedback(manualTriageMessage(label, handled));
 }
 
 void AppViewModel::cleanUpScreenshots() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/triage/TriageAction.h"
+#include "core/triage/TriageEngine.h"
 #include "ui/shell/ShellWindows.h"
 
 #include <QDateTime>
@@ -46,8 +47,8 @@ public:
         AppSettings& settings;
         const StandardFolders& folders;
         AppPresence& presence;
-        // Files one item automatically; true when a filing was recorded.
-        std::function<bool(const QString& path)> fileItem;
+        // Files one item, automatically or for one manual category; true when a filing was recorded.
+        std::function<bool(const QString& path, std::optional<ManualTriageMode> mode)> fileItem;
         // Moves the Desktop's screenshots to Pictures/Screenshots; the number moved.
         std::function<int()> cleanUpDesktopScreenshots;
         // Sets a file's date from its name; the date set, if any.
@@ -83,6 +84,8 @@ public:
     void showTransientFeedback(const QString& message);
     // Automatic triage of every item in the manual-run folders, now.
     void triggerManualScan();
+    // One category over the manual-run folders; the count shows in the feedback line.
+    void runManualTriage(ManualTriageMode mode, const QString& label);
     void cleanUpScreenshots();
     void selectFileToSyncCreationDate();
 

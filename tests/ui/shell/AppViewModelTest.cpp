@@ -105,6 +105,19 @@ TEST(AppViewModel, ManualScanFilesEveryItemOfTheFoldersHiddenOnesToo) {
     EXPECT_TRUE(rig.filed.contains(hidden));
 }
 
+TEST(AppViewModel, ManualRunCountsTheFilingsOfItsCategory) {
+    ShellRig rig;
+    writeFile(rig.folders.downloads() + "/a.jpg");
+    const QString b = writeFile(rig.folders.desktop() + "/b.jpg");
+    rig.fileResult = [b](const QString& path) { return path == b; };
+    AppViewModel model(rig.services());
+    model.runManualTriage(ManualTriageMode::media, "Media");
+    EXPECT_EQ(model.screenshotCleanupFeedback(), QStringLiteral("Media: 1 file handled"));
+    EXPECT_EQ(rig.modes.size(), rig.filed.size());
+    EXPECT_TRUE(std::all_of(rig.modes.begin(), rig.modes.end(),
+                            [](const auto& mode) { return mode == ManualTriageMode::media; }));
+}
+
 TEST(AppViewModel, WindowsAreCreatedOnceWithTheirTitlesAndSizes) {
     ShellRig rig;
     AppViewModel model(rig.services());
