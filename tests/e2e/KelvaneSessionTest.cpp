@@ -38,11 +38,12 @@ TEST(KelvaneSession, FilesAnInvoiceFromDownloadsWhileASecondLaunchOnlyAsksItToRe
     ASSERT_FALSE(download.isEmpty());
     const QString filed = session.home() + QStringLiteral("/Documents/Receipts/") +
                           QDate::currentDate().toString(Qt::ISODate) + QStringLiteral("_Apple_Receipt.pdf");
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(filed), 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(filed); }, 20000));
     EXPECT_FALSE(QFileInfo::exists(download));
-    const QByteArray history = readFile(session.home() + QStringLiteral("/.local/share/Pindle/history.json"));
-    EXPECT_TRUE(history.contains("invoice.pdf"));
-    EXPECT_TRUE(history.contains(QFileInfo(filed).fileName().toUtf8()));
+    // The history is written right after the move.
+    const QString historyFile = session.home() + QStringLiteral("/.local/share/Pindle/history.json");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(historyFile).contains("invoice.pdf"); }, 5000));
+    EXPECT_TRUE(readFile(historyFile).contains(QFileInfo(filed).fileName().toUtf8()));
 
     // A termination signal ends the program in order, never vetoed.
     first->terminate();

@@ -25,7 +25,7 @@ struct ShellRig {
           history(root + QStringLiteral("/.local/share/Pindle"), fileOps) {}
 
     AppViewModel::Services services() {
-        AppViewModel::Services s{history, notifications, settings, folders, presence, {}, {}, {}, {}};
+        AppViewModel::Services s{history, notifications, settings, folders, presence, {}, {}, {}, {}, {}, {}};
         s.fileItem = [this](const QString& path, std::optional<ManualTriageMode> mode) {
             filed.append(path);
             modes.append(mode);

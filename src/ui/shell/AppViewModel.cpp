@@ -2,11 +2,14 @@
 
 #include "core/app/WatchPlan.h"
 #include "core/common/AppEvents.h"
+#include "core/explorer/FinderExplorerViewModel.h"
 #include "core/explorer/MetadataModifier.h"
+#include "core/explorer/QuickLookPreviewService.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/NotificationHelper.h"
 #include "core/triage/HistoryManager.h"
 #include "platform/AppPresence.h"
+#include "platform/KeyPress.h"
 #include "platform/StandardFolders.h"
 #include "ui/shell/ShellWindows.h"
 
@@ -14,6 +17,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QScreen>
 #include <QWindow>
@@ -44,15 +48,46 @@ AppViewModel::~AppViewModel() {
 }
 
 AppViewModel::Services AppViewModel::systemServices() {
-    return {HistoryManager::shared(),
-            NotificationHelper::shared(),
-            AppSettings::shared(),
-            StandardFolders::system(),
-            AppPresence::system(),
-            {},
-            {},
-            {},
-            {}};
+    Services services{HistoryManager::shared(),
+                      NotificationHelper::shared(),
+                      AppSettings::shared(),
+                      StandardFolders::system(),
+                      AppPresence::system(),
+                      {},
+                      {},
+                      {},
+                      {},
+                      {},
+                      {}};
+    services.fileItem = [](const QString& path, std::optional<ManualTriageMode> mode) {
+        return TriageEngine::shared().processFile(path, mode).has_value();
+    };
+    services.syncDateFromName = [](const QString& path) -> std::optional<QDateTime> {
+        const FilenameDateResult result = MetadataModifier::shared().updateFileCreationDateFromFilename(path);
+        if (!result.success)
+            return std::nullopt;
+        return result.date;
+    };
+    services.chooseFilesToSync = [] {
+        QFileDialog dialog(nullptr, QStringLiteral("Select Image or Video"));
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Update Creation Date"));
+        dialog.setNameFilter(
+            QStringLiteral("Images and videos (*.jpg *.jpeg *.png *.heic *.heif *.tif *.tiff "
+                           "*.webp *.gif *.bmp *.mp4 *.mov *.m4v *.mkv *.avi *.webm)"));
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+    };
+    services.explorerKeys = [](QKeyEvent* event) {
+        FinderExplorerViewModel::shared().handleKeyDown(KeyPress::fromQt(event->key(), event->modifiers()));
+    };
+    services.previewEscape = [] {
+        QuickLookPreviewService* preview = FinderExplorerViewModel::shared().previewService();
+        if (!preview || !preview->isShowing())
+            return false;
+        preview->hide();
+        return true;
+    };
+    return services;
 }
 
 void AppViewModel::setSelectedTab(ActiveTab tab) {
@@ -255,6 +290,8 @@ void AppViewModel::openExplorer() {
         window->setWindowTitle(QStringLiteral("Kelvane"));
         window->resize(980, 640);
         window->setCloseDelegate(m_closeDelegate);
+        window->setExplorerKeyHandler(m_services.explorerKeys);
+        window->setPreviewEscape(m_services.previewEscape);
         centre(window);
         m_explorerWindow = window;
     }

@@ -55,6 +55,9 @@ public:
         std::function<std::optional<QDateTime>(const QString& path)> syncDateFromName;
         // Asks for images and videos to date from their names; empty when cancelled.
         std::function<QStringList()> chooseFilesToSync;
+        // The explorer window's navigation keys, and Escape for an open preview.
+        KelvaneWindow::KeyHandler explorerKeys;
+        KelvaneWindow::PreviewEscape previewEscape;
     };
 
     static constexpr int kFeedbackMs = 3500;

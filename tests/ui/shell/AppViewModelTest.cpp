@@ -39,7 +39,8 @@ TEST(AppViewModel, NewerFeedbackRestartsTheFullDuration) {
     model.showTransientFeedback("second");
     QTest::qWait(250); // the first message's reset would have fired by now
     EXPECT_EQ(model.screenshotCleanupFeedback(), QStringLiteral("second"));
-    QTRY_COMPARE_WITH_TIMEOUT(model.screenshotCleanupFeedback().has_value(), false, 1000);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return model.screenshotCleanupFeedback().has_value() == false; }, 1000));
 }
 
 TEST(AppViewModel, CleanUpShowsItsCountAndRefitsThePanel) {
@@ -52,7 +53,7 @@ TEST(AppViewModel, CleanUpShowsItsCountAndRefitsThePanel) {
     EXPECT_EQ(model.screenshotCleanupFeedback(),
               QStringLiteral("Moved 2 screenshots to Pictures/Screenshots"));
     EXPECT_EQ(refits, 0); // on a later turn of the event loop
-    QTRY_COMPARE(refits, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return refits == 1; }));
 }
 
 TEST(AppViewModel, ActivityListReloadsOnALaterTurnAfterANewFiling) {
@@ -65,7 +66,7 @@ TEST(AppViewModel, ActivityListReloadsOnALaterTurnAfterANewFiling) {
                                              QDateTime::currentDateTime(), "Moved"));
     AppEvents::shared().postNewAction();
     EXPECT_TRUE(model.recentActions().isEmpty());
-    QTRY_COMPARE(model.recentActions().size(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model.recentActions().size() == 1; }));
 }
 
 TEST(AppViewModel, FailedUndoChangesNothing) {
@@ -76,7 +77,7 @@ TEST(AppViewModel, FailedUndoChangesNothing) {
                            QDateTime::currentDateTime(), "Moved");
     rig.history.addAction(action);
     AppViewModel model(rig.services());
-    QTRY_COMPARE(model.recentActions().size(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model.recentActions().size() == 1; }));
     // The file never reached the destination: undo fails with 400.
     model.undo(action);
     QTest::qWait(20);

@@ -70,13 +70,13 @@ TEST(StatusItemHandler, LeftClicksToggleAFullPanelUnderTheItem) {
     rig.item.click();
     EXPECT_TRUE(rig.panel().isVisible());
     EXPECT_FALSE(rig.model.isRackOnlyMode());
-    QTRY_VERIFY(rig.panel().height() >= CustomMenuPanel::kMinHeight);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.panel().height() >= CustomMenuPanel::kMinHeight; }));
     EXPECT_EQ(rig.panel().geometry().top(), 26);
     EXPECT_EQ(rig.panel().geometry().x() + CustomMenuPanel::kWidth / 2, 312);
 
     rig.item.click();
     EXPECT_TRUE(rig.handler.isClosing());
-    QTRY_VERIFY(!rig.panel().isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !rig.panel().isVisible(); }));
     EXPECT_FALSE(rig.handler.isClosing());
 
     rig.item.click();
@@ -90,7 +90,7 @@ TEST(StatusItemHandler, RightClickClosesAtOnceAndShowsTheMenu) {
     rig.item.click(true);
     EXPECT_FALSE(rig.panel().isVisible());
     EXPECT_FALSE(rig.handler.isClosing());
-    QTRY_VERIFY(rig.handler.contextMenu()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.handler.contextMenu()->isVisible(); }));
     rig.handler.contextMenu()->hide();
     rig.item.click();
     EXPECT_TRUE(rig.panel().isVisible());
@@ -104,7 +104,7 @@ TEST(StatusItemHandler, SecondAnimatedCloseOnlyCancelsTheCountdown) {
     rig.handler.startRackAutoHideCountdown(6);
     rig.handler.closePanel(true);
     EXPECT_FALSE(rig.model.rackAutoHideSecondsLeft().has_value());
-    QTRY_VERIFY(!rig.panel().isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !rig.panel().isVisible(); }));
 }
 
 TEST(StatusItemHandler, AutoPopOpensRackOnlyAndLeavesAFullPanelAlone) {
@@ -112,7 +112,7 @@ TEST(StatusItemHandler, AutoPopOpensRackOnlyAndLeavesAFullPanelAlone) {
     {
         SCOPED_TRACE("hidden: opens rack-only with the countdown at 6");
         AppEvents::shared().postAutoPopRack();
-        QTRY_VERIFY(rig.panel().isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rig.panel().isVisible(); }));
         EXPECT_TRUE(rig.model.isRackOnlyMode());
         EXPECT_EQ(rig.model.rackAutoHideSecondsLeft(), 6);
     }
@@ -120,7 +120,7 @@ TEST(StatusItemHandler, AutoPopOpensRackOnlyAndLeavesAFullPanelAlone) {
         SCOPED_TRACE("rack-only shown: restarts the countdown");
         rig.model.setRackAutoHideSecondsLeft(3);
         AppEvents::shared().postAutoPopRack();
-        QTRY_COMPARE(rig.model.rackAutoHideSecondsLeft(), 6);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rig.model.rackAutoHideSecondsLeft() == 6; }));
     }
     {
         SCOPED_TRACE("full shown: nothing changes");
@@ -146,8 +146,8 @@ TEST(StatusItemHandler, RackOnlyCountdownClosesThePanelAfterItsTicks) {
     QCursor::setPos(0, 1000); // away from the card
     rig.handler.openPanel(true);
     rig.handler.startRackAutoHideCountdown(2);
-    QTRY_COMPARE_WITH_TIMEOUT(rig.model.rackAutoHideSecondsLeft(), 1, 1500);
-    QTRY_VERIFY_WITH_TIMEOUT(!rig.panel().isVisible(), 2000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.model.rackAutoHideSecondsLeft() == 1; }, 1500));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !rig.panel().isVisible(); }, 2000));
     EXPECT_FALSE(rig.model.rackAutoHideSecondsLeft().has_value());
 }
 
@@ -175,7 +175,7 @@ TEST(StatusItemHandler, MenuActions) {
         EXPECT_TRUE(rig.handler.isWatchingPaused());
         rig.handler.togglePauseAction();
         EXPECT_FALSE(rig.handler.isWatchingPaused());
-        QTRY_COMPARE(rig.notifier.posted.size(), 2);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rig.notifier.posted.size() == 2; }));
         EXPECT_EQ(rig.notifier.posted[0], qMakePair(QStringLiteral("Auto-Triage Paused ⏸️"),
                                                     QStringLiteral("Kelvane is temporarily paused.")));
         EXPECT_EQ(rig.notifier.posted[1], qMakePair(QStringLiteral("Auto-Triage Active ▶️"),
