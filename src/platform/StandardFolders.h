@@ -25,6 +25,9 @@ public:
     // The program's own data folder, "Pindle" under application support.
     QString programData() const;
 
+    // `path` with a leading "~" standing for the home folder expanded.
+    QString expandingTilde(const QString& path) const;
+
     // A standard folder that is unset resolves to the home folder or "/": it must never be
     // watched or filed into as if it were a real folder of its own.
     bool isUsable(const QString& folder) const;

@@ -14,6 +14,7 @@
 #include "support/FakeInstalledApplications.h"
 #include "support/FakeMountedVolumes.h"
 #include "support/FakeNotifier.h"
+#include "support/FakeScreenCaptureMarks.h"
 #include "support/FakeScreenshotLocations.h"
 #include "support/FakeStandardFolders.h"
 #include "support/FakeUserDefaults.h"
@@ -49,7 +50,7 @@ struct TriageRig {
           mediaNames(settings, FileOps::system(), clock, QTimeZone::utc()),
           engine(TriageEngine::Services{settings, folders, screenshots, FileOps::system(), history,
                                         classifier, mediaNames, notifications, applications,
-                                        volumesOverride ? *volumesOverride : volumes, clock}) {
+                                        volumesOverride ? *volumesOverride : volumes, clock, marks}) {
         settings.setCustomRules({});
         engine.setBurstPrompter(&prompter);
     }
@@ -81,6 +82,7 @@ struct TriageRig {
     FakeInstalledApplications applications;
     FakeMountedVolumes volumes;
     ScriptedBurstPrompter prompter;
+    FakeScreenCaptureMarks marks;
     TriageEngine engine;
 };
 

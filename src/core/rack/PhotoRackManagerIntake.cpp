@@ -32,14 +32,6 @@ const QStringList kImageDragTypes = {QStringLiteral("image/tiff"), QStringLitera
                                      QStringLiteral("application/x-qt-image"), QStringLiteral("image/jpeg"),
                                      QStringLiteral("image/heic")};
 
-QString expandTilde(const QString& path, const QString& home) {
-    if (path == QLatin1String("~"))
-        return home;
-    if (path.startsWith(QLatin1String("~/")))
-        return home + path.mid(1);
-    return path;
-}
-
 } // namespace
 
 void PhotoRackManager::checkClipboardForScreenshot() {
@@ -88,7 +80,7 @@ void PhotoRackManager::loadRecentScreenshots() {
     for (const auto& location : {m_env.screenshots.location(), m_env.screenshots.locationLast()}) {
         if (!location || location->isEmpty())
             continue;
-        const QString path = expandTilde(*location, folders.home());
+        const QString path = folders.expandingTilde(*location);
         if (QFileInfo(path).isDir())
             addFolder(path);
     }

@@ -1,5 +1,6 @@
 #include "core/triage/TriageEngine.h"
 
+#include "core/rack/PhotoRackManager.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/NotificationHelper.h"
 #include "core/triage/DocumentClassifier.h"
@@ -11,6 +12,7 @@
 #include "platform/FileOps.h"
 #include "platform/InstalledApplications.h"
 #include "platform/MountedVolumes.h"
+#include "platform/ScreenCaptureMarks.h"
 #include "platform/ScreenshotLocations.h"
 #include "platform/StandardFolders.h"
 
@@ -56,12 +58,22 @@ TriageEngine::TriageEngine(const Services& services, QObject* parent)
 }
 
 TriageEngine& TriageEngine::shared() {
-    static TriageEngine* engine = new TriageEngine(
-        Services{AppSettings::shared(), StandardFolders::system(), ScreenshotLocations::system(),
-                 FileOps::system(), HistoryManager::shared(), DocumentClassifier::shared(),
-                 MediaDateExtractor::shared(), NotificationHelper::shared(), InstalledApplications::system(),
-                 MountedVolumes::system(), Clock::system()});
+    static TriageEngine* engine = [] {
+        auto* made = new TriageEngine(Services{
+            AppSettings::shared(), StandardFolders::system(), ScreenshotLocations::system(),
+            FileOps::system(), HistoryManager::shared(), DocumentClassifier::shared(),
+            MediaDateExtractor::shared(), NotificationHelper::shared(), InstalledApplications::system(),
+            MountedVolumes::system(), Clock::system(), ScreenCaptureMarks::system()});
+        made->followMovesOn(PhotoRackManager::shared());
+        return made;
+    }();
     return *engine;
+}
+
+void TriageEngine::followMovesOn(PhotoRackManager& rack) {
+    connect(this, &TriageEngine::fileMoved, &rack, [&rack](const QString& from, const QString& to) {
+        rack.updateItemURL(QUrl::fromLocalFile(from), QUrl::fromLocalFile(to));
+    });
 }
 
 void TriageEngine::setBurstPrompter(BurstPrompter* prompter) {
@@ -204,6 +216,8 @@ std::optional<QString> TriageEngine::moveToFreeName(const QString& from, const Q
         1000000, &reason);
     if (!used && error)
         *error = reason.isEmpty() ? QStringLiteral("the file could not be moved") : reason;
+    if (used)
+        emit fileMoved(from, *used);
     return used;
 }
 

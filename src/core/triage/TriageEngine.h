@@ -6,6 +6,8 @@
 #include <QMutex>
 #include <QObject>
 #include <QStringList>
+#include <QUrl>
+#include <QUuid>
 
 #include <optional>
 
@@ -21,6 +23,8 @@ class InstalledApplications;
 class MediaDateExtractor;
 class MountedVolumes;
 class NotificationHelper;
+class PhotoRackManager;
+class ScreenCaptureMarks;
 class ScreenshotLocations;
 class StandardFolders;
 
@@ -45,11 +49,25 @@ public:
         const InstalledApplications& applications;
         MountedVolumes& volumes;
         const Clock& clock;
+        const ScreenCaptureMarks& marks;
+    };
+
+    // What the dry run says a rule would do with one file.
+    struct DryRunMatch {
+        QUuid id;
+        QUrl source;
+        QString destinationLabel; // where the file would go
+        QString ruleName;         // which rule would act
+
+        friend bool operator==(const DryRunMatch&, const DryRunMatch&) = default;
     };
 
     explicit TriageEngine(const Services& services, QObject* parent = nullptr);
 
     static TriageEngine& shared();
+
+    // Makes the rack's items follow every file the engine moves or trashes.
+    void followMovesOn(PhotoRackManager& rack);
 
     // Who asks the burst question; without one a burst is left untouched.
     void setBurstPrompter(BurstPrompter* prompter);
@@ -58,6 +76,18 @@ public:
     // question or could not be moved. Never throws.
     std::optional<TriageAction> processFile(const QString& path,
                                             std::optional<ManualTriageMode> manualMode = std::nullopt);
+
+    // Moves the screenshots on the Desktop and in the screenshot folder into Pictures/Screenshots,
+    // records and announces the moves; returns how many were moved. Main thread.
+    int cleanUpDesktopScreenshots();
+    // Runs the clean-up when the chosen daily or weekly interval has passed. Main thread.
+    void runScheduledCleanIfDue();
+    // What the rules would do with the files of `folders`, by extension and settings only; moves
+    // and records nothing.
+    QList<DryRunMatch> previewScan(const QStringList& folders) const;
+
+    static const QStringList screenshotExtensions;
+    static const QStringList screenshotNameWords;
 
     static const QStringList imageExtensions;
     static const QStringList videoExtensions;
@@ -68,6 +98,11 @@ public:
     std::optional<QString> moveToFreeName(const QString& from, const QString& folder,
                                           const QString& proposedName, const QString& extension,
                                           QString* error = nullptr);
+
+signals:
+    // A file was moved or trashed by the engine; whatever points at `from` should follow it. Emitted
+    // on the thread that moved it.
+    void fileMoved(const QString& from, const QString& to);
 
 private:
     std::optional<TriageAction> customRuleStep(const QString& path, const QString& name, const QString& ext);

@@ -90,6 +90,7 @@ std::optional<TriageAction> TriageEngine::duplicateStep(const QString& path, con
     const auto trashed = m_services.fileOps.moveToTrash(path);
     if (!trashed)
         return std::nullopt;
+    emit fileMoved(path, *trashed);
     const QString originalName = lastPathComponent(*original);
     TriageAction action = record(path, trashed, FileCategory::duplicate,
                                  QStringLiteral("Trashed duplicate file. Kept original '") + originalName +
@@ -118,6 +119,7 @@ std::optional<TriageAction> TriageEngine::installerStep(const QString& path, con
         printTriageLine(QStringLiteral("Could not trash dmg: ") + path);
         return std::nullopt;
     }
+    emit fileMoved(path, *trashed);
     if (ext == QLatin1String("dmg") &&
         (mode == ManualTriageMode::dmgs || (!mode && m_services.settings.autoUnmountDMGs())))
         unmountMountedVolume(application);
