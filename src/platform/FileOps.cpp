@@ -1,5 +1,9 @@
 #include "platform/FileOps.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
 namespace kelvane {
 
 std::optional<QString> moveToFreeName(FileOps& ops, const QString& from,
@@ -18,6 +22,27 @@ std::optional<QString> moveToFreeName(FileOps& ops, const QString& from,
         }
     }
     return std::nullopt;
+}
+
+std::optional<QString> writeNewFile(FileOps& ops, const QByteArray& bytes,
+                                    const std::function<QString(int)>& candidate, int maxAttempts) {
+    const QString folder = QFileInfo(candidate(0)).absolutePath();
+    QTemporaryFile temp(folder + QStringLiteral("/.kelvane-new-XXXXXX"));
+    temp.setAutoRemove(false);
+    if (!temp.open())
+        return std::nullopt;
+    const QString tempPath = temp.fileName();
+    // Temporary files start private; the new file is an ordinary document.
+    temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                        QFileDevice::ReadOther);
+    const bool written = temp.write(bytes) == bytes.size() && temp.flush();
+    temp.close();
+    std::optional<QString> placed;
+    if (written)
+        placed = moveToFreeName(ops, tempPath, candidate, maxAttempts);
+    if (!placed)
+        QFile::remove(tempPath);
+    return placed;
 }
 
 } // namespace kelvane

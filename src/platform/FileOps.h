@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -48,5 +49,11 @@ public:
 std::optional<QString> moveToFreeName(FileOps& ops, const QString& from,
                                       const std::function<QString(int)>& candidate, int maxAttempts = 10000,
                                       QString* error = nullptr);
+
+// Creates a new file holding `bytes` without ever replacing one: written under a hidden temporary
+// name in the target folder, then moved to the first free candidate. Returns the path
+// used; on failure nothing is left behind.
+std::optional<QString> writeNewFile(FileOps& ops, const QByteArray& bytes,
+                                    const std::function<QString(int)>& candidate, int maxAttempts = 10000);
 
 } // namespace kelvane

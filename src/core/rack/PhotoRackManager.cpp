@@ -79,52 +79,31 @@ QDateTime PhotoRackManager::now() const {
 }
 
 void PhotoRackManager::setItems(const QList<RackPhotoItem>& items) {
-    if (items == m_items)
-        return;
-    m_items = items;
-    emit itemsChanged();
+    publish(m_items, items, &PhotoRackManager::itemsChanged);
 }
 
 void PhotoRackManager::setSelectedIDs(const QSet<QUuid>& ids) {
-    if (ids == m_selectedIDs)
-        return;
-    m_selectedIDs = ids;
-    emit selectedIDsChanged();
+    publish(m_selectedIDs, ids, &PhotoRackManager::selectedIDsChanged);
 }
 
 void PhotoRackManager::setActiveDraggedID(const QUuid& id) {
-    if (id == m_activeDraggedID)
-        return;
-    m_activeDraggedID = id;
-    emit activeDraggedIDChanged();
+    publish(m_activeDraggedID, id, &PhotoRackManager::activeDraggedIDChanged);
 }
 
 void PhotoRackManager::setActiveDraggedIDs(const QSet<QUuid>& ids) {
-    if (ids == m_activeDraggedIDs)
-        return;
-    m_activeDraggedIDs = ids;
-    emit activeDraggedIDsChanged();
+    publish(m_activeDraggedIDs, ids, &PhotoRackManager::activeDraggedIDsChanged);
 }
 
 void PhotoRackManager::setHoveredItemID(const QUuid& id) {
-    if (id == m_hoveredItemID)
-        return;
-    m_hoveredItemID = id;
-    emit hoveredItemIDChanged();
+    publish(m_hoveredItemID, id, &PhotoRackManager::hoveredItemIDChanged);
 }
 
 void PhotoRackManager::setBasketHovered(bool hovered) {
-    if (hovered == m_isBasketHovered)
-        return;
-    m_isBasketHovered = hovered;
-    emit isBasketHoveredChanged();
+    publish(m_isBasketHovered, hovered, &PhotoRackManager::isBasketHoveredChanged);
 }
 
 void PhotoRackManager::setExternalDropTargeted(bool targeted) {
-    if (targeted == m_isExternalDropTargeted)
-        return;
-    m_isExternalDropTargeted = targeted;
-    emit isExternalDropTargetedChanged();
+    publish(m_isExternalDropTargeted, targeted, &PhotoRackManager::isExternalDropTargetedChanged);
 }
 
 void PhotoRackManager::savePersistedItems() {

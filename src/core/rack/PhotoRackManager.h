@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/rack/BasketFlight.h"
 #include "core/rack/RackAnimation.h"
 #include "core/rack/RackPhotoItem.h"
 #include "core/rack/RackStore.h"
@@ -26,6 +27,7 @@ class Pasteboard;
 class ScreenshotLocations;
 class StandardFolders;
 class TextRecognizer;
+struct PasteboardContents;
 
 // What the rack model works with; `shared()` fills it with the real platform.
 struct RackEnvironment {
@@ -55,6 +57,10 @@ class PhotoRackManager : public QObject {
     Q_PROPERTY(bool isBasketHovered READ isBasketHovered WRITE setBasketHovered NOTIFY isBasketHoveredChanged)
     Q_PROPERTY(bool isExternalDropTargeted READ isExternalDropTargeted WRITE setExternalDropTargeted NOTIFY
                    isExternalDropTargetedChanged)
+    Q_PROPERTY(bool isBasketFilling READ isBasketFilling NOTIFY isBasketFillingChanged)
+    Q_PROPERTY(QHash<QUuid, kelvane::BasketFlight> flights READ flights NOTIFY flightsChanged)
+    Q_PROPERTY(QList<kelvane::RemovedRackBatch> undoStack READ undoStack NOTIFY undoStackChanged)
+    Q_PROPERTY(bool canUndo READ canUndo NOTIFY undoStackChanged)
 
 public:
     explicit PhotoRackManager(const RackEnvironment& environment, QObject* parent = nullptr);
@@ -77,6 +83,13 @@ public:
     void setBasketHovered(bool hovered);
     bool isExternalDropTargeted() const { return m_isExternalDropTargeted; }
     void setExternalDropTargeted(bool targeted);
+    // True from the moment a move-all lays out its flights until its items are removed.
+    bool isBasketFilling() const { return m_isBasketFilling; }
+    // Non-empty exactly while a move-all is under way.
+    QHash<QUuid, BasketFlight> flights() const { return m_flights; }
+    // Oldest first, at most 10 steps; lives as long as the process.
+    QList<RemovedRackBatch> undoStack() const { return m_undoStack; }
+    bool canUndo() const { return !m_undoStack.isEmpty(); }
     // True while the pointer is over the hovered item's buttons.
     bool isHoveringButtons = false;
 
@@ -113,6 +126,30 @@ public:
     void selectAll();
     void clearSelection();
 
+    // Editing. Items are matched by identifier; ones that are not on the rack are ignored.
+    void togglePin(const RackPhotoItem& item);
+    // Puts the moved item exactly where the target item was.
+    void moveItem(const QUuid& from, const QUuid& to);
+    void removePhoto(const RackPhotoItem& item);
+    void removePhotos(const QList<RackPhotoItem>& items);
+    void undoLastRemoval();
+    // Lets every item fly into the basket, the last one first, then removes them as one undo step.
+    void moveAllToBasket();
+
+    // Copying out. Each pasteboard write is recorded so that the poll does not hang it again.
+    void copyToClipboard(const RackPhotoItem& item);
+    void copyFilesToClipboard(const QList<QUrl>& urls);
+    void copyFilePath(const RackPhotoItem& item);
+    // Recognises the item's text off the main thread and puts it on the pasteboard.
+    void ocrTextToClipboard(const RackPhotoItem& item);
+    // Saves marked-up pixels into the item and its file. Only png and jpg/jpeg files are written in
+    // place; other files get a PNG next to them, items without a usable file an exported PNG, and
+    // the item points at what was written.
+    void updateImage(const QUuid& id, const QImage& newImage);
+
+    // Where exports of this rack are written.
+    QString exportFolder() const;
+
 signals:
     void itemsChanged();
     void activeDraggedIDChanged();
@@ -121,6 +158,9 @@ signals:
     void hoveredItemIDChanged();
     void isBasketHoveredChanged();
     void isExternalDropTargetedChanged();
+    void isBasketFillingChanged();
+    void flightsChanged();
+    void undoStackChanged();
 
 private:
     template <typename Change> void animated(const RackAnimation& animation, Change&& change) {
@@ -130,8 +170,25 @@ private:
         m_animation = outer;
     }
 
+    // Stores a published value and announces it, only when it changed.
+    template <typename T> void publish(T& field, const T& value, void (PhotoRackManager::*changed)()) {
+        if (field == value)
+            return;
+        field = value;
+        emit(this->*changed)();
+    }
+
     void setItems(const QList<RackPhotoItem>& items);
     void setSelectedIDs(const QSet<QUuid>& ids);
+    void setFlights(const QHash<QUuid, BasketFlight>& flights);
+    void setBasketFilling(bool filling);
+    void pushUndoBatch(const QList<RemovedRackBatch::Entry>& entries);
+    // Takes the items off the rack and out of the selection; returns them with their indices.
+    QList<RemovedRackBatch::Entry> takeItems(const QSet<QUuid>& ids);
+    void finishMoveAll(const QList<QUuid>& ids);
+    void writePasteboard(const PasteboardContents& contents);
+    // Writes the marked-up image where it belongs and returns the file the item now points at.
+    std::optional<QUrl> writeBack(const RackPhotoItem& changed);
     void hangAtFront(const RackPhotoItem& item);
     // Hangs `item` at the front in place of every item that is the same thing, keeping the
     // first one's pin.
@@ -154,6 +211,9 @@ private:
     bool m_isExternalDropTargeted = false;
     qint64 m_lastClipboardChangeCount = 0;
     std::optional<RackAnimation> m_animation;
+    bool m_isBasketFilling = false;
+    QHash<QUuid, BasketFlight> m_flights;
+    QList<RemovedRackBatch> m_undoStack;
     QTimer m_clipboardTimer;
     QTimer m_expiryTimer;
     QTimer m_saveTimer;

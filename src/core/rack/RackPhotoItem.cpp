@@ -81,8 +81,12 @@ QString RackPhotoItem::exportFileName(const QString& name, const QUuid& id, cons
     return fitBytes(base, kMaxFileNameBytes - suffix.toUtf8().size()) + suffix;
 }
 
+QString RackPhotoItem::exportFolderIn(const StandardFolders& folders) {
+    return folders.cache() + QStringLiteral("/Pindle/RackExports");
+}
+
 QString RackPhotoItem::defaultExportFolder() {
-    return StandardFolders::system().cache() + QStringLiteral("/Pindle/RackExports");
+    return exportFolderIn(StandardFolders::system());
 }
 
 std::optional<QUrl> RackPhotoItem::exportFileURL(bool asJPEG, bool stripEXIF) const {

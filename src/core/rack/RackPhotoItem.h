@@ -12,6 +12,8 @@
 
 namespace kelvane {
 
+class StandardFolders;
+
 // One thing hanging on the rack: a screenshot, a copied or dropped image, a dropped file or a
 // text square.
 struct RackPhotoItem {
@@ -50,7 +52,9 @@ struct RackPhotoItem {
     // identifier, "." and the extension; shortened to fit a file name's 255 bytes.
     static QString exportFileName(const QString& name, const QUuid& id, const QString& extension);
 
-    // The private folder the program's exports go to, below the user's cache folder.
+    // The private folder the program's exports go to, below the user's cache folder. It outlives
+    // the process: an item may point at its export after a markup save.
+    static QString exportFolderIn(const StandardFolders& folders);
     static QString defaultExportFolder();
 };
 

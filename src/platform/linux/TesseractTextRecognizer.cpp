@@ -3,6 +3,8 @@
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
+#include <omp.h>
+
 #include <algorithm>
 #include <memory>
 
@@ -17,6 +19,10 @@ public:
     RecognizedText recognize(const QImage& image) const override {
         if (image.isNull())
             return {{}, QStringLiteral("The image is empty.")};
+        // The engine asks OpenMP for a fixed number of threads per step; on a busy machine those
+        // spin against each other and a line takes seconds. Dynamic mode lets the runtime give
+        // fewer threads when the cores are taken. The setting belongs to the calling thread.
+        omp_set_dynamic(1);
         tesseract::TessBaseAPI api;
         if (api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0)
             return {{}, QStringLiteral("The English text recognition data could not be loaded.")};

@@ -72,9 +72,29 @@ protected:
         return out;
     }
 
-    QList<QPair<QString, QString>> posted() {
-        settle();
+    // Notifications reach the notifier a moment after they are sent: waits for `expected` of
+    // them, then a little longer so that extra ones would show.
+    QList<QPair<QString, QString>> posted(qsizetype expected) {
+        (void)QTest::qWaitFor([&] { return notifier.posted.size() >= expected; }, 3000);
+        QTest::qWait(200);
         return notifier.posted;
+    }
+
+    // Items hung as dropped images named by the letters of `names`, first letter at the front.
+    void hangNamed(PhotoRackManager& rack, const QString& names) {
+        for (qsizetype i = names.size() - 1; i >= 0; --i)
+            rack.addDroppedImage(solidImage(2, 2), names.mid(i, 1));
+        settle();
+    }
+
+    QString joined(const PhotoRackManager& rack) const { return names(rack).join(QString()); }
+
+    RackPhotoItem itemNamed(const PhotoRackManager& rack, const QString& name) const {
+        for (const RackPhotoItem& item : rack.items()) {
+            if (item.name == name)
+                return item;
+        }
+        return {};
     }
 
     FakeUserDefaults defaults;

@@ -1,0 +1,151 @@
+// What carries an item out of the rack: the pasteboard, text recognition and markup write-back.
+#include "core/rack/PhotoRackManager.h"
+#include "core/settings/NotificationHelper.h"
+#include "platform/FileOps.h"
+#include "platform/ImageFiles.h"
+#include "platform/Pasteboard.h"
+#include "platform/StandardFolders.h"
+#include "platform/TextRecognizer.h"
+
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QSaveFile>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace kelvane {
+
+namespace {
+
+const RackAnimation kWriteBackSpring = RackAnimation::spring(0.24, 0.75);
+
+QString plural(qsizetype count) {
+    return count == 1 ? QString() : QStringLiteral("s");
+}
+
+bool writeWhole(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+} // namespace
+
+QString PhotoRackManager::exportFolder() const {
+    return RackPhotoItem::exportFolderIn(m_env.folders);
+}
+
+void PhotoRackManager::writePasteboard(const PasteboardContents& contents) {
+    m_lastClipboardChangeCount = m_env.pasteboard.write(contents);
+}
+
+void PhotoRackManager::copyToClipboard(const RackPhotoItem& item) {
+    const QString body = item.name + QStringLiteral(" ready to paste!");
+    if (item.copiedText) {
+        writePasteboard({{}, {}, *item.copiedText});
+        m_env.notifications.sendNotification(QStringLiteral("Copied Text 📋"), body);
+        return;
+    }
+    PasteboardContents contents;
+    contents.image = item.image;
+    if (item.hasFile())
+        contents.fileUrls = {item.url};
+    writePasteboard(contents);
+    m_env.notifications.sendNotification(QStringLiteral("Copied from Rack 👔"), body);
+}
+
+void PhotoRackManager::copyFilesToClipboard(const QList<QUrl>& urls) {
+    if (urls.isEmpty())
+        return;
+    PasteboardContents contents;
+    contents.fileUrls = urls;
+    if (urls.size() == 1)
+        contents.image = loadImageFile(urls[0].toLocalFile());
+    writePasteboard(contents);
+    m_env.notifications.sendNotification(
+        QStringLiteral("Copied to Clipboard 📋"),
+        QStringLiteral("%1 item%2 ready to paste.").arg(urls.size()).arg(plural(urls.size())));
+}
+
+void PhotoRackManager::copyFilePath(const RackPhotoItem& item) {
+    if (!item.hasFile())
+        return;
+    const QString path = item.filePath();
+    writePasteboard({{}, {}, path});
+    m_env.notifications.sendNotification(QStringLiteral("Copied File Path"), path);
+}
+
+void PhotoRackManager::ocrTextToClipboard(const RackPhotoItem& item) {
+    if (item.image.isNull())
+        return;
+    TextRecognizer& recognizer = m_env.recognizer;
+    const QImage image = item.image;
+    auto* watcher = new QFutureWatcher<RecognizedText>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, name = item.name] {
+        const RecognizedText result = watcher->result();
+        watcher->deleteLater();
+        if (!result.succeeded()) {
+            m_env.notifications.sendNotification(QStringLiteral("OCR Failed"), result.error);
+            return;
+        }
+        const QString text = result.lines.join(QLatin1Char('\n')).trimmed();
+        if (text.isEmpty()) {
+            m_env.notifications.sendNotification(QStringLiteral("No Text Found"),
+                                                 QStringLiteral("Could not recognize readable text in ") +
+                                                     name + QLatin1Char('.'));
+            return;
+        }
+        const qsizetype lines = result.lines.size();
+        writePasteboard({{}, {}, text});
+        m_env.notifications.sendNotification(
+            QStringLiteral("Copied OCR Text 🔍"),
+            QStringLiteral("Extracted %1 line%2 from %3.").arg(lines).arg(plural(lines), name));
+    });
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(),
+                                         [&recognizer, image] { return recognizer.recognize(image); }));
+}
+
+std::optional<QUrl> PhotoRackManager::writeBack(const RackPhotoItem& changed) {
+    const QString path = changed.filePath();
+    const QFileInfo file(path);
+    // A vanished file is no file: never bring it back at a stale location.
+    if (changed.hasFile() && file.isFile()) {
+        const QString ext = file.suffix().toLower();
+        if (ext == QLatin1String("png") || ext == QLatin1String("jpg") || ext == QLatin1String("jpeg")) {
+            const QByteArray bytes = RackPhotoItem::encodedData(changed.image, ext);
+            if (!bytes.isEmpty() && writeWhole(path, bytes))
+                return changed.url;
+        } else {
+            // Other formats are never overwritten with pixels they were not made of: a PNG goes
+            // next to them.
+            const QString base = file.absolutePath() + QLatin1Char('/') + file.completeBaseName();
+            const auto placed = writeNewFile(
+                FileOps::system(), RackPhotoItem::encodedData(changed.image, QStringLiteral("png")),
+                [&base](int n) {
+                    return n == 0 ? base + QStringLiteral(".png") : base + QStringLiteral("_%1.png").arg(n);
+                });
+            if (placed)
+                return QUrl::fromLocalFile(*placed);
+        }
+    }
+    // No usable file, or writing failed: keep the markup in a fresh export rather than lose it
+    // (without the strip flag an existing file would be handed back unchanged).
+    return changed.exportFileURL(false, true, exportFolder());
+}
+
+void PhotoRackManager::updateImage(const QUuid& id, const QImage& newImage) {
+    const auto it = std::find_if(m_items.cbegin(), m_items.cend(),
+                                 [&id](const RackPhotoItem& item) { return item.id == id; });
+    if (it == m_items.cend())
+        return;
+    const qsizetype index = it - m_items.cbegin();
+    RackPhotoItem changed = *it;
+    changed.image = newImage;
+    ++changed.revision;
+    if (const auto written = writeBack(changed))
+        changed.url = *written;
+    QList<RackPhotoItem> items = m_items;
+    items[index] = changed;
+    animated(kWriteBackSpring, [&] { setItems(items); });
+}
+
+} // namespace kelvane

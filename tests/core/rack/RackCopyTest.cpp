@@ -1,0 +1,271 @@
+#include "RackFixture.h"
+
+#include <QFile>
+
+using namespace kelvane;
+using namespace kelvane::test;
+
+namespace {
+
+class RackCopyTest : public RackFixture {
+protected:
+    RackPhotoItem fileItem(const QString& path, const QString& name = {}) {
+        RackPhotoItem item;
+        item.id = QUuid::fromString(QStringLiteral("ab12cd34-0000-4000-8000-000000000000"));
+        item.url = QUrl::fromLocalFile(path);
+        item.image = solidImage(4, 4, Qt::yellow);
+        item.name = name.isEmpty() ? QFileInfo(path).fileName() : name;
+        return item;
+    }
+
+    // Hangs a file as the rack does with a dropped file and returns the hung item.
+    RackPhotoItem hangFile(PhotoRackManager& rack, const QString& path) {
+        rack.addDroppedItem(QUrl::fromLocalFile(path));
+        settle();
+        return rack.items().front();
+    }
+};
+
+TEST_F(RackCopyTest, ExportNames) {
+    const QUuid id = QUuid::fromString(QStringLiteral("ab12cd34-0000-4000-8000-000000000000"));
+    struct Case {
+        QString name;
+        const char* ext;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Photo.JPEG"), "jpg", QStringLiteral("Photo-AB12CD.jpg")},
+        {QStringLiteral("a/b:c.png"), "png", QStringLiteral("a-b-c-AB12CD.png")},
+        {QString(), "png", QStringLiteral("Screenshot-AB12CD.png")},
+        {QStringLiteral("Shot 12.30"), "png", QStringLiteral("Shot 12-AB12CD.png")},
+        {QStringLiteral(".hidden"), "png", QStringLiteral("hidden-AB12CD.png")},
+        {QStringLiteral(".."), "png", QStringLiteral("Screenshot-AB12CD.png")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RackPhotoItem::exportFileName(c.name, id, QString::fromLatin1(c.ext)), c.expected)
+            << c.name.toStdString();
+
+    // The whole name fits a file name's 255 bytes, cut between letters.
+    const QString longName = QString(200, QChar(0x00e9)) + QStringLiteral(".png");
+    const QString fitted = RackPhotoItem::exportFileName(longName, id, QStringLiteral("png"));
+    EXPECT_LE(fitted.toUtf8().size(), 255);
+    EXPECT_GT(fitted.toUtf8().size(), 250);
+    EXPECT_TRUE(fitted.endsWith(QStringLiteral("-AB12CD.png")));
+    EXPECT_TRUE(fitted.startsWith(QString(120, QChar(0x00e9))));
+}
+
+TEST_F(RackCopyTest, ExportHandsOutTheOwnFileOrAFreshPrivateEncoding) {
+    auto rack = makeRack();
+    const QString folder = rack->exportFolder();
+    const QString own = writePng(folders.pictures() + QStringLiteral("/own.png"));
+    const RackPhotoItem item = fileItem(own);
+    EXPECT_EQ(item.exportFileURL(false, false, folder), QUrl::fromLocalFile(own));
+    const auto stripped = item.exportFileURL(false, true, folder);
+    ASSERT_TRUE(stripped.has_value());
+    EXPECT_EQ(stripped->toLocalFile(), folder + QStringLiteral("/own-AB12CD.png"));
+    EXPECT_EQ(QFileInfo(folder).permissions() & 0x0077, 0); // nobody else may read or plant files there
+    const auto jpeg = item.exportFileURL(true, false, folder);
+    ASSERT_TRUE(jpeg.has_value());
+    EXPECT_TRUE(readFile(jpeg->toLocalFile()).startsWith("\xFF\xD8"));
+
+    // A JPEG whose file is gone comes out as a fresh JPEG.
+    const RackPhotoItem gone = fileItem(folders.pictures() + QStringLiteral("/Photo.JPEG"));
+    const auto fresh = gone.exportFileURL(false, false, folder);
+    ASSERT_TRUE(fresh.has_value());
+    EXPECT_EQ(QFileInfo(fresh->toLocalFile()).fileName(), QStringLiteral("Photo-AB12CD.jpg"));
+    EXPECT_TRUE(readFile(fresh->toLocalFile()).startsWith("\xFF\xD8"));
+
+    // A failed write gives no location.
+    const QString notAFolder = writeFile(folders.documents() + QStringLiteral("/plain file"));
+    EXPECT_FALSE(gone.exportFileURL(false, true, notAFolder).has_value());
+    RackPhotoItem empty = gone;
+    empty.image = QImage();
+    EXPECT_FALSE(empty.exportFileURL(false, true, folder).has_value());
+}
+
+TEST_F(RackCopyTest, CopiesRaiseTheChangeCountOnceAndAreNotHungAgain) {
+    settings->setHangCopiedTextOnRack(true);
+    auto rack = makeRack();
+    const QString shot = writePng(folders.pictures() + QStringLiteral("/shot.png"));
+    const QString other = writePng(folders.pictures() + QStringLiteral("/other.png"));
+    const QString text = writeFile(folders.documents() + QStringLiteral("/notes.txt"), "words");
+    const RackPhotoItem file = hangFile(*rack, shot);
+    rack->addCopiedText(QStringLiteral("some text"));
+    const RackPhotoItem square = rack->items().front();
+
+    struct Case {
+        const char* what;
+        std::function<void()> copy;
+        bool image;
+        QList<QUrl> urls;
+        std::optional<QString> text;
+        QPair<QString, QString> notification;
+    };
+    const Case cases[] = {
+        {"text item",
+         [&] { rack->copyToClipboard(square); },
+         false,
+         {},
+         QStringLiteral("some text"),
+         {QStringLiteral("Copied Text 📋"), QStringLiteral("some text ready to paste!")}},
+        {"file item",
+         [&] { rack->copyToClipboard(file); },
+         true,
+         {QUrl::fromLocalFile(shot)},
+         std::nullopt,
+         {QStringLiteral("Copied from Rack 👔"), QStringLiteral("shot.png ready to paste!")}},
+        {"one image file",
+         [&] { rack->copyFilesToClipboard({QUrl::fromLocalFile(shot)}); },
+         true,
+         {QUrl::fromLocalFile(shot)},
+         std::nullopt,
+         {QStringLiteral("Copied to Clipboard 📋"), QStringLiteral("1 item ready to paste.")}},
+        {"one other file",
+         [&] { rack->copyFilesToClipboard({QUrl::fromLocalFile(text)}); },
+         false,
+         {QUrl::fromLocalFile(text)},
+         std::nullopt,
+         {QStringLiteral("Copied to Clipboard 📋"), QStringLiteral("1 item ready to paste.")}},
+        {"two image files",
+         [&] {
+             rack->copyFilesToClipboard({QUrl::fromLocalFile(shot), QUrl::fromLocalFile(other)});
+         },
+         false,
+         {QUrl::fromLocalFile(shot), QUrl::fromLocalFile(other)},
+         std::nullopt,
+         {QStringLiteral("Copied to Clipboard 📋"), QStringLiteral("2 items ready to paste.")}},
+        {"file path",
+         [&] { rack->copyFilePath(file); },
+         false,
+         {},
+         shot,
+         {QStringLiteral("Copied File Path"), shot}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        notifier.posted.clear();
+        const qint64 before = pasteboard.changeCount();
+        c.copy();
+        EXPECT_EQ(pasteboard.changeCount(), before + 1);
+        EXPECT_EQ(rack->lastClipboardChangeCount(), before + 1);
+        const PasteboardContents& written = pasteboard.contents();
+        EXPECT_EQ(!written.image.isNull(), c.image);
+        EXPECT_EQ(written.fileUrls, c.urls);
+        EXPECT_EQ(written.text, c.text);
+        rack->checkClipboardForScreenshot();
+        EXPECT_EQ(rack->items().size(), 2);
+        EXPECT_EQ(posted(1), (QList<QPair<QString, QString>>{c.notification}));
+    }
+
+    const qint64 before = pasteboard.changeCount();
+    rack->copyFilesToClipboard({});
+    rack->copyFilePath(square); // no file
+    EXPECT_EQ(pasteboard.changeCount(), before);
+}
+
+TEST_F(RackCopyTest, MarkupIsWrittenIntoRasterFilesAndNextToOthers) {
+    auto rack = makeRack();
+    const QImage markup = solidImage(9, 7, Qt::magenta);
+    const QString jpg = writePng(folders.pictures() + QStringLiteral("/photo.jpg"));
+    const QString png = writePng(folders.pictures() + QStringLiteral("/shot.PNG"));
+    const QString heic = writeFile(folders.pictures() + QStringLiteral("/x.heic"), "heic bytes");
+    writeFile(folders.pictures() + QStringLiteral("/x.png"), "someone else's");
+    const QString txt = writeFile(folders.documents() + QStringLiteral("/notes.txt"), "plain words");
+    const QString vanished = writePng(folders.pictures() + QStringLiteral("/gone.png"));
+
+    struct Case {
+        const char* what;
+        QString path;
+        QString expectedFile; // where the item points afterwards; empty: an export
+        const char* magic;
+    };
+    const Case cases[] = {
+        {"jpg in place", jpg, jpg, "\xFF\xD8"},
+        {"png in place", png, png, "\x89PNG"},
+        {"heic: a PNG next to it, never over another file", heic,
+         folders.pictures() + QStringLiteral("/x_1.png"), "\x89PNG"},
+        {"not an image", txt, folders.documents() + QStringLiteral("/notes.png"), "\x89PNG"},
+        {"vanished file", vanished, QString(), "\x89PNG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RackPhotoItem item = hangFile(*rack, c.path);
+        if (c.path == vanished)
+            QFile::remove(vanished);
+        std::optional<RackAnimation> animation;
+        const auto connection = QObject::connect(rack.get(), &PhotoRackManager::itemsChanged,
+                                                 [&] { animation = rack->currentAnimation(); });
+        rack->updateImage(item.id, markup);
+        QObject::disconnect(connection);
+        const RackPhotoItem updated = rack->items().front();
+        EXPECT_EQ(updated.revision, item.revision + 1);
+        EXPECT_EQ(updated.image.size(), QSize(9, 7));
+        EXPECT_EQ(animation, RackAnimation::spring(0.24, 0.75));
+        const QString now = updated.filePath();
+        if (c.expectedFile.isEmpty()) {
+            EXPECT_TRUE(now.startsWith(rack->exportFolder() + QLatin1Char('/')));
+        } else {
+            EXPECT_EQ(now, c.expectedFile);
+        }
+        EXPECT_TRUE(readFile(now).startsWith(c.magic));
+    }
+    EXPECT_EQ(readFile(heic), "heic bytes");
+    EXPECT_EQ(readFile(folders.pictures() + QStringLiteral("/x.png")), "someone else's");
+    EXPECT_EQ(readFile(txt), "plain words");
+    EXPECT_FALSE(QFileInfo::exists(vanished));
+
+    // An item without a file gets one; an unknown identifier changes nothing.
+    rack->addDroppedImage(solidImage(3, 3), QStringLiteral("Dropped Image"));
+    settle();
+    const RackPhotoItem loose = rack->items().front();
+    rack->updateImage(loose.id, markup);
+    EXPECT_EQ(
+        rack->items().front().filePath(),
+        rack->exportFolder() + QLatin1Char('/') +
+            RackPhotoItem::exportFileName(QStringLiteral("Dropped Image"), loose.id, QStringLiteral("png")));
+    const auto before = rack->items();
+    rack->updateImage(QUuid::createUuid(), markup);
+    EXPECT_EQ(rack->items(), before);
+}
+
+TEST_F(RackCopyTest, RecognitionResultsAreReported) {
+    struct Case {
+        RecognizedText result;
+        std::optional<QString> text;
+        QPair<QString, QString> notification;
+    };
+    const Case cases[] = {
+        {{{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}, {}},
+         QStringLiteral("one\ntwo\nthree"),
+         {QStringLiteral("Copied OCR Text 🔍"), QStringLiteral("Extracted 3 lines from shot.png.")}},
+        {{{QStringLiteral("alone")}, {}},
+         QStringLiteral("alone"),
+         {QStringLiteral("Copied OCR Text 🔍"), QStringLiteral("Extracted 1 line from shot.png.")}},
+        {{{}, {}},
+         std::nullopt,
+         {QStringLiteral("No Text Found"), QStringLiteral("Could not recognize readable text in shot.png.")}},
+        {{{}, QStringLiteral("engine broke")},
+         std::nullopt,
+         {QStringLiteral("OCR Failed"), QStringLiteral("engine broke")}},
+    };
+    for (const Case& c : cases) {
+        notifier.posted.clear();
+        pasteboard = FakePasteboard();
+        recognizer.result = c.result;
+        auto rack = makeRack();
+        rack->ocrTextToClipboard(fileItem(QStringLiteral("/nowhere/shot.png")));
+        EXPECT_EQ(posted(1), (QList<QPair<QString, QString>>{c.notification}));
+        EXPECT_EQ(pasteboard.text(), c.text);
+        EXPECT_EQ(pasteboard.changeCount(), c.text ? 1 : 0);
+        EXPECT_EQ(rack->lastClipboardChangeCount(), pasteboard.changeCount());
+    }
+    RackPhotoItem blank = fileItem(QStringLiteral("/nowhere/shot.png"));
+    blank.image = QImage();
+    const int calls = recognizer.calls();
+    notifier.posted.clear();
+    makeRack()->ocrTextToClipboard(blank);
+    EXPECT_TRUE(posted(0).isEmpty());
+    EXPECT_EQ(recognizer.calls(), calls);
+}
+
+} // namespace
