@@ -6,12 +6,15 @@
 
 namespace kelvane {
 
-std::optional<QString> moveToFreeName(FileOps& ops, const QString& from,
-                                      const std::function<QString(int)>& candidate, int maxAttempts,
-                                      QString* error) {
+namespace {
+
+using Placement = std::function<MoveResult(const QString& target)>;
+
+std::optional<QString> placeAtFreeName(const Placement& place, const std::function<QString(int)>& candidate,
+                                       int maxAttempts) {
     for (int attempt = 0; attempt < maxAttempts; ++attempt) {
         const QString target = candidate(attempt);
-        switch (ops.moveNoReplace(from, target, error)) {
+        switch (place(target)) {
         case MoveResult::Moved:
             return target;
         case MoveResult::TargetExists:
@@ -22,6 +25,22 @@ std::optional<QString> moveToFreeName(FileOps& ops, const QString& from,
         }
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> moveToFreeName(FileOps& ops, const QString& from,
+                                      const std::function<QString(int)>& candidate, int maxAttempts,
+                                      QString* error) {
+    return placeAtFreeName([&](const QString& to) { return ops.moveNoReplace(from, to, error); }, candidate,
+                           maxAttempts);
+}
+
+std::optional<QString> copyToFreeName(FileOps& ops, const QString& from,
+                                      const std::function<QString(int)>& candidate, int maxAttempts,
+                                      QString* error) {
+    return placeAtFreeName([&](const QString& to) { return ops.copyNoReplace(from, to, error); }, candidate,
+                           maxAttempts);
 }
 
 std::optional<QString> writeNewFile(FileOps& ops, const QByteArray& bytes,

@@ -3,11 +3,22 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QtGlobal>
 
 #include <functional>
 #include <optional>
 
 namespace kelvane {
+
+// Which item a path names, to recognise an item the program created itself: a different item put
+// at the same path later has another identity. `birthNs` is 0 where the file system has no birth time.
+struct FileIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 birthNs = 0;
+
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
 
 enum class MoveResult {
     Moved,
@@ -26,6 +37,13 @@ public:
     // file systems a copy (synced) into a temporary name, a no-replace rename, then removal of the
     // source. `error` receives a one-line reason on failure.
     virtual MoveResult moveNoReplace(const QString& from, const QString& to, QString* error = nullptr) = 0;
+
+    // Copies an item (folders recursively, symbolic links as links, never followed) to `to`, which
+    // must not exist: an existing folder is never merged into. Nothing is left at `to` on failure.
+    virtual MoveResult copyNoReplace(const QString& from, const QString& to, QString* error = nullptr) = 0;
+
+    // The identity of the item at `path` (a link itself, not its target); nothing when there is none.
+    virtual std::optional<FileIdentity> identity(const QString& path) const = 0;
 
     // Moves an item to the freedesktop Trash and returns its path inside the Trash.
     virtual std::optional<QString> moveToTrash(const QString& path) = 0;
@@ -47,6 +65,11 @@ public:
 // gives the path to try for attempt n (0 = the proposed name). Returns the path used, or nothing
 // when the move failed for another reason than an occupied name or no candidate was free.
 std::optional<QString> moveToFreeName(FileOps& ops, const QString& from,
+                                      const std::function<QString(int)>& candidate, int maxAttempts = 10000,
+                                      QString* error = nullptr);
+
+// Copies `from` to the first candidate that is free at the moment of the copy, like moveToFreeName.
+std::optional<QString> copyToFreeName(FileOps& ops, const QString& from,
                                       const std::function<QString(int)>& candidate, int maxAttempts = 10000,
                                       QString* error = nullptr);
 

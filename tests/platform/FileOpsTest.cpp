@@ -91,4 +91,47 @@ TEST(FileOps, CreationDateAndSettableTimes) {
     EXPECT_EQ(QFileInfo(file).lastModified().toUTC(), when);
 }
 
+TEST(FileOps, CopyKeepsLinksAsLinksAndNeverMerges) {
+    FileOps& ops = FileOps::system();
+    const QString dir = makeTempFolder();
+    const QString outside = writeFile(dir + "/outside.txt", "secret");
+    writeFile(dir + "/src/inner/f.txt", "F");
+    ASSERT_TRUE(QFile::link(outside, dir + "/src/link"));
+
+    ASSERT_EQ(ops.copyNoReplace(dir + "/src", dir + "/dst"), MoveResult::Moved);
+    EXPECT_EQ(readFile(dir + "/dst/inner/f.txt"), "F");
+    EXPECT_TRUE(QFileInfo(dir + "/dst/link").isSymLink());
+    EXPECT_EQ(QFileInfo(dir + "/dst/link").symLinkTarget(), outside);
+
+    writeFile(dir + "/taken/keep.txt", "K");
+    EXPECT_EQ(ops.copyNoReplace(dir + "/src", dir + "/taken"), MoveResult::TargetExists);
+    EXPECT_EQ(QDir(dir + "/taken").entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              QStringList{"keep.txt"});
+
+    EXPECT_EQ(ops.copyNoReplace(dir + "/src", dir + "/src/inner/again"), MoveResult::Failed);
+    EXPECT_FALSE(QFileInfo::exists(dir + "/src/inner/again"));
+
+    const auto used = copyToFreeName(ops, dir + "/src/inner/f.txt", [&](int n) {
+        return n == 0 ? dir + "/outside.txt" : dir + QStringLiteral("/f%1.txt").arg(n);
+    });
+    ASSERT_TRUE(used.has_value());
+    EXPECT_EQ(*used, dir + "/f1.txt");
+    EXPECT_EQ(readFile(dir + "/outside.txt"), "secret");
+}
+
+TEST(FileOps, IdentityTellsAReplacedItemApart) {
+    FileOps& ops = FileOps::system();
+    const QString dir = makeTempFolder();
+    const QString file = writeFile(dir + "/a.txt", "mine");
+    const auto first = ops.identity(file);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(ops.identity(file), first);
+    const QString kept = dir + "/kept.txt";
+    ASSERT_EQ(ops.moveNoReplace(file, kept), MoveResult::Moved);
+    writeFile(file, "theirs");
+    EXPECT_NE(ops.identity(file), first);
+    EXPECT_EQ(ops.identity(kept), first);
+    EXPECT_FALSE(ops.identity(dir + "/missing").has_value());
+}
+
 } // namespace

@@ -40,6 +40,34 @@ public:
         return MoveResult::Moved;
     }
 
+    MoveResult copyNoReplace(const QString& from, const QString& to, QString* error) override {
+        // A folder copied into itself would copy its own copy without end.
+        const QFileInfo source(from);
+        if (source.isDir() && !source.isSymLink()) {
+            const QString inside = source.canonicalFilePath() + QLatin1Char('/');
+            const QString targetFolder = QFileInfo(QFileInfo(to).absolutePath()).canonicalFilePath();
+            if (!targetFolder.isEmpty() && (targetFolder + QLatin1Char('/')).startsWith(inside)) {
+                if (error)
+                    *error = QStringLiteral("a folder cannot be copied into itself");
+                return MoveResult::Failed;
+            }
+        }
+        return linux_fs::copyNoReplace(from, to, error);
+    }
+
+    std::optional<FileIdentity> identity(const QString& path) const override {
+        struct statx st {};
+        if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW,
+                    STATX_INO | STATX_BTIME, &st) != 0)
+            return std::nullopt;
+        FileIdentity id;
+        id.device = (quint64(st.stx_dev_major) << 32) | st.stx_dev_minor;
+        id.inode = st.stx_ino;
+        if (st.stx_mask & STATX_BTIME)
+            id.birthNs = qint64(st.stx_btime.tv_sec) * 1000000000 + st.stx_btime.tv_nsec;
+        return id;
+    }
+
     std::optional<QString> moveToTrash(const QString& path) override {
         QString trashed;
         if (!QFile::moveToTrash(path, &trashed))
