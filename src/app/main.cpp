@@ -5,6 +5,7 @@
 #include "core/triage/TriageEngine.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
+#include "ui/preview/PreviewWindow.h"
 #include "ui/shell/BurstAlertPrompter.h"
 
 #include <QApplication>
@@ -90,6 +91,8 @@ int main(int argc, char* argv[]) {
     // The question about a burst of images is asked in a window.
     static kelvane::BurstAlertPrompter burstPrompter;
     kelvane::TriageEngine::shared().setBurstPrompter(&burstPrompter);
+    // The explorer's preview window, created when first shown.
+    kelvane::PreviewWindow::installAsSharedPanel();
 
     kelvane::AppDelegate delegate(kelvane::AppDelegate::systemServices());
     QObject::connect(&instance, &kelvane::SingleInstance::reopenRequested, &delegate,

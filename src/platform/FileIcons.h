@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QMimeType>
 #include <QString>
 
 namespace kelvane {
@@ -8,5 +9,8 @@ namespace kelvane {
 // The desktop icon theme's picture for a file's type, `size` pixels square; a plain drawn sheet
 // when the theme has none. Main thread only (icon themes render through QPixmap).
 QImage fileIconImage(const QString& path, int size);
+
+// The same for a known type, without looking at any file.
+QImage mimeIconImage(const QMimeType& type, bool folder, int size);
 
 } // namespace kelvane

@@ -1,5 +1,6 @@
 #include "support/MediaFixtures.h"
 
+#include "core/explorer/ImageFileCodec.h"
 #include "platform/ProcessRunner.h"
 
 #include <QDir>
@@ -9,8 +10,6 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QPdfWriter>
-
-#include <libheif/heif.h>
 
 namespace kelvane::test {
 
@@ -54,36 +53,9 @@ bool writePdf(const QString& path, int pages) {
 }
 
 bool writeHeic(const QString& path, QSize size) {
-    heif_encoder* encoder = nullptr;
-    heif_context* context = heif_context_alloc();
-    bool ok =
-        heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder).code == heif_error_Ok;
-    heif_image* image = nullptr;
-    if (ok)
-        ok = heif_image_create(size.width(), size.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB,
-                               &image)
-                 .code == heif_error_Ok;
-    if (ok)
-        ok = heif_image_add_plane(image, heif_channel_interleaved, size.width(), size.height(), 8).code ==
-             heif_error_Ok;
-    if (ok) {
-        int stride = 0;
-        uint8_t* data = heif_image_get_plane(image, heif_channel_interleaved, &stride);
-        const QImage source = gradient(size).convertToFormat(QImage::Format_RGB888);
-        for (int y = 0; y < size.height(); ++y)
-            std::memcpy(data + y * stride, source.constScanLine(y), size_t(size.width()) * 3);
-        ok = heif_context_encode_image(context, image, encoder, nullptr, nullptr).code == heif_error_Ok;
-    }
-    if (ok) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        ok = heif_context_write_to_file(context, QFile::encodeName(path).constData()).code == heif_error_Ok;
-    }
-    if (image)
-        heif_image_release(image);
-    if (encoder)
-        heif_encoder_release(encoder);
-    heif_context_free(context);
-    return ok;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && ImageFileCodec::write(gradient(size), "heic", file).isEmpty();
 }
 
 bool writeVideo(const QString& path, QSize size, double seconds) {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QList>
+#include <QString>
+#include <QUrl>
+
 namespace kelvane {
 
 // The explorer's file actions on the current selection. The model's operations of the same
@@ -14,6 +18,10 @@ public:
     virtual void pasteItems() = 0;
     virtual void duplicateSelectedItems() = 0;
     virtual void triggerSpacePreview() = 0;
+    // Copies dropped items into `folderURL`, or the shown folder when it is empty.
+    virtual void importDroppedURLs(const QList<QUrl>& urls, const QString& folderURL) = 0;
+    virtual void undo() = 0;
+    virtual void redo() = 0;
 };
 
 } // namespace kelvane

@@ -1,5 +1,6 @@
 #include "core/explorer/FastFileThumbnailCache.h"
 
+#include "core/explorer/FinderExplorerViewModel.h"
 #include "core/explorer/ThumbnailRenderer.h"
 #include "platform/ProcessRunner.h"
 #include "platform/StandardFolders.h"
@@ -30,9 +31,12 @@ FastFileThumbnailCache::~FastFileThumbnailCache() {
 FastFileThumbnailCache& FastFileThumbnailCache::shared() {
     static FastFileThumbnailCache* cache = [] {
         static ThumbnailRenderer renderer(ProcessRunner::system());
-        return new FastFileThumbnailCache(
+        auto* shared = new FastFileThumbnailCache(
             Workspace::system(), StandardFolders::system(),
             [](const QString& path, int maxSide) { return renderer.render(path, maxSide); });
+        connect(shared, &FastFileThumbnailCache::treeUpdated, shared,
+                [] { FinderExplorerViewModel::shared().notifyTreeUpdated(); });
+        return shared;
     }();
     return *cache;
 }
@@ -48,24 +52,23 @@ const QSet<QString>& FastFileThumbnailCache::mediaThumbnailExtensions() {
     return ThumbnailRenderer::mediaExtensions();
 }
 
-QImage FastFileThumbnailCache::image(const QUrl& url, bool isApp) {
-    if (const QImage* hit = m_cache.object(url))
+QImage FastFileThumbnailCache::image(const QString& path, bool isApp) {
+    if (const QImage* hit = m_cache.object(path))
         return *hit;
-    const QString path = url.toLocalFile();
     const QString ext = QFileInfo(path).suffix().toLower();
     if (isApp || ext == QLatin1String("app"))
         return workspaceIcon(path);
-    if (isAppleMusicLibraryFolder(url))
+    if (isAppleMusicLibraryFolder(path))
         return workspaceIcon(m_homeMusicPath.isEmpty() ? path : m_homeMusicPath);
     if (imageExtensions().contains(ext))
-        startRender(url, kThumbnailSize);
+        startRender(path, kThumbnailSize);
     else if (mediaThumbnailExtensions().contains(ext))
-        startRender(url, kMediaThumbnailSize);
+        startRender(path, kMediaThumbnailSize);
     return workspaceIcon(path);
 }
 
-bool FastFileThumbnailCache::isAppleMusicLibraryFolder(const QUrl& url) const {
-    const QString path = QDir::cleanPath(url.toLocalFile());
+bool FastFileThumbnailCache::isAppleMusicLibraryFolder(const QString& itemPath) const {
+    const QString path = QDir::cleanPath(itemPath);
     const QFileInfo info(path);
     if (info.fileName() != QLatin1String("Music"))
         return false;
@@ -78,25 +81,28 @@ void FastFileThumbnailCache::waitForRenders() {
     m_queue.waitForDone();
 }
 
-void FastFileThumbnailCache::startRender(const QUrl& url, int maxSide) {
-    if (m_inFlight.contains(url))
+void FastFileThumbnailCache::startRender(const QString& path, int maxSide) {
+    if (m_inFlight.contains(path))
         return;
-    m_inFlight.insert(url);
-    m_queue.start([this, url, maxSide, renderer = m_renderer] {
-        QImage image = renderer(url.toLocalFile(), maxSide);
+    m_inFlight.insert(path);
+    m_queue.start([this, path, maxSide, renderer = m_renderer] {
+        QImage image = renderer(path, maxSide);
+        // Media thumbnails are drawn at the same size as the others, at twice the pixels.
+        if (maxSide == kMediaThumbnailSize)
+            image.setDevicePixelRatio(2.0);
         // The destructor waits for the pool, so `this` outlives every task.
         QMetaObject::invokeMethod(
-            this, [this, url, image = std::move(image)]() mutable { finishRender(url, std::move(image)); },
+            this, [this, path, image = std::move(image)]() mutable { finishRender(path, std::move(image)); },
             Qt::QueuedConnection);
     });
 }
 
-void FastFileThumbnailCache::finishRender(const QUrl& url, QImage image) {
+void FastFileThumbnailCache::finishRender(const QString& path, QImage image) {
     // A file that cannot be rendered keeps its icon, so it is not tried again on every redraw.
     if (image.isNull())
-        image = workspaceIcon(url.toLocalFile());
-    m_cache.insert(url, new QImage(std::move(image)));
-    m_inFlight.remove(url);
+        image = workspaceIcon(path);
+    m_cache.insert(path, new QImage(std::move(image)));
+    m_inFlight.remove(path);
     scheduleTreeRefresh();
 }
 

@@ -4,8 +4,8 @@
 #include <QImage>
 #include <QObject>
 #include <QSet>
+#include <QString>
 #include <QThreadPool>
-#include <QUrl>
 
 #include <functional>
 
@@ -36,12 +36,13 @@ public:
 
     static FastFileThumbnailCache& shared();
 
-    // Main thread; never renders or reads image data here.
-    QImage image(const QUrl& url, bool isApp = false);
+    // The image for the item at `path` (an absolute path, as the explorer names items). Main
+    // thread; never renders or reads image data here.
+    QImage image(const QString& path, bool isApp = false);
 
     static const QSet<QString>& imageExtensions();
     static const QSet<QString>& mediaThumbnailExtensions();
-    bool isAppleMusicLibraryFolder(const QUrl& url) const;
+    bool isAppleMusicLibraryFolder(const QString& path) const;
 
     // Blocks until every started rendering has finished and posted its result (tests, shutdown).
     void waitForRenders();
@@ -51,16 +52,16 @@ signals:
     void treeUpdated();
 
 private:
-    void startRender(const QUrl& url, int maxSide);
-    void finishRender(const QUrl& url, QImage image);
+    void startRender(const QString& path, int maxSide);
+    void finishRender(const QString& path, QImage image);
     void scheduleTreeRefresh();
     QImage workspaceIcon(const QString& path);
 
     Workspace& m_workspace;
     Renderer m_renderer;
     QString m_homeMusicPath;
-    QCache<QUrl, QImage> m_cache;
-    QSet<QUrl> m_inFlight;
+    QCache<QString, QImage> m_cache;
+    QSet<QString> m_inFlight;
     bool m_refreshScheduled = false;
     QThreadPool m_queue;
 };

@@ -1,6 +1,9 @@
 #include "core/explorer/FinderExplorerViewModel.h"
 
+#include "core/explorer/ExplorerUndoRedoManager.h"
 #include "core/explorer/KeyInterceptView.h"
+#include "core/explorer/QuickLookPreviewService.h"
+#include "core/explorer/SelectionFileActions.h"
 #include "core/settings/AppSettings.h"
 #include "platform/Clock.h"
 #include "platform/DefaultApplications.h"
@@ -8,10 +11,12 @@
 #include "platform/FileTags.h"
 #include "platform/Haptics.h"
 #include "platform/ItemFacts.h"
+#include "platform/Pasteboard.h"
 #include "platform/PreferredLanguages.h"
 #include "platform/RecentFiles.h"
 #include "platform/StandardFolders.h"
 #include "platform/UserDefaults.h"
+#include "platform/Workspace.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -55,7 +60,16 @@ FinderExplorerViewModel::FinderExplorerViewModel(const ExplorerDependencies& dep
 FinderExplorerViewModel::~FinderExplorerViewModel() = default;
 
 FinderExplorerViewModel& FinderExplorerViewModel::shared() {
-    static FinderExplorerViewModel* model = new FinderExplorerViewModel(ExplorerDependencies::system());
+    static FinderExplorerViewModel* model = [] {
+        auto* shared = new FinderExplorerViewModel(ExplorerDependencies::system());
+        static SelectionFileActions actions(*shared, FileOps::system(), Pasteboard::general(),
+                                            Workspace::system(), ExplorerUndoRedoManager::shared());
+        shared->setFileActions(&actions);
+        QuickLookPreviewService& preview = QuickLookPreviewService::shared();
+        shared->setPreviewService(&preview);
+        preview.setKeyForwarder([shared](const KeyPress& key) { shared->handleKeyDown(key); });
+        return shared;
+    }();
     return *model;
 }
 

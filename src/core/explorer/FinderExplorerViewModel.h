@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 #include <optional>
@@ -188,6 +189,10 @@ public:
     void pasteItems();
     void duplicateSelectedItems();
     void triggerSpacePreview();
+    // Copies dropped items into `folderURL`, or the shown folder when it is empty.
+    void importDroppedURLs(const QList<QUrl>& urls, const QString& folderURL = QString());
+    void undo();
+    void redo();
 
     // Column text fitting.
     struct FitResult {

@@ -29,34 +29,28 @@ QString heifMessage(const heif_error& error) {
     return error.message ? QString::fromUtf8(error.message) : QStringLiteral("HEIF error %1").arg(error.code);
 }
 
-QImage decodeHeif(const QByteArray& bytes) {
-    HeifContext context(heif_context_alloc());
-    const heif_error read = heif_context_read_from_memory_without_copy(
-        context.get(), bytes.constData(), static_cast<size_t>(bytes.size()), nullptr);
-    if (read.code != heif_error_Ok)
-        return {};
-    heif_image_handle* rawHandle = nullptr;
-    if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
-        return {};
-    const HeifHandle handle(rawHandle);
-    const int width = heif_image_handle_get_width(handle.get());
-    const int height = heif_image_handle_get_height(handle.get());
-    // The same ceiling Qt's readers keep, checked before decoding allocates anything.
-    const qint64 limitBytes = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
-    if (width <= 0 || height <= 0 || (limitBytes > 0 && qint64(width) * height * 4 > limitBytes))
-        return {};
-    heif_image* rawImage = nullptr;
-    if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr)
-            .code != heif_error_Ok)
-        return {};
-    const HeifImage decoded(rawImage);
-    int stride = 0;
-    const uint8_t* plane = heif_image_get_plane_readonly(decoded.get(), heif_channel_interleaved, &stride);
-    if (!plane)
-        return {};
-    const int w = heif_image_get_width(decoded.get(), heif_channel_interleaved);
-    const int h = heif_image_get_height(decoded.get(), heif_channel_interleaved);
-    return QImage(plane, w, h, stride, QImage::Format_RGBA8888).copy();
+// The first embedded thumbnail with at least `maxSide` pixels on its longer side.
+HeifHandle largeEnoughThumbnail(heif_image_handle* primary, int maxSide) {
+    const int count = heif_image_handle_get_number_of_thumbnails(primary);
+    if (maxSide <= 0 || count <= 0)
+        return nullptr;
+    std::vector<heif_item_id> ids(static_cast<size_t>(count));
+    heif_image_handle_get_list_of_thumbnail_IDs(primary, ids.data(), count);
+    for (heif_item_id id : ids) {
+        heif_image_handle* raw = nullptr;
+        if (heif_image_handle_get_thumbnail(primary, id, &raw).code != heif_error_Ok || !raw)
+            continue;
+        HeifHandle thumbnail(raw);
+        if (std::max(heif_image_handle_get_width(raw), heif_image_handle_get_height(raw)) >= maxSide)
+            return thumbnail;
+    }
+    return nullptr;
+}
+
+QImage fitted(const QImage& image, int maxSide) {
+    if (maxSide <= 0 || (image.width() <= maxSide && image.height() <= maxSide))
+        return image;
+    return image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 heif_error appendToDevice(heif_context*, const void* data, size_t size, void* userdata) {
@@ -100,6 +94,41 @@ QString writeHeic(const QImage& image, QIODevice& device) {
 }
 
 } // namespace
+
+QImage decodeHeif(const QByteArray& bytes, int maxSide) {
+    HeifContext context(heif_context_alloc());
+    const heif_error read = heif_context_read_from_memory_without_copy(
+        context.get(), bytes.constData(), static_cast<size_t>(bytes.size()), nullptr);
+    if (read.code != heif_error_Ok)
+        return {};
+    heif_image_handle* rawPrimary = nullptr;
+    if (heif_context_get_primary_image_handle(context.get(), &rawPrimary).code != heif_error_Ok)
+        return {};
+    const HeifHandle primary(rawPrimary);
+    const HeifHandle thumbnail = largeEnoughThumbnail(primary.get(), maxSide);
+    heif_image_handle* handle = thumbnail ? thumbnail.get() : primary.get();
+    const int width = heif_image_handle_get_width(handle);
+    const int height = heif_image_handle_get_height(handle);
+    // The same ceiling Qt's readers keep, checked before decoding allocates anything.
+    const qint64 limitBytes = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    if (width <= 0 || height <= 0 || (limitBytes > 0 && qint64(width) * height * 4 > limitBytes))
+        return {};
+    heif_image* rawImage = nullptr;
+    if (heif_decode_image(handle, &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr)
+            .code != heif_error_Ok)
+        return {};
+    const HeifImage decoded(rawImage);
+    int stride = 0;
+    const uint8_t* plane = heif_image_get_plane_readonly(decoded.get(), heif_channel_interleaved, &stride);
+    if (!plane)
+        return {};
+    const int w = heif_image_get_width(decoded.get(), heif_channel_interleaved);
+    const int h = heif_image_get_height(decoded.get(), heif_channel_interleaved);
+    // The view borrows libheif's buffer: scale or copy before it is released.
+    const QImage view(plane, w, h, stride, QImage::Format_RGBA8888);
+    const QImage result = fitted(view, maxSide);
+    return result.constBits() == view.constBits() ? view.copy() : result;
+}
 
 QImage read(const QString& path) {
     const auto bytes = readRegularFile(path, kMaxImageFileBytes);

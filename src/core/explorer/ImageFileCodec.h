@@ -15,6 +15,10 @@ namespace ImageFileCodec {
 // Qt image I/O, and libheif for HEIC and HEIF. A null image when the file is no image we decode.
 QImage read(const QString& path);
 
+// A HEIC or HEIF picture from its bytes, upright. With `maxSide` above 0 the result fits in
+// maxSide pixels, and an embedded thumbnail that is large enough is decoded instead of the picture.
+QImage decodeHeif(const QByteArray& bytes, int maxSide = 0);
+
 // Encodes `image` as "png", "jpeg", "webp" or "tiff" with Qt's image writers, or as "heic" with
 // libheif. An error text, empty on success.
 QString write(const QImage& image, const QByteArray& format, QIODevice& device);

@@ -1,12 +1,13 @@
 #include "core/explorer/ThumbnailRenderer.h"
 
+#include "core/explorer/ImageFileCodec.h"
+#include "platform/ImageFiles.h"
 #include "platform/ProcessRunner.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 
-#include <libheif/heif.h>
 #include <poppler-qt6.h>
 
 #include <memory>
@@ -19,8 +20,11 @@ namespace {
 constexpr qint64 kMaxSourcePixels = 250LL * 1000 * 1000;
 constexpr int kFfmpegTimeoutMs = 10000;
 
+constexpr qint64 kMaxPdfFileBytes = 512LL * 1024 * 1024;
+
 bool isRegularFile(const QString& path) {
-    // isFile() follows links: a link to a regular file is fine, a FIFO or device never is.
+    // isFile() follows links: a link to a regular file is fine, a FIFO or device never is. ffmpeg
+    // opens the file itself, and its timeout bounds a file swapped in after this check.
     return QFileInfo(path).isFile();
 }
 
@@ -35,35 +39,6 @@ QSize fittedSize(QSize size, int maxSide) {
         return size;
     size.scale(maxSide, maxSide, Qt::KeepAspectRatio);
     return size.expandedTo(QSize(1, 1));
-}
-
-struct HeifContextDeleter {
-    void operator()(heif_context* c) const { heif_context_free(c); }
-};
-struct HeifHandleDeleter {
-    void operator()(heif_image_handle* h) const { heif_image_handle_release(h); }
-};
-struct HeifImageDeleter {
-    void operator()(heif_image* i) const { heif_image_release(i); }
-};
-using HeifHandle = std::unique_ptr<heif_image_handle, HeifHandleDeleter>;
-
-// The embedded thumbnail when it is large enough, else the primary image.
-HeifHandle heifSourceFor(heif_image_handle* primary, int maxSide) {
-    const int count = heif_image_handle_get_number_of_thumbnails(primary);
-    if (count > 0) {
-        std::vector<heif_item_id> ids(static_cast<size_t>(count));
-        heif_image_handle_get_list_of_thumbnail_IDs(primary, ids.data(), count);
-        for (heif_item_id id : ids) {
-            heif_image_handle* thumb = nullptr;
-            if (heif_image_handle_get_thumbnail(primary, id, &thumb).code != heif_error_Ok || !thumb)
-                continue;
-            HeifHandle handle(thumb);
-            if (std::max(heif_image_handle_get_width(thumb), heif_image_handle_get_height(thumb)) >= maxSide)
-                return handle;
-        }
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -88,9 +63,14 @@ QImage ThumbnailRenderer::render(const QString& path, int maxSide) const {
 }
 
 QImage ThumbnailRenderer::decodeImage(const QString& path, int maxSide, bool scaledDecoding) {
-    if (!isRegularFile(path))
+    const auto bytes = readRegularFile(path, kMaxImageFileBytes);
+    if (!bytes)
         return {};
-    QImageReader reader(path);
+    QBuffer buffer;
+    buffer.setData(*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    // The suffix is only a hint; the content decides.
+    QImageReader reader(&buffer, QFileInfo(path).suffix().toLower().toLatin1());
     reader.setAutoTransform(true);
     const QSize size = reader.size();
     if (size.isValid()) {
@@ -99,51 +79,19 @@ QImage ThumbnailRenderer::decodeImage(const QString& path, int maxSide, bool sca
         if (scaledDecoding)
             reader.setScaledSize(fittedSize(size, maxSide));
     }
-    const QImage image = reader.read();
-    return fitted(image, maxSide);
+    return fitted(reader.read(), maxSide);
 }
 
 QImage ThumbnailRenderer::decodeHeif(const QString& path, int maxSide) {
-    if (!isRegularFile(path))
-        return {};
-    std::unique_ptr<heif_context, HeifContextDeleter> context(heif_context_alloc());
-    if (!context)
-        return {};
-    if (heif_context_read_from_file(context.get(), QFile::encodeName(path).constData(), nullptr).code !=
-        heif_error_Ok)
-        return {};
-    heif_image_handle* primaryRaw = nullptr;
-    if (heif_context_get_primary_image_handle(context.get(), &primaryRaw).code != heif_error_Ok ||
-        !primaryRaw)
-        return {};
-    HeifHandle primary(primaryRaw);
-    HeifHandle source = heifSourceFor(primary.get(), maxSide);
-    heif_image_handle* handle = source ? source.get() : primary.get();
-    if (qint64(heif_image_handle_get_width(handle)) * heif_image_handle_get_height(handle) > kMaxSourcePixels)
-        return {};
-
-    heif_image* decodedRaw = nullptr;
-    if (heif_decode_image(handle, &decodedRaw, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr)
-                .code != heif_error_Ok ||
-        !decodedRaw)
-        return {};
-    std::unique_ptr<heif_image, HeifImageDeleter> decoded(decodedRaw);
-    int stride = 0;
-    const uint8_t* data = heif_image_get_plane_readonly(decoded.get(), heif_channel_interleaved, &stride);
-    const int width = heif_image_get_width(decoded.get(), heif_channel_interleaved);
-    const int height = heif_image_get_height(decoded.get(), heif_channel_interleaved);
-    if (!data || width <= 0 || height <= 0)
-        return {};
-    // The view borrows libheif's buffer: scale (or copy) before the buffer is released.
-    const QImage view(data, width, height, stride, QImage::Format_RGBA8888);
-    const QImage result = fitted(view, maxSide);
-    return result.constBits() == view.constBits() ? view.copy() : result;
+    const auto bytes = readRegularFile(path, kMaxImageFileBytes);
+    return bytes ? ImageFileCodec::decodeHeif(*bytes, maxSide) : QImage();
 }
 
 QImage ThumbnailRenderer::renderPdfPage(const QString& path, int maxSide, int pageIndex) {
-    if (!isRegularFile(path))
+    const auto bytes = readRegularFile(path, kMaxPdfFileBytes);
+    if (!bytes)
         return {};
-    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(*bytes);
     if (!document || document->isLocked() || pageIndex < 0 || pageIndex >= document->numPages())
         return {};
     document->setRenderHint(Poppler::Document::Antialiasing);

@@ -1,9 +1,10 @@
 #include "platform/Workspace.h"
 
+#include "platform/FileIcons.h"
+
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QHash>
-#include <QIcon>
 #include <QMimeDatabase>
 
 namespace kelvane {
@@ -12,31 +13,19 @@ namespace {
 
 class DesktopWorkspace final : public Workspace {
 public:
-    DesktopWorkspace() {
-        // Without a desktop session Qt only knows the nearly empty hicolor theme.
-        if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QLatin1String("hicolor"))
-            QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
-    }
-
     bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 
     QImage iconForFile(const QString& path, int size) override {
+        // Asked for every row on every redraw: judged by name only, one icon per type and size.
         const QFileInfo info(path);
-        const QMimeType mime = info.isDir() ? m_mimes.mimeTypeForName(QStringLiteral("inode/directory"))
-                                            : m_mimes.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
-        const QString key = mime.name() + QLatin1Char('@') + QString::number(size);
-        const auto cached = m_icons.constFind(key);
-        if (cached != m_icons.constEnd())
-            return *cached;
-        QIcon icon = QIcon::fromTheme(mime.iconName());
-        if (icon.isNull())
-            icon = QIcon::fromTheme(mime.genericIconName());
-        if (icon.isNull())
-            icon =
-                QIcon::fromTheme(info.isDir() ? QStringLiteral("folder") : QStringLiteral("text-x-generic"));
-        const QImage image = icon.isNull() ? QImage() : icon.pixmap(size, size).toImage();
-        m_icons.insert(key, image);
-        return image;
+        const bool folder = info.isDir();
+        const QMimeType type = folder ? m_mimes.mimeTypeForName(QStringLiteral("inode/directory"))
+                                      : m_mimes.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+        const QString key = type.name() + QLatin1Char('@') + QString::number(size);
+        auto found = m_icons.constFind(key);
+        if (found == m_icons.constEnd())
+            found = m_icons.insert(key, mimeIconImage(type, folder, size));
+        return *found;
     }
 
 private:

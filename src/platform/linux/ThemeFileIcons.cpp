@@ -5,6 +5,7 @@
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStandardPaths>
 
 namespace kelvane {
 
@@ -34,11 +35,35 @@ QImage drawnSheet(int size, bool folder) {
     return image;
 }
 
+// Without a desktop session Qt knows no icon folders and no theme: fill in only what is missing,
+// so a desktop's own theme always wins.
+void completeIconTheme() {
+    static const bool done = [] {
+        QStringList paths = QIcon::themeSearchPaths();
+        for (const QString& folder :
+             QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                       QStandardPaths::LocateDirectory))
+            if (!paths.contains(folder))
+                paths.append(folder);
+        QIcon::setThemeSearchPaths(paths);
+        if (QIcon::themeName().isEmpty())
+            QIcon::setThemeName(QStringLiteral("hicolor"));
+        if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QLatin1String("hicolor"))
+            QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
 } // namespace
 
 QImage fileIconImage(const QString& path, int size) {
     const QFileInfo info(path);
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
+    return mimeIconImage(QMimeDatabase().mimeTypeForFile(info), info.isDir(), size);
+}
+
+QImage mimeIconImage(const QMimeType& type, bool folder, int size) {
+    completeIconTheme();
     QIcon icon = QIcon::fromTheme(type.iconName());
     if (icon.isNull())
         icon = QIcon::fromTheme(type.genericIconName());
@@ -51,7 +76,7 @@ QImage fileIconImage(const QString& path, int size) {
             return image;
         }
     }
-    return drawnSheet(size, info.isDir());
+    return drawnSheet(size, folder);
 }
 
 } // namespace kelvane

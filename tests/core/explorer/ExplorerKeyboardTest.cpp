@@ -18,6 +18,9 @@ public:
     void pasteItems() override { calls << "paste"; }
     void duplicateSelectedItems() override { calls << "duplicate"; }
     void triggerSpacePreview() override { calls << "preview"; }
+    void importDroppedURLs(const QList<QUrl>&, const QString&) override { calls << "drop"; }
+    void undo() override { calls << "undo"; }
+    void redo() override { calls << "redo"; }
     QStringList calls;
 };
 

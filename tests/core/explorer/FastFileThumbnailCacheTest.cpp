@@ -1,4 +1,5 @@
 #include "core/explorer/FastFileThumbnailCache.h"
+#include "ExplorerFixture.h"
 
 #include "core/explorer/ThumbnailRenderer.h"
 #include "platform/ProcessRunner.h"
@@ -37,10 +38,6 @@ struct CountingRenderer {
     }
 };
 
-QUrl fileUrl(const QString& path) {
-    return QUrl::fromLocalFile(path);
-}
-
 bool isIconOf(const QImage& image, const QString& path) {
     return FakeWorkspace::iconPath(image) == path;
 }
@@ -55,17 +52,17 @@ TEST(FastFileThumbnailCache, OneRenderPerFileWhileInFlightThenServedFromCache) {
     renderer.held = true;
     FastFileThumbnailCache cache(workspace, folders, renderer.function());
 
-    EXPECT_TRUE(isIconOf(cache.image(fileUrl(png)), png));
-    EXPECT_TRUE(isIconOf(cache.image(fileUrl(png)), png));
+    EXPECT_TRUE(isIconOf(cache.image(png), png));
+    EXPECT_TRUE(isIconOf(cache.image(png), png));
     QTRY_COMPARE(renderer.calls.loadAcquire(), 1);
 
     renderer.gate.release();
     cache.waitForRenders();
-    QTRY_COMPARE(cache.image(fileUrl(png)).size(), QSize(64, 32));
+    QTRY_COMPARE(cache.image(png).size(), QSize(64, 32));
 
     // Served from the cache: the file is not read again, even when it is gone.
     QFile::remove(png);
-    EXPECT_EQ(cache.image(fileUrl(png)).size(), QSize(64, 32));
+    EXPECT_EQ(cache.image(png).size(), QSize(64, 32));
     EXPECT_EQ(renderer.calls.loadAcquire(), 1);
 }
 
@@ -78,37 +75,41 @@ TEST(FastFileThumbnailCache, AFileThatCannotBeRenderedIsTriedOnce) {
     FastFileThumbnailCache cache(workspace, folders, renderer.function());
     QSignalSpy redraws(&cache, &FastFileThumbnailCache::treeUpdated);
 
-    EXPECT_TRUE(isIconOf(cache.image(fileUrl(corrupt)), corrupt));
+    EXPECT_TRUE(isIconOf(cache.image(corrupt), corrupt));
     cache.waitForRenders();
     QTRY_COMPARE(redraws.count(), 1);
     for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(isIconOf(cache.image(fileUrl(corrupt)), corrupt));
+        EXPECT_TRUE(isIconOf(cache.image(corrupt), corrupt));
     cache.waitForRenders();
     EXPECT_EQ(renderer.calls.loadAcquire(), 1);
 }
 
-TEST(FastFileThumbnailCache, FiftyRendersFinishingTogetherAskForOneRedraw) {
-    const QString dir = makeTempFolder();
+using ThumbnailRedrawTest = ExplorerFixture;
+
+TEST_F(ThumbnailRedrawTest, FiftyRendersFinishingTogetherRaiseTreeRevisionOnce) {
+    const QString shown = dir("Shown");
+    auto model = modelAt(shown);
     FakeWorkspace workspace;
-    FakeStandardFolders folders(makeTempFolder());
     CountingRenderer renderer;
     renderer.held = true;
     FastFileThumbnailCache cache(workspace, folders, renderer.function(), 8);
-    QSignalSpy redraws(&cache, &FastFileThumbnailCache::treeUpdated);
+    QObject::connect(&cache, &FastFileThumbnailCache::treeUpdated, model.get(),
+                     &FinderExplorerViewModel::notifyTreeUpdated);
+    const int revision = model->treeRevision();
 
-    QList<QUrl> urls;
+    QStringList paths;
     for (int i = 0; i < 50; ++i) {
-        const QString path = dir + QStringLiteral("/p%1.png").arg(i);
+        const QString path = shown + QStringLiteral("/p%1.png").arg(i);
         ASSERT_TRUE(writeImage(path, {8, 8}));
-        urls.append(fileUrl(path));
-        cache.image(urls.last());
+        paths.append(path);
+        cache.image(path);
     }
     renderer.gate.release(50);
     cache.waitForRenders();
     QTest::qWait(4 * FastFileThumbnailCache::kRefreshDelayMs);
-    EXPECT_EQ(redraws.count(), 1);
-    for (const QUrl& url : urls)
-        EXPECT_EQ(cache.image(url).size(), QSize(8, 8));
+    EXPECT_EQ(model->treeRevision(), revision + 1);
+    for (const QString& path : paths)
+        EXPECT_EQ(cache.image(path).size(), QSize(8, 8));
 }
 
 TEST(FastFileThumbnailCache, IconsWithoutRenderingForAppsMusicLibrariesAndOtherFiles) {
@@ -137,7 +138,7 @@ TEST(FastFileThumbnailCache, IconsWithoutRenderingForAppsMusicLibrariesAndOtherF
         {dir + "/notes.txt", false, dir + "/notes.txt"},
     };
     for (const Case& c : cases)
-        EXPECT_TRUE(isIconOf(cache.image(fileUrl(c.path), c.isApp), c.iconOf)) << c.path.toStdString();
+        EXPECT_TRUE(isIconOf(cache.image(c.path, c.isApp), c.iconOf)) << c.path.toStdString();
     cache.waitForRenders();
     EXPECT_EQ(renderer.calls.loadAcquire(), 0);
 }

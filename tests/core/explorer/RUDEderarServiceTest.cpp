@@ -80,6 +80,12 @@ public:
         }
         return FileOps::system().moveNoReplace(from, to, error);
     }
+    MoveResult copyNoReplace(const QString& from, const QString& to, QString* error) override {
+        return FileOps::system().copyNoReplace(from, to, error);
+    }
+    std::optional<FileIdentity> identity(const QString& path) const override {
+        return FileOps::system().identity(path);
+    }
     std::optional<QString> moveToTrash(const QString& path) override {
         return FileOps::system().moveToTrash(path);
     }

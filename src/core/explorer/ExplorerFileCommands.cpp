@@ -1,0 +1,193 @@
+#include "core/explorer/ExplorerFileCommands.h"
+
+#include "core/explorer/ExplorerUndoRedoManager.h"
+#include "platform/FileOps.h"
+#include "platform/Pasteboard.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QtDebug>
+
+#include <memory>
+
+namespace kelvane {
+
+namespace {
+
+const QString kFolderIntoItself = QStringLiteral("Cannot copy a folder into itself");
+
+// A leading dot starts a hidden name, not an extension.
+std::pair<QString, QString> splitExtension(const QString& name) {
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0 || dot == name.size() - 1)
+        return {name, QString()};
+    return {name.left(dot), name.mid(dot)};
+}
+
+QString numberedCopyName(const QString& name, int number) {
+    const auto [base, extension] = splitExtension(name);
+    const QString copy = number <= 1 ? QStringLiteral(" copy") : QStringLiteral(" copy %1").arg(number);
+    return base + copy + extension;
+}
+
+// Whether copying `source` into `folder` would put a folder inside itself.
+bool isFolderIntoItself(const QString& source, const QString& folder) {
+    const QFileInfo info(source);
+    if (!info.isDir() || info.isSymLink())
+        return false;
+    const QString from = info.canonicalFilePath();
+    const QString into = QFileInfo(folder).canonicalFilePath();
+    return !from.isEmpty() && !into.isEmpty() && (into == from || into.startsWith(from + QLatin1Char('/')));
+}
+
+QStringList localPaths(const QList<QUrl>& urls) {
+    QStringList paths;
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile())
+            paths.append(QDir::cleanPath(url.toLocalFile()));
+    }
+    return paths;
+}
+
+// One line in the system log; `line` holds {source} and {error}.
+void logFailure(const char* line, const QString& source, const QString& error) {
+    qWarning().noquote() << QString::fromUtf8(line)
+                                .replace(QLatin1String("{source}"), source)
+                                .replace(QLatin1String("{error}"), error);
+}
+
+} // namespace
+
+struct ExplorerFileCommands::Copy {
+    QString source;
+    QString created;
+    std::optional<FileIdentity> identity; // of the item this step made at `created`
+};
+
+ExplorerFileCommands::ExplorerFileCommands(FileOps& fileOps, Pasteboard& pasteboard,
+                                           ExplorerUndoRedoManager& undoManager, std::function<void()> reload)
+    : m_fileOps(fileOps), m_pasteboard(pasteboard), m_undoManager(undoManager), m_reload(std::move(reload)) {}
+
+QString ExplorerFileCommands::pasteName(const QString& name, int attempt) {
+    return attempt == 0 ? name : numberedCopyName(name, attempt + 1);
+}
+
+QString ExplorerFileCommands::duplicateName(const QString& name, int attempt) {
+    return numberedCopyName(name, attempt + 1);
+}
+
+QString ExplorerFileCommands::trash(const QStringList& targets) {
+    int moved = 0;
+    for (const QString& path : targets) {
+        if (m_fileOps.moveToTrash(path))
+            ++moved;
+    }
+    m_reload();
+    return QStringLiteral("Moved %1 item(s) to Trash").arg(moved);
+}
+
+std::optional<QString> ExplorerFileCommands::copy(const QStringList& targets) {
+    if (targets.isEmpty())
+        return std::nullopt;
+    PasteboardContents contents;
+    for (const QString& path : targets)
+        contents.fileUrls.append(QUrl::fromLocalFile(path));
+    m_pasteboard.write(contents);
+    return QStringLiteral("Copied %1 item(s)").arg(targets.size());
+}
+
+std::optional<QString> ExplorerFileCommands::paste(const QString& destinationFolder) {
+    // Only local files are pasted: other URLs name nothing to copy here.
+    const QStringList sources = localPaths(m_pasteboard.fileUrls());
+    if (sources.isEmpty())
+        return QStringLiteral("Nothing to paste");
+    static const CopyCommand command{Naming::Paste, "Paste failed for {source}: {error}", "Paste %1 items",
+                                     "Pasted %1 item(s)"};
+    return copyAll(sources, destinationFolder, command);
+}
+
+std::optional<QString> ExplorerFileCommands::duplicate(const QStringList& targets) {
+    if (targets.isEmpty())
+        return std::nullopt;
+    static const CopyCommand command{Naming::Duplicate, "Duplicate failed: {error}", "Duplicate %1 items",
+                                     "Duplicated %1 item(s)"};
+    return copyAll(targets, QString(), command);
+}
+
+std::optional<QString> ExplorerFileCommands::importDropped(const QList<QUrl>& urls,
+                                                           const QString& destinationFolder) {
+    const QString destination = QDir::cleanPath(destinationFolder);
+    QStringList sources = localPaths(urls);
+    // The folder itself, or items already in it.
+    sources.removeIf([&](const QString& path) {
+        return path == destination || QFileInfo(path).absolutePath() == destination;
+    });
+    if (sources.isEmpty())
+        return std::nullopt;
+    static const CopyCommand command{Naming::Paste, "Drop import failed for {source}: {error}",
+                                     "Drop %1 item(s)", "Imported %1 item(s)"};
+    return copyAll(sources, destination, command);
+}
+
+std::optional<QString> ExplorerFileCommands::copyAll(const QStringList& sources, const QString& folder,
+                                                     const CopyCommand& command) {
+    QList<Copy> copies;
+    int refused = 0;
+    for (const QString& sourcePath : sources) {
+        const QString source = QDir::cleanPath(sourcePath);
+        const QFileInfo info(source);
+        const QString into = folder.isEmpty() ? info.absolutePath() : folder;
+        if (isFolderIntoItself(source, into)) {
+            logFailure(command.failure, source, kFolderIntoItself);
+            ++refused;
+            continue;
+        }
+        const QString name = info.fileName();
+        QString error;
+        const auto created = copyToFreeName(
+            m_fileOps, source,
+            [&](int attempt) {
+                return into + QLatin1Char('/') +
+                       (command.naming == Naming::Paste ? pasteName(name, attempt)
+                                                        : duplicateName(name, attempt));
+            },
+            10000, &error);
+        if (!created) {
+            logFailure(command.failure, source, error);
+            continue;
+        }
+        copies.append({source, *created, m_fileOps.identity(*created)});
+    }
+    if (copies.isEmpty())
+        return refused > 0 ? std::optional<QString>(kFolderIntoItself) : std::nullopt;
+    recordCopies(QString::fromUtf8(command.title).arg(copies.size()), copies);
+    m_reload();
+    return QString::fromUtf8(command.done).arg(copies.size());
+}
+
+void ExplorerFileCommands::recordCopies(const QString& title, const QList<Copy>& made) {
+    // Shared by both closures: a redo that copies again updates the identities undo checks.
+    auto copies = std::make_shared<QList<Copy>>(made);
+    FileOps& fileOps = m_fileOps;
+    const std::function<void()> reload = m_reload;
+    m_undoManager.record(
+        title,
+        [copies, &fileOps, reload] {
+            // Only the items this step made: anything put at the same path since is left alone,
+            // and even our own copies go to the Trash rather than being deleted.
+            for (const Copy& copy : *copies) {
+                if (copy.identity && fileOps.identity(copy.created) == copy.identity)
+                    fileOps.moveToTrash(copy.created);
+            }
+            reload();
+        },
+        [copies, &fileOps, reload] {
+            for (Copy& copy : *copies) {
+                if (fileOps.copyNoReplace(copy.source, copy.created) == MoveResult::Moved)
+                    copy.identity = fileOps.identity(copy.created);
+            }
+            reload();
+        });
+}
+
+} // namespace kelvane

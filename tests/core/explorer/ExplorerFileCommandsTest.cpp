@@ -1,0 +1,207 @@
+#include "core/explorer/ExplorerFileCommands.h"
+
+#include "core/explorer/ExplorerUndoRedoManager.h"
+#include "platform/FileOps.h"
+#include "support/FakePasteboard.h"
+#include "support/TempHome.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace kelvane;
+using namespace kelvane::test;
+
+namespace {
+
+struct ActionsFixture {
+    FakePasteboard pasteboard;
+    ExplorerUndoRedoManager undo;
+    int reloads = 0;
+    ExplorerFileCommands actions{FileOps::system(), pasteboard, undo, [this] { ++reloads; }};
+
+    void copyFromElsewhere(const QList<QUrl>& urls) {
+        PasteboardContents contents;
+        contents.fileUrls = urls;
+        pasteboard.copyFromElsewhere(contents);
+    }
+};
+
+QUrl url(const QString& path) {
+    return QUrl::fromLocalFile(path);
+}
+
+QStringList entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden, QDir::Name);
+}
+
+// A folder with one file inside when the name ends with "/", else a file.
+QString makeItem(const QString& path) {
+    if (path.endsWith('/'))
+        writeFile(path + "inner.txt", "in");
+    else
+        writeFile(path, "new");
+    return QDir::cleanPath(path);
+}
+
+bool inTrash(const QString& name) {
+    return QFileInfo::exists(TempHome::path(".local/share/Trash/files/" + name));
+}
+
+TEST(ExplorerFileCommands, CopyNames) {
+    enum Command { Paste, Duplicate };
+    struct Case {
+        Command command;
+        QString item;             // in "src" for paste, in "dst" for duplicate
+        QStringList alreadyInDst; // names taken before the command
+        QString created;
+    };
+    const Case cases[] = {
+        {Paste, "a.txt", {"a.txt", "a copy 2.txt"}, "a copy 3.txt"},
+        {Paste, "a.txt", {}, "a.txt"},
+        {Paste, "Photos/", {"Photos/"}, "Photos copy 2"},
+        {Duplicate, "notes", {"notes copy"}, "notes copy 2"},
+        {Duplicate, "Report.pdf", {"Report copy.pdf", "Report copy 2.pdf"}, "Report copy 3.pdf"},
+        {Duplicate, "archive.tar.gz", {}, "archive.tar copy.gz"},
+        {Duplicate, ".bashrc", {}, ".bashrc copy"},
+    };
+    for (const Case& c : cases) {
+        const QString dir = makeTempFolder();
+        QDir().mkpath(dir + "/dst");
+        for (const QString& name : c.alreadyInDst)
+            makeItem(dir + "/dst/" + name);
+        const QString item = makeItem((c.command == Paste ? dir + "/src/" : dir + "/dst/") + c.item);
+        const QStringList before = entries(dir + "/dst");
+
+        ActionsFixture f;
+        if (c.command == Paste) {
+            f.copyFromElsewhere({url(item)});
+            f.actions.paste(dir + "/dst");
+        } else {
+            f.actions.duplicate({item});
+        }
+        QStringList added = entries(dir + "/dst");
+        for (const QString& name : before)
+            added.removeOne(name);
+        EXPECT_EQ(added, QStringList{c.created}) << c.item.toStdString();
+    }
+}
+
+TEST(ExplorerFileCommands, CopyPasteUndoRedoAndANewStepClearsRedo) {
+    const QString dir = makeTempFolder();
+    const QString a = writeFile(dir + "/a.txt", "A");
+    const QString b = writeFile(dir + "/sub/b.txt", "B");
+    ActionsFixture f;
+
+    EXPECT_EQ(f.actions.copy({}), std::nullopt);
+    EXPECT_EQ(f.actions.copy({a, b}), "Copied 2 item(s)");
+    ASSERT_EQ(f.pasteboard.writes.size(), 1);
+    EXPECT_EQ(f.pasteboard.writes[0].fileUrls, (QList<QUrl>{url(a), url(b)}));
+
+    EXPECT_EQ(f.actions.paste(dir), "Pasted 2 item(s)");
+    EXPECT_EQ(readFile(dir + "/a copy 2.txt"), "A");
+    EXPECT_EQ(readFile(dir + "/b.txt"), "B");
+    ASSERT_EQ(f.undo.undoStack().size(), 1);
+    EXPECT_EQ(f.undo.undoStack()[0].title, "Paste 2 items");
+    EXPECT_EQ(f.reloads, 1);
+
+    f.undo.performUndo();
+    EXPECT_FALSE(QFileInfo::exists(dir + "/a copy 2.txt"));
+    EXPECT_FALSE(QFileInfo::exists(dir + "/b.txt"));
+    EXPECT_TRUE(inTrash("a copy 2.txt"));
+    EXPECT_EQ(readFile(a), "A");
+    EXPECT_EQ(f.reloads, 2);
+
+    f.undo.performRedo();
+    EXPECT_EQ(readFile(dir + "/a copy 2.txt"), "A");
+    EXPECT_EQ(readFile(dir + "/b.txt"), "B");
+    EXPECT_EQ(f.reloads, 3);
+
+    f.undo.performUndo();
+    EXPECT_TRUE(f.undo.canRedo());
+    EXPECT_EQ(f.actions.duplicate({a}), "Duplicated 1 item(s)");
+    EXPECT_FALSE(f.undo.canRedo());
+    EXPECT_EQ(f.undo.undoStack().last().title, "Duplicate 1 items");
+}
+
+TEST(ExplorerFileCommands, UndoNeverRemovesWhatTheUserPutAtACopysPath) {
+    const QString dir = makeTempFolder();
+    const QString source = writeFile(dir + "/src/report.txt", "ours");
+    ActionsFixture f;
+    f.copyFromElsewhere({url(source)});
+    ASSERT_EQ(f.actions.paste(dir + "/dst"), std::nullopt); // the destination does not exist
+    QDir().mkpath(dir + "/dst");
+    ASSERT_EQ(f.actions.paste(dir + "/dst"), "Pasted 1 item(s)");
+    const QString copy = dir + "/dst/report.txt";
+
+    f.undo.performUndo();
+    ASSERT_FALSE(QFileInfo::exists(copy));
+    writeFile(copy, "the user's own");
+    f.undo.performRedo(); // the path is taken: nothing is copied
+    EXPECT_EQ(readFile(copy), "the user's own");
+    f.undo.performUndo();
+    EXPECT_EQ(readFile(copy), "the user's own");
+    EXPECT_EQ(readFile(source), "ours");
+}
+
+TEST(ExplorerFileCommands, DropsOntoTheSameFolderOrIntoItself) {
+    const QString dir = makeTempFolder();
+    const QString folder = dir + "/Projects";
+    writeFile(folder + "/plan.txt", "p");
+    QDir().mkpath(folder + "/Sub");
+    const QString outside = writeFile(dir + "/elsewhere/new.txt", "n");
+    ActionsFixture f;
+
+    // The folder onto itself, or items onto the folder they lie in: nothing at all happens.
+    EXPECT_EQ(f.actions.importDropped({url(folder), url(folder + "/plan.txt")}, folder), std::nullopt);
+    // A folder into one of its own folders is refused.
+    EXPECT_EQ(f.actions.importDropped({url(folder)}, folder + "/Sub"), "Cannot copy a folder into itself");
+    f.copyFromElsewhere({url(folder)});
+    EXPECT_EQ(f.actions.paste(folder + "/Sub"), "Cannot copy a folder into itself");
+    EXPECT_EQ(f.actions.paste(folder), "Cannot copy a folder into itself");
+    EXPECT_EQ(entries(folder), (QStringList{"Sub", "plan.txt"}));
+    EXPECT_TRUE(entries(folder + "/Sub").isEmpty());
+    EXPECT_FALSE(f.undo.canUndo());
+    EXPECT_EQ(f.reloads, 0);
+
+    // Only local files are taken; the rest are copied, never moved.
+    EXPECT_EQ(f.actions.importDropped({QUrl("https://example.org/x.txt"), url(outside)}, folder),
+              "Imported 1 item(s)");
+    EXPECT_EQ(readFile(folder + "/new.txt"), "n");
+    EXPECT_EQ(readFile(outside), "n");
+    EXPECT_EQ(f.undo.undoStack().last().title, "Drop 1 item(s)");
+}
+
+TEST(ExplorerFileCommands, PasteAndTrashReportWhatWasDone) {
+    const QString dir = makeTempFolder();
+    ActionsFixture f;
+    EXPECT_EQ(f.actions.paste(dir), "Nothing to paste");
+    f.pasteboard.copyFromElsewhere({QImage(), {QUrl("https://example.org/a.png")}, QStringLiteral("text")});
+    EXPECT_EQ(f.actions.paste(dir), "Nothing to paste");
+
+    const QString kept = writeFile(dir + "/one.txt");
+    EXPECT_EQ(f.actions.trash({kept, dir + "/already-gone.txt"}), "Moved 1 item(s) to Trash");
+    EXPECT_FALSE(QFileInfo::exists(kept));
+    EXPECT_EQ(f.actions.trash({}), "Moved 0 item(s) to Trash");
+    EXPECT_FALSE(f.undo.canUndo());
+}
+
+TEST(ExplorerUndoRedoManager, StepsAreNeverDroppedForTheirNumber) {
+    ExplorerUndoRedoManager undo;
+    int undone = 0, redone = 0;
+    for (int i = 0; i < 100; ++i)
+        undo.record(
+            QString::number(i), [&] { ++undone; }, [&] { ++redone; });
+    for (int i = 0; i < 101; ++i)
+        undo.performUndo();
+    EXPECT_EQ(undone, 100);
+    EXPECT_EQ(undo.redoStack().size(), 100);
+    EXPECT_EQ(undo.redoStack().last().title, "0");
+    undo.performRedo();
+    EXPECT_EQ(redone, 1);
+    EXPECT_EQ(undo.undoStack().last().title, "0");
+    EXPECT_EQ(undo.redoStack().size(), 99);
+}
+
+} // namespace
