@@ -183,8 +183,10 @@ void ExplorerFileCommands::recordCopies(const QString& title, const QList<Copy>&
         },
         [copies, &fileOps, reload] {
             for (Copy& copy : *copies) {
-                if (fileOps.copyNoReplace(copy.source, copy.created) == MoveResult::Moved)
-                    copy.identity = fileOps.identity(copy.created);
+                // A failed copy leaves nothing of ours there, so a later undo must not match.
+                copy.identity = fileOps.copyNoReplace(copy.source, copy.created) == MoveResult::Moved
+                                    ? fileOps.identity(copy.created)
+                                    : std::nullopt;
             }
             reload();
         });
