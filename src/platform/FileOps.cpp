@@ -43,25 +43,48 @@ std::optional<QString> copyToFreeName(FileOps& ops, const QString& from,
                            maxAttempts);
 }
 
-std::optional<QString> writeNewFile(FileOps& ops, const QByteArray& bytes,
-                                    const std::function<QString(int)>& candidate, int maxAttempts) {
+std::optional<QString> writeNewFile(FileOps& ops, const std::function<QString(QFile&)>& fill,
+                                    const std::function<QString(int)>& candidate, int maxAttempts,
+                                    QString* error) {
+    // The short temporary name keeps within the name limit whatever the candidate's length.
     const QString folder = QFileInfo(candidate(0)).absolutePath();
     QTemporaryFile temp(folder + QStringLiteral("/.kelvane-new-XXXXXX"));
     temp.setAutoRemove(false);
-    if (!temp.open())
+    if (!temp.open()) {
+        if (error)
+            *error = temp.errorString();
         return std::nullopt;
+    }
     const QString tempPath = temp.fileName();
     // Temporary files start private; the new file is an ordinary document.
     temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                         QFileDevice::ReadOther);
-    const bool written = temp.write(bytes) == bytes.size() && temp.flush();
+    QString reason = fill(temp);
+    if (reason.isEmpty() && !temp.flush())
+        reason = temp.errorString();
     temp.close();
+    if (reason.isEmpty() && temp.error() != QFileDevice::NoError)
+        reason = temp.errorString();
     std::optional<QString> placed;
-    if (written)
-        placed = moveToFreeName(ops, tempPath, candidate, maxAttempts);
-    if (!placed)
+    if (reason.isEmpty()) {
+        placed = moveToFreeName(ops, tempPath, candidate, maxAttempts, &reason);
+        if (!placed && reason.isEmpty())
+            reason = QStringLiteral("No free name");
+    }
+    if (!placed) {
         QFile::remove(tempPath);
+        if (error)
+            *error = reason;
+    }
     return placed;
+}
+
+std::optional<QString> writeNewFile(FileOps& ops, const QByteArray& bytes,
+                                    const std::function<QString(int)>& candidate, int maxAttempts) {
+    return writeNewFile(
+        ops,
+        [&bytes](QFile& file) { return file.write(bytes) == bytes.size() ? QString() : file.errorString(); },
+        candidate, maxAttempts);
 }
 
 } // namespace kelvane

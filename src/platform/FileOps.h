@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+class QFile;
+
 namespace kelvane {
 
 // Which item a path names, to recognise an item the program created itself: a different item put
@@ -73,9 +75,14 @@ std::optional<QString> copyToFreeName(FileOps& ops, const QString& from,
                                       const std::function<QString(int)>& candidate, int maxAttempts = 10000,
                                       QString* error = nullptr);
 
-// Creates a new file holding `bytes` without ever replacing one: written under a hidden temporary
-// name in the target folder, then moved to the first free candidate. Returns the path
-// used; on failure nothing is left behind.
+// Creates a new file without ever replacing one: `fill` writes it under a hidden temporary name in
+// the target folder (and returns an error text, empty on success), then it is moved to the first
+// free candidate. Returns the path used; on failure nothing is left behind and `error` says why.
+std::optional<QString> writeNewFile(FileOps& ops, const std::function<QString(QFile&)>& fill,
+                                    const std::function<QString(int)>& candidate, int maxAttempts = 10000,
+                                    QString* error = nullptr);
+
+// The same for a file holding `bytes`.
 std::optional<QString> writeNewFile(FileOps& ops, const QByteArray& bytes,
                                     const std::function<QString(int)>& candidate, int maxAttempts = 10000);
 

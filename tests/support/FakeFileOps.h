@@ -8,7 +8,7 @@
 namespace kelvane::test {
 
 // The real file operations, with creation dates that a test can set per path.
-class FakeFileOps final : public FileOps {
+class FakeFileOps : public FileOps {
 public:
     MoveResult moveNoReplace(const QString& from, const QString& to, QString* error) override {
         return FileOps::system().moveNoReplace(from, to, error);

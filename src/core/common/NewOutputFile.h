@@ -16,9 +16,9 @@ class FileOps;
 QString numberedPath(const QString& path, int attempt);
 
 // Creates a new file at `wantedPath`, or at the first free numbered name beside it, and never
-// replaces anything: `fill` writes a hidden temporary file created exclusively in the same folder
-// (it returns an error text, empty on success), which is then moved without replacing. Nothing is
-// left behind on failure. Errors carry the domain "FileOps" and code 0.
-FileResult writeNewFile(FileOps& ops, const QString& wantedPath, const std::function<QString(QFile&)>& fill);
+// replaces anything (see writeNewFile). `fill` returns an error text, empty on success. Errors
+// carry the domain "FileOps" and code 0.
+FileResult createOutputFile(FileOps& ops, const QString& wantedPath,
+                            const std::function<QString(QFile&)>& fill);
 
 } // namespace kelvane

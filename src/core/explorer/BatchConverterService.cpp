@@ -58,7 +58,7 @@ FileResult BatchConverterService::convertFile(const QString& url, TargetImageFor
         if (!ImageFileCodec::write(image, encoderFormat(format), buffer).isEmpty() || bytes.isEmpty())
             return conversionFailed;
     }
-    return writeNewFile(m_fileOps, outputPath, [&](QFile& file) {
+    return createOutputFile(m_fileOps, outputPath, [&](QFile& file) {
         return file.write(bytes) == bytes.size() ? QString() : file.errorString();
     });
 }

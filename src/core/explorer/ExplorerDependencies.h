@@ -5,6 +5,7 @@ namespace kelvane {
 class AppSettings;
 class Clock;
 class DefaultApplications;
+class ExplorerUndoRedoManager;
 class FileOps;
 class FileTags;
 class Haptics;
@@ -27,6 +28,7 @@ struct ExplorerDependencies {
     const DefaultApplications* applications = nullptr;
     const FileTags* tags = nullptr;
     Haptics* haptics = nullptr;
+    ExplorerUndoRedoManager* undoManager = nullptr;
 
     static ExplorerDependencies system();
 };

@@ -1,14 +1,12 @@
 #include "core/explorer/ExplorerFileCommands.h"
 
-#include "core/explorer/ExplorerUndoRedoManager.h"
+#include "core/explorer/CreatedItemsUndo.h"
 #include "platform/FileOps.h"
 #include "platform/Pasteboard.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QtDebug>
-
-#include <memory>
 
 namespace kelvane {
 
@@ -57,12 +55,6 @@ void logFailure(const char* line, const QString& source, const QString& error) {
 }
 
 } // namespace
-
-struct ExplorerFileCommands::Copy {
-    QString source;
-    QString created;
-    std::optional<FileIdentity> identity; // of the item this step made at `created`
-};
 
 ExplorerFileCommands::ExplorerFileCommands(FileOps& fileOps, Pasteboard& pasteboard,
                                            ExplorerUndoRedoManager& undoManager, std::function<void()> reload)
@@ -131,7 +123,7 @@ std::optional<QString> ExplorerFileCommands::importDropped(const QList<QUrl>& ur
 
 std::optional<QString> ExplorerFileCommands::copyAll(const QStringList& sources, const QString& folder,
                                                      const CopyCommand& command) {
-    QList<Copy> copies;
+    QList<CreatedItem> copies;
     int refused = 0;
     for (const QString& sourcePath : sources) {
         const QString source = QDir::cleanPath(sourcePath);
@@ -165,31 +157,20 @@ std::optional<QString> ExplorerFileCommands::copyAll(const QStringList& sources,
     return QString::fromUtf8(command.done).arg(copies.size());
 }
 
-void ExplorerFileCommands::recordCopies(const QString& title, const QList<Copy>& made) {
-    // Shared by both closures: a redo that copies again updates the identities undo checks.
-    auto copies = std::make_shared<QList<Copy>>(made);
+void ExplorerFileCommands::recordCopies(const QString& title, const QList<CreatedItem>& copies) {
     FileOps& fileOps = m_fileOps;
-    const std::function<void()> reload = m_reload;
-    m_undoManager.record(
-        title,
-        [copies, &fileOps, reload] {
-            // Only the items this step made: anything put at the same path since is left alone,
-            // and even our own copies go to the Trash rather than being deleted.
-            for (const Copy& copy : *copies) {
-                if (copy.identity && fileOps.identity(copy.created) == copy.identity)
-                    fileOps.moveToTrash(copy.created);
-            }
-            reload();
-        },
-        [copies, &fileOps, reload] {
-            for (Copy& copy : *copies) {
+    recordCreatedItems(
+        m_undoManager, fileOps, title, copies,
+        [&fileOps](QList<CreatedItem> again) {
+            for (CreatedItem& copy : again) {
                 // A failed copy leaves nothing of ours there, so a later undo must not match.
-                copy.identity = fileOps.copyNoReplace(copy.source, copy.created) == MoveResult::Moved
-                                    ? fileOps.identity(copy.created)
+                copy.identity = fileOps.copyNoReplace(copy.source, copy.path) == MoveResult::Moved
+                                    ? fileOps.identity(copy.path)
                                     : std::nullopt;
             }
-            reload();
-        });
+            return again;
+        },
+        m_reload, m_reload);
 }
 
 } // namespace kelvane

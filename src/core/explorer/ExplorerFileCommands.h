@@ -11,6 +11,7 @@
 namespace kelvane {
 
 class ExplorerUndoRedoManager;
+struct CreatedItem;
 class FileOps;
 class Pasteboard;
 
@@ -38,7 +39,6 @@ public:
     static QString duplicateName(const QString& name, int attempt);
 
 private:
-    struct Copy;
     enum class Naming { Paste, Duplicate };
     struct CopyCommand {
         Naming naming;
@@ -51,7 +51,7 @@ private:
     // what was made and reloads. A folder that would be copied into itself is refused.
     std::optional<QString> copyAll(const QStringList& sources, const QString& folder,
                                    const CopyCommand& command);
-    void recordCopies(const QString& title, const QList<Copy>& copies);
+    void recordCopies(const QString& title, const QList<CreatedItem>& copies);
 
     FileOps& m_fileOps;
     Pasteboard& m_pasteboard;

@@ -45,6 +45,7 @@ ExplorerDependencies ExplorerDependencies::system() {
     deps.applications = &DefaultApplications::system();
     deps.tags = &FileTags::system();
     deps.haptics = &Haptics::system();
+    deps.undoManager = &ExplorerUndoRedoManager::shared();
     return deps;
 }
 

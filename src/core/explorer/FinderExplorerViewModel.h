@@ -22,6 +22,7 @@ namespace kelvane {
 
 class ExplorerFileActions;
 class KeyInterceptView;
+enum class TargetImageFormat;
 class QuickLookPreviewService;
 struct KeyPress;
 
@@ -135,13 +136,18 @@ public:
     // The rows as displayed: search filter at every level, expanded folders only while ungrouped.
     TreeFileNodeList visibleNodesList() const;
 
-    // PDF commands, synchronous. Both reload the tree keeping expanded folders and report in the
-    // status line, a failure as a failure.
+    // PDF and image commands, synchronous. Each reloads the tree keeping expanded folders and
+    // reports in the status line, a failure as a failure.
     // Merges the selected PDFs (by extension, at least two) into "Merged_Document_<seconds>.pdf" in
     // the shown folder; fewer than two PDFs do nothing at all.
     void mergeSelectedPDFs(const QStringList& urls);
     // One file per page beside the PDF.
     void splitPDF(const QString& url);
+    // Converts each image beside itself, never over an existing file, and records one undo step
+    // for the files it wrote (none when it wrote nothing). Undo moves to the Trash only those
+    // files that are still the very items written; redo converts again and undo then follows the
+    // new files.
+    void convertSelectedImages(const QStringList& urls, TargetImageFormat format);
 
     // Metadata commands; each reloads the tree and reports in statusMessage.
     // Dates from names for the items, folders with everything below them.

@@ -26,7 +26,7 @@ DomainError serviceError(int code, const char* message) {
 }
 
 FileResult writeNewPdf(FileOps& ops, const PdfDocument& doc, const QString& path) {
-    return writeNewFile(ops, path, [&](QFile& file) { return writePdf(doc, file); });
+    return createOutputFile(ops, path, [&](QFile& file) { return writePdf(doc, file); });
 }
 
 QImage whiteImage(QSize size) {

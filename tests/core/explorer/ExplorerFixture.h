@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/explorer/ExplorerUndoRedoManager.h"
 #include "core/explorer/FinderExplorerViewModel.h"
 #include "core/explorer/FolderSizeWalk.h"
 #include "core/settings/AppSettings.h"
@@ -42,6 +43,7 @@ protected:
         d.applications = &applications;
         d.tags = &tags;
         d.haptics = &haptics;
+        d.undoManager = &undoManager;
         return d;
     }
 
@@ -96,6 +98,7 @@ protected:
     FakeDefaultApplications applications;
     FakeFileTags tags;
     FakeHaptics haptics;
+    ExplorerUndoRedoManager undoManager;
 };
 
 } // namespace kelvane::test

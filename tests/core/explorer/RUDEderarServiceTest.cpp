@@ -69,7 +69,7 @@ void expectError(const std::optional<DomainError>& error, int code, const char* 
 }
 
 // Real file operations whose moves start failing after `allowedMoves` successful ones.
-class FailingFileOps final : public FileOps {
+class FailingFileOps final : public test::FakeFileOps {
 public:
     int allowedMoves = 0;
     MoveResult moveNoReplace(const QString& from, const QString& to, QString* error) override {
@@ -78,25 +78,7 @@ public:
                 *error = QStringLiteral("No space left on device");
             return MoveResult::Failed;
         }
-        return FileOps::system().moveNoReplace(from, to, error);
-    }
-    MoveResult copyNoReplace(const QString& from, const QString& to, QString* error) override {
-        return FileOps::system().copyNoReplace(from, to, error);
-    }
-    std::optional<FileIdentity> identity(const QString& path) const override {
-        return FileOps::system().identity(path);
-    }
-    std::optional<QString> moveToTrash(const QString& path) override {
-        return FileOps::system().moveToTrash(path);
-    }
-    MoveResult restoreFromTrash(const QString& trashed, const QString& to) override {
-        return FileOps::system().restoreFromTrash(trashed, to);
-    }
-    QDateTime creationDate(const QString& path) const override {
-        return FileOps::system().creationDate(path);
-    }
-    bool setFileTimes(const QString& path, const QDateTime& modified, const QDateTime& accessed) override {
-        return FileOps::system().setFileTimes(path, modified, accessed);
+        return FakeFileOps::moveNoReplace(from, to, error);
     }
 };
 
