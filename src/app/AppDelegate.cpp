@@ -4,10 +4,12 @@
 #include "core/app/ExplicitQuit.h"
 #include "core/app/WatchPlan.h"
 #include "core/common/AppEvents.h"
+#include "core/rack/PhotoRackManager.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/NotificationHelper.h"
 #include "core/triage/DirectoryWatcher.h"
 #include "core/triage/ScreenshotCopyService.h"
+#include "core/triage/TriageEngine.h"
 #include "platform/AppPresence.h"
 #include "platform/ScreenshotLocations.h"
 #include "platform/StandardFolders.h"
@@ -22,19 +24,27 @@ namespace kelvane {
 
 namespace {
 constexpr int kExplorerDelayMs = 100;
-constexpr int kScheduledCleanMs = 3600 * 1000;
 } // namespace
 
 AppDelegate::AppDelegate(const Services& services, QObject* parent)
     : QObject(parent), m_services(services), m_viewModel(services.viewModel) {
     m_viewModel.setWindowCloseDelegate(this);
+    m_scheduledClean.setInterval(kScheduledCleanMs);
+    connect(&m_scheduledClean, &QTimer::timeout, this, [this] {
+        if (m_services.runScheduledCleanIfDue)
+            m_services.runScheduledCleanIfDue();
+    });
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
 }
 
 AppDelegate::~AppDelegate() = default;
 
 AppDelegate::Services AppDelegate::systemServices() {
     return {AppViewModel::systemServices(), AppPresence::system(),
-            [] { return QApplication::topLevelWidgets(); }};
+            [] { return QApplication::topLevelWidgets(); },
+            [] { TriageEngine::shared().runScheduledCleanIfDue(); },
+            [] { PhotoRackManager::shared().flushPendingSave(); }};
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
@@ -55,6 +65,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     const WatchPlan plan = buildWatchPlan(folders, m_services.viewModel.settings.customWatchedFolders(),
                                           ScreenshotLocations::system());
 
+    startScheduledCleanChecks();
+
     m_copyService =
         std::make_unique<ScreenshotCopyService>(plan.copyServiceFolders, QDateTime::currentDateTime());
     ScreenshotCopyService* copyService = m_copyService.get();
@@ -69,6 +81,17 @@ void AppDelegate::applicationDidFinishLaunching() {
     });
     m_watcher = std::make_unique<DirectoryWatcher>(plan.watchPaths, router);
     m_watcher->start();
+}
+
+void AppDelegate::startScheduledCleanChecks() {
+    if (m_services.runScheduledCleanIfDue)
+        m_services.runScheduledCleanIfDue();
+    m_scheduledClean.start();
+}
+
+void AppDelegate::applicationWillTerminate() {
+    if (m_services.flushPendingSaves)
+        m_services.flushPendingSaves();
 }
 
 bool AppDelegate::applicationShouldTerminate() {

@@ -28,7 +28,13 @@ public:
         AppPresence& presence;
         // The program's top-level windows, in order.
         std::function<QWidgetList()> windows;
+        // The screenshot clean-up when its daily or weekly interval has passed.
+        std::function<void()> runScheduledCleanIfDue;
+        // Writes what is still waiting in a debounce (the rack's store).
+        std::function<void()> flushPendingSaves;
     };
+
+    static constexpr int kScheduledCleanMs = 3600 * 1000;
 
     explicit AppDelegate(const Services& services, QObject* parent = nullptr);
     ~AppDelegate() override;
@@ -41,6 +47,10 @@ public:
 
     // Main thread, once the application object exists.
     void applicationDidFinishLaunching();
+    // The scheduled clean-up check: once now, then hourly for the life of the program.
+    void startScheduledCleanChecks();
+    // The program is about to end, however it was asked to: nothing pending is lost.
+    void applicationWillTerminate();
 
     // True lets the program end; any request that is not an explicit Quit hides the document
     // windows and leaves only the tray instead.
@@ -52,6 +62,9 @@ public:
 
     // A visible window of the program other than `except`, not counting the status item's own.
     bool hasVisibleWindow(const QWidget* except = nullptr) const;
+
+    // Interval of the scheduled clean-up check (tests shorten it).
+    void setScheduledCleanInterval(int ms) { m_scheduledClean.setInterval(ms); }
 
 private:
     Services m_services;

@@ -2,6 +2,8 @@
 #include "support/ShellRig.h"
 
 #include <QApplication>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -13,7 +15,9 @@ namespace {
 
 // The delegate over a window list of the test's own.
 struct DelegateRig : ShellRig {
-    DelegateRig() : delegate({services(), presence, [this] { return windows; }}) {}
+    DelegateRig()
+        : delegate({services(), presence, [this] { return windows; }, [this] { ++scheduledCleans; },
+                    [this] { ++flushes; }}) {}
 
     QWidget* addWindow(bool visible) {
         auto* window = new QWidget;
@@ -25,6 +29,8 @@ struct DelegateRig : ShellRig {
 
     QWidgetList windows;
     std::vector<std::unique_ptr<QWidget>> owned;
+    int scheduledCleans = 0;
+    int flushes = 0;
     AppDelegate delegate;
 };
 
@@ -83,4 +89,20 @@ TEST(AppDelegate, ReopenShowsTheExplorerOnlyWhenNothingIsVisible) {
     rig.delegate.applicationShouldHandleReopen();
     ASSERT_NE(rig.delegate.viewModel().explorerWindow(), nullptr);
     EXPECT_TRUE(rig.delegate.viewModel().explorerWindow()->isVisible());
+}
+
+TEST(AppDelegate, ScheduledCleanIsCheckedAtOnceAndThenOnEveryInterval) {
+    DelegateRig rig;
+    rig.delegate.setScheduledCleanInterval(60);
+    rig.delegate.startScheduledCleanChecks();
+    EXPECT_EQ(rig.scheduledCleans, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.scheduledCleans >= 3; }, 2000));
+}
+
+TEST(AppDelegate, LeavingTheEventLoopWritesPendingSaves) {
+    DelegateRig rig;
+    // However the loop ends (explicit Quit, session end, a termination signal), it ends by exit().
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QApplication::exec();
+    EXPECT_EQ(rig.flushes, 1);
 }

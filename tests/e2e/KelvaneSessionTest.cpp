@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QImage>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -84,4 +85,36 @@ TEST(KelvaneSession, SyncDateRunSetsTheDateFromTheNameWithoutADisplay) {
     EXPECT_EQ(QFileInfo(undated).lastModified(), before);
     // It ran without a status item or watcher: no single-instance lock was taken.
     EXPECT_FALSE(QFileInfo::exists(session.home() + QStringLiteral("/.runtime/kelvane.lock")));
+}
+
+TEST(KelvaneSession, ADueScheduledCleanMovesTheDesktopScreenshotsAtLaunch) {
+    DesktopSession session(QStringLiteral(KELVANE_EXECUTABLE));
+    ASSERT_TRUE(session.isRunning());
+    writeFile(session.home() + QStringLiteral("/.config/Pindle/defaults.json"),
+              R"({"scheduledCleanFrequency": {"string": "daily"}})");
+    const QString name = QStringLiteral("Screenshot 2026-11-10 at 09.15.00.png");
+    const QString shot = session.home() + QStringLiteral("/Desktop/") + name;
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    ASSERT_TRUE(image.save(shot, "PNG"));
+    const QString other = writeFile(session.home() + QStringLiteral("/Desktop/notes.txt"));
+
+    auto kelvane = session.startKelvane();
+    ASSERT_TRUE(session.waitForWindow(kStatusTitle, kStartMs))
+        << kelvane->readAllStandardError().toStdString();
+    const QString moved = session.home() + QStringLiteral("/Pictures/Screenshots/") + name;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(moved); }, 10000));
+    EXPECT_FALSE(QFileInfo::exists(shot));
+    EXPECT_TRUE(QFileInfo::exists(other));
+    // The time of this clean is remembered, so the next launch today does not clean again.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return readFile(session.home() + QStringLiteral("/.config/Pindle/defaults.json"))
+                .contains("lastScheduledCleanTimestamp");
+        },
+        5000));
+
+    kelvane->terminate();
+    ASSERT_TRUE(kelvane->waitForFinished(10000));
+    EXPECT_EQ(kelvane->exitCode(), 0);
 }

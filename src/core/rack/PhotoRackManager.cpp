@@ -110,6 +110,13 @@ void PhotoRackManager::savePersistedItems() {
     m_store.save(m_items);
 }
 
+void PhotoRackManager::flushPendingSave() {
+    if (!m_saveTimer.isActive())
+        return;
+    m_saveTimer.stop();
+    savePersistedItems();
+}
+
 void PhotoRackManager::postAutoPopIfWanted() {
     if (m_env.settings.autoPopRackOnScreenshot())
         m_env.events.postAutoPopRack();

@@ -116,6 +116,8 @@ public:
 
     // Folder of the store ("rack_items.json" and "assets").
     QString persistenceDir() const;
+    // Writes the store now when a debounced save is still pending, so quitting loses no change.
+    void flushPendingSave();
 
     // How to animate the change being published: set only while the change signals of an
     // animated operation are delivered.

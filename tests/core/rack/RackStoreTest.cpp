@@ -106,6 +106,24 @@ TEST_F(RackStoreTest, AMalformedEntryRestoresNothingAndTheStoreIsKeptAside) {
     EXPECT_TRUE(waitForStore([](const QByteArray& bytes) { return bytes == "[]"; }));
 }
 
+TEST_F(RackStoreTest, FlushWritesAPendingSaveAtOnceAndNothingWhenNoneIsPending) {
+    auto rack = makeRack();
+    ASSERT_TRUE(waitForStore([](const QByteArray& bytes) { return bytes == "[]"; }));
+    rack->addDroppedImage(solidImage(2, 2), QStringLiteral("Kept"));
+    settle();
+    ASSERT_EQ(rack->items().size(), 1);
+    ASSERT_EQ(readFile(storePath()), "[]"); // still within the debounce
+
+    rack->flushPendingSave();
+    EXPECT_TRUE(readFile(storePath()).contains("\"name\":\"Kept\""));
+
+    // The flush took the pending save: nothing is written again later, nor by a second flush.
+    ASSERT_TRUE(QFile::remove(storePath()));
+    rack->flushPendingSave();
+    QTest::qWait(500);
+    EXPECT_FALSE(QFileInfo::exists(storePath()));
+}
+
 TEST_F(RackStoreTest, DecodingIsStrictAboutTypes) {
     const char* bad[] = {
         "{}",
