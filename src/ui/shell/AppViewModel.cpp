@@ -5,6 +5,7 @@
 #include "core/explorer/FinderExplorerViewModel.h"
 #include "core/explorer/MetadataModifier.h"
 #include "core/explorer/QuickLookPreviewService.h"
+#include "core/rack/PhotoRackManager.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/NotificationHelper.h"
 #include "core/triage/HistoryManager.h"
@@ -36,7 +37,11 @@ AppViewModel::AppViewModel(const Services& services, QObject* parent)
     : QObject(parent), m_services(services) {
     m_feedbackReset.setSingleShot(true);
     m_feedbackReset.setInterval(kFeedbackMs);
-    connect(&m_feedbackReset, &QTimer::timeout, this, [this] { setFeedback(std::nullopt); });
+    connect(&m_feedbackReset, &QTimer::timeout, this, [this] {
+        setFeedback(std::nullopt);
+        if (m_refitAfterReset)
+            scheduleRefit();
+    });
     refresh();
     connect(&AppEvents::shared(), &AppEvents::newAction, this, &AppViewModel::refresh);
 }
@@ -58,9 +63,15 @@ AppViewModel::Services AppViewModel::systemServices() {
                       {},
                       {},
                       {},
+                      {},
                       {}};
+    services.rack = &PhotoRackManager::shared();
     services.fileItem = [](const QString& path, std::optional<ManualTriageMode> mode) {
         return TriageEngine::shared().processFile(path, mode).has_value();
+    };
+    services.cleanUpDesktopScreenshots = [] { return TriageEngine::shared().cleanUpDesktopScreenshots(); };
+    services.previewScan = [](const QStringList& folders) {
+        return TriageEngine::shared().previewScan(folders);
     };
     services.syncDateFromName = [](const QString& path) -> std::optional<QDateTime> {
         const FilenameDateResult result = MetadataModifier::shared().updateFileCreationDateFromFilename(path);
@@ -151,7 +162,12 @@ void AppViewModel::undo(const TriageAction& action) {
 }
 
 void AppViewModel::showTransientFeedback(const QString& message) {
+    showFeedback(message, false);
+}
+
+void AppViewModel::showFeedback(const QString& message, bool refitAfterReset) {
     setFeedback(message);
+    m_refitAfterReset = refitAfterReset;
     m_feedbackReset.start(); // a newer message restarts the full duration
 }
 
@@ -177,6 +193,18 @@ QStringList listFolder(const QString& folder) {
 }
 } // namespace
 
+void AppViewModel::runDryRunScan() {
+    const QList<TriageEngine::DryRunMatch> matches = m_services.previewScan
+                                                         ? m_services.previewScan(watchedFolderURLs())
+                                                         : QList<TriageEngine::DryRunMatch>();
+    if (matches != m_dryRunMatches) {
+        m_dryRunMatches = matches;
+        emit dryRunMatchesChanged();
+    }
+    setShowDryRunResults(true);
+    scheduleRefit();
+}
+
 void AppViewModel::triggerManualScan() {
     setShowDryRunResults(false);
     for (const QString& folder : watchedFolderURLs())
@@ -199,8 +227,18 @@ void AppViewModel::runManualTriage(ManualTriageMode mode, const QString& label) 
 void AppViewModel::cleanUpScreenshots() {
     const int moved = m_services.cleanUpDesktopScreenshots ? m_services.cleanUpDesktopScreenshots() : 0;
     refresh();
-    showTransientFeedback(cleanupMessage(moved));
+    showFeedback(cleanupMessage(moved), true);
     scheduleRefit();
+}
+
+void AppViewModel::copyLatestScreenshotToClipboard() {
+    const QList<RackPhotoItem> items = m_services.rack ? m_services.rack->items() : QList<RackPhotoItem>();
+    if (items.isEmpty()) {
+        showTransientFeedback(QStringLiteral("No screenshots on rack"));
+        return;
+    }
+    m_services.rack->copyToClipboard(items.first());
+    showTransientFeedback(QStringLiteral("Copied latest item to clipboard"));
 }
 
 void AppViewModel::selectFileToSyncCreationDate() {

@@ -21,6 +21,7 @@ class AppPresence;
 class AppSettings;
 class HistoryManager;
 class NotificationHelper;
+class PhotoRackManager;
 class StandardFolders;
 
 // The popover's tabs.
@@ -37,6 +38,8 @@ class AppViewModel : public QObject {
     Q_PROPERTY(QString screenshotCleanupFeedback READ screenshotCleanupFeedbackText NOTIFY
                    screenshotCleanupFeedbackChanged)
     Q_PROPERTY(bool isRackOnlyMode READ isRackOnlyMode WRITE setRackOnlyMode NOTIFY isRackOnlyModeChanged)
+    Q_PROPERTY(QList<kelvane::TriageEngine::DryRunMatch> dryRunMatches READ dryRunMatches NOTIFY
+                   dryRunMatchesChanged)
     Q_PROPERTY(bool showDryRunResults READ showDryRunResults WRITE setShowDryRunResults NOTIFY
                    showDryRunResultsChanged)
 
@@ -51,6 +54,8 @@ public:
         std::function<bool(const QString& path, std::optional<ManualTriageMode> mode)> fileItem;
         // Moves the Desktop's screenshots to Pictures/Screenshots; the number moved.
         std::function<int()> cleanUpDesktopScreenshots;
+        // What automatic triage would do with the folders' items, moving nothing.
+        std::function<QList<TriageEngine::DryRunMatch>(const QStringList& folders)> previewScan;
         // Sets a file's date from its name; the date set, if any.
         std::function<std::optional<QDateTime>(const QString& path)> syncDateFromName;
         // Asks for images and videos to date from their names; empty when cancelled.
@@ -58,6 +63,8 @@ public:
         // The explorer window's navigation keys, and Escape for an open preview.
         KelvaneWindow::KeyHandler explorerKeys;
         KelvaneWindow::PreviewEscape previewEscape;
+        // The rack whose latest item the popover copies; none in tests that leave it out.
+        PhotoRackManager* rack = nullptr;
     };
 
     static constexpr int kFeedbackMs = 3500;
@@ -78,6 +85,7 @@ public:
     void setRackOnlyMode(bool on);
     std::optional<int> rackAutoHideSecondsLeft() const { return m_rackAutoHideSecondsLeft; }
     void setRackAutoHideSecondsLeft(std::optional<int> seconds);
+    QList<TriageEngine::DryRunMatch> dryRunMatches() const { return m_dryRunMatches; }
     bool showDryRunResults() const { return m_showDryRunResults; }
     void setShowDryRunResults(bool show);
 
@@ -85,11 +93,15 @@ public:
     void refresh();
     void undo(const TriageAction& action);
     void showTransientFeedback(const QString& message);
+    // What automatic triage would do in the manual-run folders; shows the matches.
+    void runDryRunScan();
     // Automatic triage of every item in the manual-run folders, now.
     void triggerManualScan();
     // One category over the manual-run folders; the count shows in the feedback line.
     void runManualTriage(ManualTriageMode mode, const QString& label);
     void cleanUpScreenshots();
+    // Copies the rack's front item, whatever its kind.
+    void copyLatestScreenshotToClipboard();
     void selectFileToSyncCreationDate();
 
     // The folders of every manual run: the Desktop's watch folder, Downloads, the Desktop, then
@@ -125,11 +137,14 @@ signals:
     void screenshotCleanupFeedbackChanged();
     void isRackOnlyModeChanged();
     void rackAutoHideSecondsLeftChanged();
+    void dryRunMatchesChanged();
     void showDryRunResultsChanged();
 
 private:
     void setRecentActions(const QList<TriageAction>& actions);
     void setFeedback(const std::optional<QString>& feedback);
+    // Shows the message for the feedback duration; the clean-up also re-fits after the reset.
+    void showFeedback(const QString& message, bool refitAfterReset);
     void scheduleRefit();
     void show(QWidget* window);
 
@@ -139,8 +154,10 @@ private:
     std::optional<QString> m_feedback;
     bool m_isRackOnlyMode = false;
     std::optional<int> m_rackAutoHideSecondsLeft;
+    QList<TriageEngine::DryRunMatch> m_dryRunMatches;
     bool m_showDryRunResults = false;
     QTimer m_feedbackReset;
+    bool m_refitAfterReset = false;
     WindowCloseDelegate* m_closeDelegate = nullptr;
     QPointer<QWidget> m_settingsWindow;
     QPointer<KelvaneWindow> m_explorerWindow;

@@ -105,6 +105,7 @@ CustomMenuPanel::CustomMenuPanel(QWidget* parent)
               Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint),
       m_container(new PopoverWindowContainer(this)) {
     setAttribute(Qt::WA_TranslucentBackground);
+    setAcceptDrops(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_container);

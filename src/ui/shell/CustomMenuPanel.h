@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/shell/DropTarget.h"
+
 #include <QRect>
 #include <QWidget>
 
@@ -76,15 +78,22 @@ public:
     // Applies a placement's orientation and arrow; the frame is set by the caller.
     void applyPlacement(const PanelPlacement& placement);
 
+    // Drags dropped onto the popover; the owner sets what it takes.
+    DropTarget& drops() { return m_drops; }
+
 signals:
     void escapePressed();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override { m_drops.enter(event); }
+    void dragLeaveEvent(QDragLeaveEvent*) override { m_drops.leave(); }
+    void dropEvent(QDropEvent* event) override { m_drops.drop(event); }
 
 private:
     PopoverWindowContainer* m_container;
+    DropTarget m_drops;
 };
 
 } // namespace kelvane

@@ -72,6 +72,16 @@ void StatusItemHandler::setup(StatusItem* statusItem, AppViewModel* viewModel) {
 
     if (PhotoRackManager* rack = m_services.rack) {
         connect(rack, &PhotoRackManager::itemsChanged, this, [this] { updatePanelHeight(true); });
+        connect(rack, &PhotoRackManager::undoStackChanged, this, [this] { updatePanelHeight(true); });
+
+        // A drop on the open popover hangs on the rack and leaves the popover as it is.
+        DropTarget& drops = m_panel->drops();
+        drops.canAccept = [rack](const QMimeData& data) { return rack->canAcceptPasteboard(data); };
+        drops.take = [rack](const QMimeData& data) { return rack->handlePasteboardDrop(data); };
+        drops.hoverChanged = [rack](bool hovering) {
+            QMetaObject::invokeMethod(
+                rack, [rack, hovering] { rack->setExternalDropTargeted(hovering); }, Qt::QueuedConnection);
+        };
         if (statusItem)
             statusItem->setDropHandlers(
                 [rack](const QMimeData& data) { return rack->canAcceptPasteboard(data); },

@@ -1,5 +1,7 @@
 #include "ui/shell/SystemStatusItem.h"
 
+#include "ui/shell/DropTarget.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QDragEnterEvent>
@@ -69,21 +71,24 @@ public:
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAcceptDrops(true);
         setFixedSize(kSide, kSide);
+        drops.hoverChanged = [this](bool hovering) {
+            update();
+            emit m_owner.dropHoverChanged(hovering);
+        };
         placeAtTopRight();
         if (QScreen* screen = QGuiApplication::primaryScreen())
             connect(screen, &QScreen::availableGeometryChanged, this, [this] { placeAtTopRight(); });
     }
 
     QIcon icon;
-    StatusItem::MimeCheck canAccept;
-    StatusItem::MimeCheck drop;
+    DropTarget drops;
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillRect(rect(), QColor(30, 30, 34));
-        if (m_hovering) {
+        if (drops.isHovering()) {
             painter.setPen(QPen(QColor(150, 110, 240), 2));
             painter.drawRect(rect().adjusted(1, 1, -1, -1));
         }
@@ -99,34 +104,14 @@ protected:
             emit m_owner.clicked(true);
     }
 
-    void dragEnterEvent(QDragEnterEvent* event) override {
-        if (!canAccept || !event->mimeData() || !canAccept(*event->mimeData()))
-            return;
-        event->acceptProposedAction();
-        setHovering(true);
-    }
-
-    void dragLeaveEvent(QDragLeaveEvent*) override { setHovering(false); }
-
+    void dragEnterEvent(QDragEnterEvent* event) override { drops.enter(event); }
+    void dragLeaveEvent(QDragLeaveEvent*) override { drops.leave(); }
     void dropEvent(QDropEvent* event) override {
-        setHovering(false);
-        if (!drop || !event->mimeData())
-            return;
-        const bool used = drop(*event->mimeData());
-        if (used)
-            event->acceptProposedAction();
-        emit m_owner.dropped(used);
+        if (const auto used = drops.drop(event))
+            emit m_owner.dropped(*used);
     }
 
 private:
-    void setHovering(bool hovering) {
-        if (hovering == m_hovering)
-            return;
-        m_hovering = hovering;
-        update();
-        emit m_owner.dropHoverChanged(hovering);
-    }
-
     void placeAtTopRight() {
         const QScreen* screen = QGuiApplication::primaryScreen();
         if (!screen)
@@ -136,7 +121,6 @@ private:
     }
 
     StatusItem& m_owner;
-    bool m_hovering = false;
 };
 
 class FloatingStatusItem final : public StatusItem {
@@ -155,8 +139,8 @@ public:
         return window && window == m_button.windowHandle();
     }
     void setDropHandlers(MimeCheck canAccept, MimeCheck drop) override {
-        m_button.canAccept = std::move(canAccept);
-        m_button.drop = std::move(drop);
+        m_button.drops.canAccept = std::move(canAccept);
+        m_button.drops.take = std::move(drop);
     }
 
 private:

@@ -43,10 +43,11 @@ TEST(AppViewModel, NewerFeedbackRestartsTheFullDuration) {
         QTest::qWaitFor([&] { return model.screenshotCleanupFeedback().has_value() == false; }, 1000));
 }
 
-TEST(AppViewModel, CleanUpShowsItsCountAndRefitsThePanel) {
+TEST(AppViewModel, CleanUpShowsItsCountAndRefitsThePanelAgainWhenTheLineGoes) {
     ShellRig rig;
     rig.screenshotsToClean = 2;
     AppViewModel model(rig.services());
+    model.setFeedbackDuration(150);
     int refits = 0;
     model.refitPanel = [&refits] { ++refits; };
     model.cleanUpScreenshots();
@@ -54,6 +55,56 @@ TEST(AppViewModel, CleanUpShowsItsCountAndRefitsThePanel) {
               QStringLiteral("Moved 2 screenshots to Pictures/Screenshots"));
     EXPECT_EQ(refits, 0); // on a later turn of the event loop
     EXPECT_TRUE(QTest::qWaitFor([&] { return refits == 1; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !model.screenshotCleanupFeedback().has_value(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return refits == 2; }));
+
+    // Other feedback leaves the panel's height to its own content.
+    model.showTransientFeedback("Media: 1 file handled");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !model.screenshotCleanupFeedback().has_value(); }));
+    QTest::qWait(20);
+    EXPECT_EQ(refits, 2);
+}
+
+TEST(AppViewModel, DryRunPreviewsTheManualRunFoldersAndAManualScanHidesIt) {
+    ShellRig rig;
+    rig.dryRunMatches = {{QUuid::createUuid(), QUrl::fromLocalFile(rig.folders.downloads() + "/a.pdf"),
+                          "Documents / Receipts", "Invoices"}};
+    AppViewModel model(rig.services());
+    int refits = 0;
+    model.refitPanel = [&refits] { ++refits; };
+
+    model.runDryRunScan();
+    EXPECT_EQ(rig.scannedFolders, model.watchedFolderURLs());
+    EXPECT_EQ(model.dryRunMatches(), rig.dryRunMatches);
+    EXPECT_TRUE(model.showDryRunResults());
+    EXPECT_TRUE(rig.filed.isEmpty()); // nothing is filed by a preview
+    EXPECT_TRUE(QTest::qWaitFor([&] { return refits == 1; }));
+
+    model.triggerManualScan();
+    EXPECT_FALSE(model.showDryRunResults());
+}
+
+TEST(AppViewModel, CopyLatestTakesTheRacksFrontItemWhateverItsKind) {
+    ShellRig rig;
+    PhotoRackManager& rack = rig.rack();
+    AppViewModel model(rig.services());
+
+    model.copyLatestScreenshotToClipboard();
+    EXPECT_EQ(model.screenshotCleanupFeedback(), QStringLiteral("No screenshots on rack"));
+    EXPECT_TRUE(rig.pasteboard.writes.isEmpty());
+
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+    rack.addDroppedImage(image, "Picture");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rack.items().size() == 1; }));
+    rack.addCopiedText("front text");
+    ASSERT_EQ(rack.items().size(), 2);
+    ASSERT_TRUE(rack.items().first().copiedText.has_value());
+
+    model.copyLatestScreenshotToClipboard();
+    EXPECT_EQ(model.screenshotCleanupFeedback(), QStringLiteral("Copied latest item to clipboard"));
+    ASSERT_EQ(rig.pasteboard.writes.size(), 1);
+    EXPECT_EQ(rig.pasteboard.writes.first().text, QStringLiteral("front text"));
 }
 
 TEST(AppViewModel, ActivityListReloadsOnALaterTurnAfterANewFiling) {

@@ -5,8 +5,11 @@
 #include "ui/shell/CustomMenuPanel.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMimeData>
 #include <QScreen>
 #include <QTest>
 
@@ -45,9 +48,10 @@ TEST(PanelPlacement, HangsUnderTheItemOrAboveItAndKeepsTheCardOnScreen) {
 namespace {
 
 struct HandlerRig : ShellRig {
-    HandlerRig()
-        : model(services()), handler({settings, notifications, events, folders,
-                                      [this](const QUrl& url) { opened.append(url); }, [this] { ++quits; }}) {
+    explicit HandlerRig(bool withRack = false)
+        : model(services()),
+          handler({settings, notifications, events, folders, [this](const QUrl& url) { opened.append(url); },
+                   [this] { ++quits; }, withRack ? &rack() : nullptr}) {
         handler.setup(&item, &model);
     }
 
@@ -202,4 +206,54 @@ TEST(StatusItemHandler, MenuActions) {
         EXPECT_EQ(rig.model.screenshotCleanupFeedback(),
                   QStringLiteral("Desktop already clean (0 screenshots)"));
     }
+}
+
+TEST(StatusItemHandler, PopoverTakesDropsForTheRackAndFollowsItsUndoStack) {
+    HandlerRig rig(true);
+    PhotoRackManager& rack = rig.rack();
+    // A card that asks for more height without forcing it.
+    struct Card : QWidget {
+        int wanted = 200;
+        QSize sizeHint() const override { return {PopoverWindowContainer::kCardWidth, wanted}; }
+    };
+    Card* card = nullptr;
+    rig.handler.cardFactory = [&card](AppViewModel*) { return card = new Card; };
+    rig.handler.openPanel(false);
+    rig.settle();
+    const int before = rig.panel().height();
+
+    card->wanted = 400;
+    card->updateGeometry();
+    QTest::qWait(30);
+    EXPECT_EQ(rig.panel().height(), before); // nothing asked for a refit yet
+    emit rack.undoStackChanged();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.panel().height() == before + 200; }));
+
+    auto send = [&](QEvent::Type type, const QMimeData& data) {
+        const QPoint at = rig.panel().rect().center();
+        if (type == QEvent::DragEnter) {
+            QDragEnterEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&rig.panel(), &event);
+            return event.isAccepted();
+        }
+        QDropEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&rig.panel(), &event);
+        return event.isAccepted();
+    };
+    QMimeData text;
+    text.setText("plain words");
+    EXPECT_FALSE(send(QEvent::DragEnter, text));
+    QTest::qWait(20);
+    EXPECT_FALSE(rack.isExternalDropTargeted());
+
+    QMimeData picture;
+    QImage image(6, 6, QImage::Format_ARGB32);
+    image.fill(Qt::green);
+    picture.setImageData(image);
+    EXPECT_TRUE(send(QEvent::DragEnter, picture));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rack.isExternalDropTargeted(); }));
+    EXPECT_TRUE(send(QEvent::Drop, picture));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rack.items().size() == 1 && !rack.isExternalDropTargeted(); }));
+    EXPECT_TRUE(rig.panel().isVisible());
+    EXPECT_FALSE(rig.model.isRackOnlyMode()); // the open popover is left as it was
 }
