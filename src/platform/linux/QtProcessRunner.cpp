@@ -8,17 +8,23 @@ namespace kelvane {
 
 namespace {
 
+// Never a shell, and no input: a child that reads stdin sees end of file instead of waiting.
+void prepare(QProcess& process, const QString& program, const QStringList& arguments,
+             const QString& workingDirectory) {
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setStandardInputFile(QProcess::nullDevice());
+    if (!workingDirectory.isEmpty())
+        process.setWorkingDirectory(workingDirectory);
+}
+
 class QtProcessRunner final : public ProcessRunner {
 public:
     ProcessResult run(const QString& program, const QStringList& arguments, int timeoutMs,
                       const QString& workingDirectory) override {
         ProcessResult result;
         QProcess process;
-        process.setProgram(program);
-        process.setArguments(arguments);
-        process.setStandardInputFile(QProcess::nullDevice());
-        if (!workingDirectory.isEmpty())
-            process.setWorkingDirectory(workingDirectory);
+        prepare(process, program, arguments, workingDirectory);
         process.start();
         if (!process.waitForStarted(timeoutMs))
             return result;
@@ -38,11 +44,7 @@ public:
     bool startDetached(const QString& program, const QStringList& arguments,
                        const QString& workingDirectory) override {
         QProcess process;
-        process.setProgram(program);
-        process.setArguments(arguments);
-        process.setStandardInputFile(QProcess::nullDevice());
-        if (!workingDirectory.isEmpty())
-            process.setWorkingDirectory(workingDirectory);
+        prepare(process, program, arguments, workingDirectory);
         return process.startDetached();
     }
 };
