@@ -58,11 +58,8 @@ void PhotoRackManager::checkClipboardForScreenshot() {
     }
     if (!m_env.settings.hangCopiedTextOnRack())
         return;
-    if (const auto text = pasteboard.text()) {
-        const QString clean = text->trimmed();
-        if (!clean.isEmpty())
-            addCopiedText(clean);
-    }
+    if (const auto text = pasteboard.text())
+        addCopiedText(*text);
 }
 
 void PhotoRackManager::loadRecentScreenshots() {
