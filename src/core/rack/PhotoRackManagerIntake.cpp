@@ -32,6 +32,15 @@ const QStringList kImageDragTypes = {QStringLiteral("image/tiff"), QStringLitera
                                      QStringLiteral("application/x-qt-image"), QStringLiteral("image/jpeg"),
                                      QStringLiteral("image/heic")};
 
+// An item for a file, its picture decoded on the caller's thread: null when the file is no image.
+RackPhotoItem fileItem(const QUrl& fileUrl) {
+    RackPhotoItem item;
+    item.url = fileUrl;
+    item.image = croppedToOpaqueContent(loadImageFile(fileUrl.toLocalFile()));
+    item.name = QFileInfo(fileUrl.toLocalFile()).fileName();
+    return item;
+}
+
 } // namespace
 
 void PhotoRackManager::checkClipboardForScreenshot() {
@@ -112,14 +121,10 @@ void PhotoRackManager::loadRecentScreenshots() {
         });
         if (hung)
             continue;
-        const QImage image = loadImageFile(path);
-        if (image.isNull())
+        RackPhotoItem item = fileItem(QUrl::fromLocalFile(path));
+        if (item.image.isNull())
             continue;
-        RackPhotoItem item;
         item.id = QUuid::createUuid();
-        item.url = QUrl::fromLocalFile(path);
-        item.image = croppedToOpaqueContent(image);
-        item.name = file.fileName();
         item.date = file.lastModified().isValid() ? file.lastModified() : now();
         m_items.append(item);
     }
@@ -133,13 +138,9 @@ void PhotoRackManager::rehangFile(const RackPhotoItem& item) {
 }
 
 void PhotoRackManager::addPhoto(const QUrl& fileUrl) {
-    const QImage image = loadImageFile(fileUrl.toLocalFile());
-    if (image.isNull())
+    RackPhotoItem item = fileItem(fileUrl);
+    if (item.image.isNull())
         return;
-    RackPhotoItem item;
-    item.url = fileUrl;
-    item.image = croppedToOpaqueContent(image);
-    item.name = QFileInfo(fileUrl.toLocalFile()).fileName();
     item.sourceApp = m_env.frontmost.localizedName();
     QMetaObject::invokeMethod(
         this,
@@ -153,11 +154,7 @@ void PhotoRackManager::addPhoto(const QUrl& fileUrl) {
 }
 
 void PhotoRackManager::addDroppedItem(const QUrl& fileUrl) {
-    const QImage image = loadImageFile(fileUrl.toLocalFile());
-    RackPhotoItem item;
-    item.url = fileUrl;
-    item.image = image.isNull() ? QImage() : croppedToOpaqueContent(image);
-    item.name = QFileInfo(fileUrl.toLocalFile()).fileName();
+    RackPhotoItem item = fileItem(fileUrl);
     item.sourceApp = m_env.frontmost.localizedName();
     QMetaObject::invokeMethod(
         this,
