@@ -28,7 +28,7 @@ PhotoRackManager::PhotoRackManager(const RackEnvironment& environment, QObject* 
     : QObject(parent), m_env(environment),
       m_store(environment.folders.programData() + QStringLiteral("/Rack")),
       m_lastClipboardChangeCount(environment.pasteboard.changeCount()) {
-    StoreFile::ensurePrivateFolder(persistenceDir());
+    StoreFile::ensurePrivateFolder(m_store.folder());
     m_items = m_store.load(m_env.settings.rackCopiedTextMaxLetters());
     loadRecentScreenshots();
     applyLimits();
