@@ -3,6 +3,7 @@
 #include "core/explorer/FinderExplorerViewModel.h"
 #include "core/explorer/FolderSizeWalk.h"
 #include "core/explorer/NodeOrdering.h"
+#include "core/triage/PathNames.h"
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
 #include "platform/ItemFacts.h"
@@ -26,10 +27,7 @@ QUuid makeId() {
 }
 
 QString extensionOf(const QString& fileName) {
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    if (dot <= 0 || dot == fileName.size() - 1)
-        return {};
-    return fileName.mid(dot + 1).toLower();
+    return pathExtension(fileName).toLower();
 }
 
 QString lastComponent(const QString& path) {
