@@ -101,12 +101,8 @@ void FinderExplorerViewModel::handleKeyDown(const KeyPress& event) {
 
 void FinderExplorerViewModel::cancelRenamesOnEscape() {
     for (const TreeFileNodePtr& row : visibleNodesList()) {
-        if (!row->isRenaming())
-            continue;
-        row->setIsRenaming(false);
-        row->setRenameDraft(row->fileName());
-        emit changed();
-        scheduleFocusRestore();
+        if (row->isRenaming())
+            row->cancelRename();
     }
 }
 
