@@ -114,9 +114,11 @@ QList<TakeoutMatchResult> collectTakeoutMatches(const GooglePhotosTakeoutService
                 join(media.absoluteFilePath());
         }
     }
+    // Files of one folder in a row: a folder listed for a cut sidecar name is listed once.
+    TakeoutFolderListing listing;
     for (const QString& folder : std::as_const(folderOrder)) {
         for (const QString& file : std::as_const(groups[folder]))
-            results << service.matchForMediaFile(file);
+            results << service.matchForMediaFile(file, listing);
     }
 
     // A file reached twice (selected with its folder or its sidecar) is written once.
