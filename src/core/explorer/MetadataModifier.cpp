@@ -178,6 +178,7 @@ void MetadataModifier::writeAllDates(const QString& exifTool, const QDateTime& d
 }
 
 int MetadataModifier::shiftDates(const QStringList& paths, double offsetSeconds) {
+    const QString exifTool = m_locateExifTool();
     int count = 0;
     for (const QString& path : paths) {
         if (isExistingFolder(path))
@@ -187,7 +188,7 @@ int MetadataModifier::shiftDates(const QStringList& paths, double offsetSeconds)
         if (!base)
             continue;
         const QDateTime shifted = base->addMSecs(std::llround(offsetSeconds * 1000.0));
-        writeAllDates(m_locateExifTool(), shifted, path);
+        writeAllDates(exifTool, shifted, path);
         if (applyDate(shifted, path))
             ++count;
     }
