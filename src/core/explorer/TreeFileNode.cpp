@@ -154,10 +154,6 @@ bool TreeFileNode::isPackageExtension(const QString& ext) {
     return extensions.contains(ext);
 }
 
-std::optional<qint64> TreeFileNode::cachedFolderSize(const QString& url) {
-    return FolderSizeWalk::cached(url);
-}
-
 void TreeFileNode::loadChildren() {
     if (!m_isDirectory || !m_model)
         return;

@@ -84,8 +84,6 @@ public:
 
     // Directory extensions shown as one document.
     static bool isPackageExtension(const QString& ext);
-    // The process-wide folder size cache, for views that show a folder's size.
-    static std::optional<qint64> cachedFolderSize(const QString& url);
 
 private:
     void changed();
