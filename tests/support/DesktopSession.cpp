@@ -164,25 +164,6 @@ bool DesktopSession::waitForWindow(const QString& title, int timeoutMs) const {
     return false;
 }
 
-QImage DesktopSession::grab() const {
-    xcb_connection_t* c = xcb_connect(m_display.toUtf8().constData(), nullptr);
-    QImage image;
-    if (!xcb_connection_has_error(c)) {
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-        Freed<xcb_get_image_reply_t> reply{
-            xcb_get_image_reply(c,
-                                xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0,
-                                              screen->width_in_pixels, screen->height_in_pixels, ~0u),
-                                nullptr)};
-        if (reply.p && reply.p->depth == 24)
-            image = QImage(xcb_get_image_data(reply.p), screen->width_in_pixels, screen->height_in_pixels,
-                           QImage::Format_RGB32)
-                        .copy();
-    }
-    xcb_disconnect(c);
-    return image;
-}
-
 qint64 residentKilobytes(qint64 pid) {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))

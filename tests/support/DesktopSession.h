@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
@@ -20,7 +19,6 @@ public:
     ~DesktopSession();
 
     bool isRunning() const { return !m_display.isEmpty() && !m_busAddress.isEmpty(); }
-    QString display() const { return m_display; }
     QString home() const { return m_home; }
 
     // The environment of a program started in this session: no platform override, so the
@@ -33,9 +31,6 @@ public:
     // A mapped top-level window with this title, or nothing.
     std::optional<QRect> findWindow(const QString& title) const;
     bool waitForWindow(const QString& title, int timeoutMs) const;
-
-    // The whole screen as it looks now.
-    QImage grab() const;
 
     QString kelvaneBinary() const { return m_binary; }
 
