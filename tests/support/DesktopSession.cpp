@@ -3,9 +3,7 @@
 #include "support/TempHome.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QThread>
 
 #include <xcb/xcb.h>
@@ -13,7 +11,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kelvane::test {
@@ -47,10 +44,7 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
 
 DesktopSession::DesktopSession(const QString& kelvaneBinary) : m_binary(kelvaneBinary) {
     m_home = makeTempFolder(QStringLiteral("session"));
-    for (const char* sub : {".config", ".local/share", ".cache", "Desktop", "Documents", "Downloads",
-                            "Pictures", "Videos", "Music", ".runtime"})
-        QDir().mkpath(m_home + QLatin1Char('/') + QLatin1String(sub));
-    ::chmod(QFile::encodeName(m_home + QStringLiteral("/.runtime")).constData(), 0700);
+    m_homeVariables = prepareHome(m_home);
 
     // Xvfb picks a free display itself and writes its number to fd 3 once it accepts clients.
     int ready[2];
@@ -106,11 +100,8 @@ QProcessEnvironment DesktopSession::environment() const {
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.insert(QStringLiteral("DISPLAY"), m_display);
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
-    env.insert(QStringLiteral("HOME"), m_home);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home + QStringLiteral("/.config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), m_home + QStringLiteral("/.local/share"));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), m_home + QStringLiteral("/.cache"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home + QStringLiteral("/.runtime"));
+    for (const auto& [name, value] : m_homeVariables)
+        env.insert(name, value);
     return env;
 }
 

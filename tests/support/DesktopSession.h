@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace kelvane::test {
 
@@ -37,6 +38,7 @@ public:
 private:
     QString m_binary;
     QString m_home;
+    QList<std::pair<QString, QString>> m_homeVariables;
     QString m_display;
     QString m_busAddress;
     QProcess m_xvfb;

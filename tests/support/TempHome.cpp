@@ -19,23 +19,25 @@ void TempHome::installProcessHome() {
     if (g_home)
         return;
     g_home = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/kelvane-test-XXXXXX"));
-    const QString home = g_home->path();
-    auto set = [](const char* name, const QString& value) { qputenv(name, QFile::encodeName(value)); };
-    set("HOME", home);
-    set("XDG_CONFIG_HOME", home + QStringLiteral("/.config"));
-    set("XDG_DATA_HOME", home + QStringLiteral("/.local/share"));
-    set("XDG_CACHE_HOME", home + QStringLiteral("/.cache"));
-    set("XDG_STATE_HOME", home + QStringLiteral("/.local/state"));
-    set("XDG_RUNTIME_DIR", home + QStringLiteral("/.runtime"));
-    for (const char* sub : {".config", ".local/share", ".cache", ".local/state", "Desktop", "Documents",
-                            "Downloads", "Pictures", "Videos", "Music"})
-        QDir().mkpath(home + QLatin1Char('/') + QLatin1String(sub));
-    QDir().mkpath(home + QStringLiteral("/.runtime"));
-    ::chmod(QFile::encodeName(home + QStringLiteral("/.runtime")).constData(), 0700);
+    for (const auto& [name, value] : prepareHome(g_home->path()))
+        qputenv(name.toLatin1().constData(), QFile::encodeName(value));
     std::atexit([] {
         delete g_home;
         g_home = nullptr;
     });
+}
+
+QList<std::pair<QString, QString>> prepareHome(const QString& home) {
+    for (const char* sub : {".config", ".local/share", ".cache", ".local/state", "Desktop", "Documents",
+                            "Downloads", "Pictures", "Videos", "Music", ".runtime"})
+        QDir().mkpath(home + QLatin1Char('/') + QLatin1String(sub));
+    ::chmod(QFile::encodeName(home + QStringLiteral("/.runtime")).constData(), 0700);
+    return {{QStringLiteral("HOME"), home},
+            {QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config")},
+            {QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share")},
+            {QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache")},
+            {QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/.local/state")},
+            {QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/.runtime")}};
 }
 
 QString TempHome::home() {

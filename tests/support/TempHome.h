@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 namespace kelvane::test {
 
@@ -13,6 +16,10 @@ public:
     static QString home();
     static QString path(const QString& relative);
 };
+
+// A home at `home` with its folders made (the standard ones and a private runtime folder), and the
+// variables that point a program at it: HOME and the XDG folders.
+QList<std::pair<QString, QString>> prepareHome(const QString& home);
 
 // Writes a file (creating its folders) and returns its absolute path.
 QString writeFile(const QString& path, const QByteArray& bytes = QByteArray("x"));
