@@ -2,6 +2,7 @@
 
 #include "core/app/WatchPlan.h"
 #include "core/common/AppEvents.h"
+#include "core/common/Publish.h"
 #include "core/explorer/FinderExplorerViewModel.h"
 #include "core/explorer/MetadataModifier.h"
 #include "core/explorer/QuickLookPreviewService.h"
@@ -102,45 +103,27 @@ AppViewModel::Services AppViewModel::systemServices() {
 }
 
 void AppViewModel::setSelectedTab(ActiveTab tab) {
-    if (tab == m_selectedTab)
-        return;
-    m_selectedTab = tab;
-    emit selectedTabChanged();
+    publish(this, m_selectedTab, tab, &AppViewModel::selectedTabChanged);
 }
 
 void AppViewModel::setRackOnlyMode(bool on) {
-    if (on == m_isRackOnlyMode)
-        return;
-    m_isRackOnlyMode = on;
-    emit isRackOnlyModeChanged();
+    publish(this, m_isRackOnlyMode, on, &AppViewModel::isRackOnlyModeChanged);
 }
 
 void AppViewModel::setRackAutoHideSecondsLeft(std::optional<int> seconds) {
-    if (seconds == m_rackAutoHideSecondsLeft)
-        return;
-    m_rackAutoHideSecondsLeft = seconds;
-    emit rackAutoHideSecondsLeftChanged();
+    publish(this, m_rackAutoHideSecondsLeft, seconds, &AppViewModel::rackAutoHideSecondsLeftChanged);
 }
 
 void AppViewModel::setShowDryRunResults(bool show) {
-    if (show == m_showDryRunResults)
-        return;
-    m_showDryRunResults = show;
-    emit showDryRunResultsChanged();
+    publish(this, m_showDryRunResults, show, &AppViewModel::showDryRunResultsChanged);
 }
 
 void AppViewModel::setRecentActions(const QList<TriageAction>& actions) {
-    if (actions == m_recentActions)
-        return;
-    m_recentActions = actions;
-    emit recentActionsChanged();
+    publish(this, m_recentActions, actions, &AppViewModel::recentActionsChanged);
 }
 
 void AppViewModel::setFeedback(const std::optional<QString>& feedback) {
-    if (feedback == m_feedback)
-        return;
-    m_feedback = feedback;
-    emit screenshotCleanupFeedbackChanged();
+    publish(this, m_feedback, feedback, &AppViewModel::screenshotCleanupFeedbackChanged);
 }
 
 void AppViewModel::refresh() {
@@ -197,10 +180,7 @@ void AppViewModel::runDryRunScan() {
     const QList<TriageEngine::DryRunMatch> matches = m_services.previewScan
                                                          ? m_services.previewScan(watchedFolderURLs())
                                                          : QList<TriageEngine::DryRunMatch>();
-    if (matches != m_dryRunMatches) {
-        m_dryRunMatches = matches;
-        emit dryRunMatchesChanged();
-    }
+    publish(this, m_dryRunMatches, matches, &AppViewModel::dryRunMatchesChanged);
     setShowDryRunResults(true);
     scheduleRefit();
 }
