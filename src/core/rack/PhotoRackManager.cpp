@@ -1,6 +1,7 @@
 #include "core/rack/PhotoRackManager.h"
 
 #include "core/common/AppEvents.h"
+#include "core/common/Publish.h"
 #include "core/rack/RackLimits.h"
 #include "core/rack/TextSquare.h"
 #include "core/settings/AppSettings.h"
@@ -79,31 +80,31 @@ QDateTime PhotoRackManager::now() const {
 }
 
 void PhotoRackManager::setItems(const QList<RackPhotoItem>& items) {
-    publish(m_items, items, &PhotoRackManager::itemsChanged);
+    publish(this, m_items, items, &PhotoRackManager::itemsChanged);
 }
 
 void PhotoRackManager::setSelectedIDs(const QSet<QUuid>& ids) {
-    publish(m_selectedIDs, ids, &PhotoRackManager::selectedIDsChanged);
+    publish(this, m_selectedIDs, ids, &PhotoRackManager::selectedIDsChanged);
 }
 
 void PhotoRackManager::setActiveDraggedID(const QUuid& id) {
-    publish(m_activeDraggedID, id, &PhotoRackManager::activeDraggedIDChanged);
+    publish(this, m_activeDraggedID, id, &PhotoRackManager::activeDraggedIDChanged);
 }
 
 void PhotoRackManager::setActiveDraggedIDs(const QSet<QUuid>& ids) {
-    publish(m_activeDraggedIDs, ids, &PhotoRackManager::activeDraggedIDsChanged);
+    publish(this, m_activeDraggedIDs, ids, &PhotoRackManager::activeDraggedIDsChanged);
 }
 
 void PhotoRackManager::setHoveredItemID(const QUuid& id) {
-    publish(m_hoveredItemID, id, &PhotoRackManager::hoveredItemIDChanged);
+    publish(this, m_hoveredItemID, id, &PhotoRackManager::hoveredItemIDChanged);
 }
 
 void PhotoRackManager::setBasketHovered(bool hovered) {
-    publish(m_isBasketHovered, hovered, &PhotoRackManager::isBasketHoveredChanged);
+    publish(this, m_isBasketHovered, hovered, &PhotoRackManager::isBasketHoveredChanged);
 }
 
 void PhotoRackManager::setExternalDropTargeted(bool targeted) {
-    publish(m_isExternalDropTargeted, targeted, &PhotoRackManager::isExternalDropTargetedChanged);
+    publish(this, m_isExternalDropTargeted, targeted, &PhotoRackManager::isExternalDropTargetedChanged);
 }
 
 void PhotoRackManager::savePersistedItems() {

@@ -172,14 +172,6 @@ private:
         m_animation = outer;
     }
 
-    // Stores a published value and announces it, only when it changed.
-    template <typename T> void publish(T& field, const T& value, void (PhotoRackManager::*changed)()) {
-        if (field == value)
-            return;
-        field = value;
-        emit(this->*changed)();
-    }
-
     void setItems(const QList<RackPhotoItem>& items);
     void setSelectedIDs(const QSet<QUuid>& ids);
     void setFlights(const QHash<QUuid, BasketFlight>& flights);

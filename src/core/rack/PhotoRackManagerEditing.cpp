@@ -1,4 +1,5 @@
 // Selection, pinning, reordering, removal with undo and the basket.
+#include "core/common/Publish.h"
 #include "core/rack/PhotoRackManager.h"
 #include "core/settings/NotificationHelper.h"
 
@@ -22,11 +23,11 @@ int toMs(double seconds) {
 } // namespace
 
 void PhotoRackManager::setFlights(const QHash<QUuid, BasketFlight>& flights) {
-    publish(m_flights, flights, &PhotoRackManager::flightsChanged);
+    publish(this, m_flights, flights, &PhotoRackManager::flightsChanged);
 }
 
 void PhotoRackManager::setBasketFilling(bool filling) {
-    publish(m_isBasketFilling, filling, &PhotoRackManager::isBasketFillingChanged);
+    publish(this, m_isBasketFilling, filling, &PhotoRackManager::isBasketFillingChanged);
 }
 
 void PhotoRackManager::toggleSelection(const QUuid& id) {
