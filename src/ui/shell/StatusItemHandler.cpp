@@ -83,14 +83,12 @@ void StatusItemHandler::setup(StatusItem* statusItem, AppViewModel* viewModel) {
                 rack, [rack, hovering] { rack->setExternalDropTargeted(hovering); }, Qt::QueuedConnection);
         };
         if (statusItem)
-            statusItem->setDropHandlers(
-                [rack](const QMimeData& data) { return rack->canAcceptPasteboard(data); },
-                [this, rack](const QMimeData& data) {
-                    const bool used = rack->handlePasteboardDrop(data);
-                    if (used && !isPanelVisible())
-                        openPanel(true);
-                    return used;
-                });
+            statusItem->setDropHandlers(drops.canAccept, [this, rack](const QMimeData& data) {
+                const bool used = rack->handlePasteboardDrop(data);
+                if (used && !isPanelVisible())
+                    openPanel(true);
+                return used;
+            });
     }
 
     connect(&m_services.events, &AppEvents::autoPopRack, this, &StatusItemHandler::onAutoPopRack);
