@@ -1,12 +1,11 @@
 // The real program in a private X server and session bus.
 #include "support/DesktopSession.h"
+#include "support/MediaFixtures.h"
 #include "support/PdfFixtures.h"
 #include "support/TempHome.h"
 
 #include <QDate>
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QImage>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -94,9 +93,7 @@ TEST(KelvaneSession, ADueScheduledCleanMovesTheDesktopScreenshotsAtLaunch) {
               R"({"scheduledCleanFrequency": {"string": "daily"}})");
     const QString name = QStringLiteral("Screenshot 2026-11-10 at 09.15.00.png");
     const QString shot = session.home() + QStringLiteral("/Desktop/") + name;
-    QImage image(4, 4, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    ASSERT_TRUE(image.save(shot, "PNG"));
+    ASSERT_TRUE(writeImage(shot, QSize(4, 4)));
     const QString other = writeFile(session.home() + QStringLiteral("/Desktop/notes.txt"));
 
     auto kelvane = session.startKelvane();
