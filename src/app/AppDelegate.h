@@ -4,7 +4,6 @@
 #include "ui/shell/ShellWindows.h"
 
 #include <QObject>
-#include <QStringList>
 #include <QTimer>
 #include <QWidgetList>
 

@@ -1,5 +1,4 @@
 #include "app/AppDelegate.h"
-#include "core/app/ExplicitQuit.h"
 #include "core/app/LaunchArguments.h"
 #include "core/explorer/MetadataModifier.h"
 #include "core/triage/TriageEngine.h"
