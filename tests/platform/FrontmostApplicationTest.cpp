@@ -26,6 +26,12 @@ xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
     return atom;
 }
 
+// A flush only sends the requests; a round trip returns once the server has carried them out, so
+// the reader's own connection sees the change.
+void sync(xcb_connection_t* c) {
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
 TEST(FrontmostApplication, NamesTheProcessOfTheActiveX11Window) {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     ASSERT_FALSE(xvfb.isEmpty()) << "Xvfb is installed by scripts/setup.sh";
@@ -53,7 +59,7 @@ TEST(FrontmostApplication, NamesTheProcessOfTheActiveX11Window) {
 
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, internAtom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW,
                         32, 1, &window);
-    xcb_flush(c);
+    sync(c);
     QFile comm(QStringLiteral("/proc/self/comm"));
     ASSERT_TRUE(comm.open(QIODevice::ReadOnly));
     EXPECT_EQ(frontmost.localizedName(), QString::fromUtf8(comm.readAll()).trimmed());
