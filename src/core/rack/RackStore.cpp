@@ -1,5 +1,6 @@
 #include "core/rack/RackStore.h"
 
+#include "core/common/DecodeJsonArray.h"
 #include "core/common/OrderedJson.h"
 #include "core/common/ReferenceDate.h"
 #include "core/rack/OpaqueCrop.h"
@@ -8,8 +9,6 @@
 #include "platform/StoreFile.h"
 
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace kelvane {
@@ -88,18 +87,7 @@ QByteArray RackStore::encode(const QList<RackPhotoItem>& items) {
 }
 
 std::optional<QList<RackStore::Entry>> RackStore::decode(const QByteArray& bytes) {
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray())
-        return std::nullopt;
-    QList<Entry> entries;
-    for (const QJsonValue& value : document.array()) {
-        auto entry = decodeEntry(value);
-        if (!entry)
-            return std::nullopt;
-        entries.append(*entry);
-    }
-    return entries;
+    return decodeJsonArray(bytes, decodeEntry);
 }
 
 void RackStore::save(const QList<RackPhotoItem>& items) const {

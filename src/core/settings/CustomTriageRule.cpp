@@ -1,10 +1,9 @@
 #include "core/settings/CustomTriageRule.h"
 
+#include "core/common/DecodeJsonArray.h"
 #include "core/common/OrderedJson.h"
 
 #include <QDir>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace kelvane {
@@ -46,32 +45,31 @@ QByteArray encodeCustomRules(const QList<CustomTriageRule>& rules) {
     return orderedJsonArray(objects);
 }
 
-std::optional<QList<CustomTriageRule>> decodeCustomRules(const QByteArray& data) {
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isArray())
+namespace {
+
+std::optional<CustomTriageRule> decodeRule(const QJsonValue& value) {
+    if (!value.isObject())
         return std::nullopt;
-    QList<CustomTriageRule> rules;
-    for (const QJsonValue& value : doc.array()) {
-        if (!value.isObject())
-            return std::nullopt;
-        const QJsonObject o = value.toObject();
-        const QJsonValue id = o.value(QStringLiteral("id"));
-        const QJsonValue name = o.value(QStringLiteral("name"));
-        const QJsonValue ext = o.value(QStringLiteral("fileExtension"));
-        const QJsonValue dest = o.value(QStringLiteral("destinationPath"));
-        const QJsonValue enabled = o.value(QStringLiteral("isEnabled"));
-        if (!id.isString() || !name.isString() || !ext.isString() || !dest.isString() || !enabled.isBool())
-            return std::nullopt;
-        const QString idText = id.toString();
-        const QUuid uuid = QUuid::fromString(idText);
-        // Only the canonical 36-character form is an id.
-        if (uuid.isNull() || idText.size() != 36)
-            return std::nullopt;
-        rules.append(
-            CustomTriageRule{uuid, name.toString(), ext.toString(), dest.toString(), enabled.toBool()});
-    }
-    return rules;
+    const QJsonObject o = value.toObject();
+    const QJsonValue id = o.value(QStringLiteral("id"));
+    const QJsonValue name = o.value(QStringLiteral("name"));
+    const QJsonValue ext = o.value(QStringLiteral("fileExtension"));
+    const QJsonValue dest = o.value(QStringLiteral("destinationPath"));
+    const QJsonValue enabled = o.value(QStringLiteral("isEnabled"));
+    if (!id.isString() || !name.isString() || !ext.isString() || !dest.isString() || !enabled.isBool())
+        return std::nullopt;
+    const QString idText = id.toString();
+    const QUuid uuid = QUuid::fromString(idText);
+    // Only the canonical 36-character form is an id.
+    if (uuid.isNull() || idText.size() != 36)
+        return std::nullopt;
+    return CustomTriageRule{uuid, name.toString(), ext.toString(), dest.toString(), enabled.toBool()};
+}
+
+} // namespace
+
+std::optional<QList<CustomTriageRule>> decodeCustomRules(const QByteArray& data) {
+    return decodeJsonArray(data, decodeRule);
 }
 
 QList<CustomTriageRule> builtInCustomRules(const QString& documentsFolder) {

@@ -1,5 +1,6 @@
 #include "core/triage/HistoryManager.h"
 
+#include "core/common/DecodeJsonArray.h"
 #include "platform/FileOps.h"
 #include "platform/StandardFolders.h"
 #include "platform/StoreFile.h"
@@ -36,17 +37,12 @@ bool isInTrash(const QString& path) {
 }
 
 std::optional<QSet<QString>> decodeIgnored(const QByteArray& data) {
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isArray())
+    const auto paths = decodeJsonArray(data, [](const QJsonValue& value) {
+        return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
+    });
+    if (!paths)
         return std::nullopt;
-    QSet<QString> paths;
-    for (const QJsonValue& value : doc.array()) {
-        if (!value.isString())
-            return std::nullopt;
-        paths.insert(value.toString());
-    }
-    return paths;
+    return QSet<QString>(paths->cbegin(), paths->cend());
 }
 
 } // namespace

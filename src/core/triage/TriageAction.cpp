@@ -1,10 +1,9 @@
 #include "core/triage/TriageAction.h"
 
+#include "core/common/DecodeJsonArray.h"
 #include "core/common/OrderedJson.h"
 #include "core/common/ReferenceDate.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace kelvane {
@@ -145,20 +144,7 @@ std::optional<TriageAction> decodeAction(const QJsonValue& value) {
 } // namespace
 
 std::optional<QList<TriageAction>> decodeTriageActions(const QByteArray& data) {
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isArray())
-        return std::nullopt;
-    QList<TriageAction> actions;
-    const QJsonArray array = doc.array();
-    actions.reserve(array.size());
-    for (const QJsonValue& value : array) {
-        auto action = decodeAction(value);
-        if (!action)
-            return std::nullopt;
-        actions.append(std::move(*action));
-    }
-    return actions;
+    return decodeJsonArray(data, decodeAction);
 }
 
 } // namespace kelvane
