@@ -140,18 +140,18 @@ QList<TriageAction> HistoryManager::getAllActions() const {
     return m_actions;
 }
 
-std::optional<HistoryError> HistoryManager::undo(const QUuid& actionId) {
+std::optional<DomainError> HistoryManager::undo(const QUuid& actionId) {
     QMutexLocker lock(&m_lock);
     const auto it = std::find_if(m_actions.begin(), m_actions.end(),
                                  [&](const TriageAction& a) { return a.id == actionId; });
     if (it == m_actions.end())
-        return HistoryError{QStringLiteral("Pindle"), 404, QStringLiteral("Action not found")};
+        return DomainError{QStringLiteral("Pindle"), 404, QStringLiteral("Action not found")};
     if (it->isUndone || !it->destinationURL)
         return std::nullopt;
     const QString destination = it->destinationPath();
     if (!itemExists(destination))
-        return HistoryError{QStringLiteral("Pindle"), 400,
-                            QStringLiteral("File no longer exists at destination.")};
+        return DomainError{QStringLiteral("Pindle"), 400,
+                           QStringLiteral("File no longer exists at destination.")};
 
     const QString original = it->originalPath();
     // Before the move, so the watcher event of the returning file is left alone.
@@ -174,7 +174,7 @@ std::optional<HistoryError> HistoryManager::undo(const QUuid& actionId) {
             description = error.isEmpty() ? QStringLiteral("The file could not be moved back.") : error;
             break;
         }
-        return HistoryError{QStringLiteral("FileOps"), static_cast<int>(result), description};
+        return DomainError{QStringLiteral("FileOps"), static_cast<int>(result), description};
     }
     it->isUndone = true;
     auto active = m_activeByPath.find(original);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/common/DomainError.h"
 #include "core/triage/TriageAction.h"
 
 #include <QHash>
@@ -12,13 +13,6 @@
 namespace kelvane {
 
 class FileOps;
-
-// An error of undo: the "Pindle" domain for the history's own errors, "FileOps" for a failed move.
-struct HistoryError {
-    QString domain;
-    int code = 0;
-    QString localizedDescription;
-};
 
 // Every filing, newest first, and the ignore list: the paths the triage must leave alone. Both
 // are written whole and atomically after every change. Every operation holds the lock for its
@@ -49,8 +43,9 @@ public:
     QList<TriageAction> getAllActions() const;
 
     // Moves the file back where it came from, never over an existing item. Nothing on success
-    // (also when there was nothing to undo).
-    std::optional<HistoryError> undo(const QUuid& actionId);
+    // (also when there was nothing to undo); else an error of the "Pindle" domain for the
+    // history's own errors, "FileOps" for a failed move.
+    std::optional<DomainError> undo(const QUuid& actionId);
 
 private:
     void load();
