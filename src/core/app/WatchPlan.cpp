@@ -8,14 +8,6 @@
 
 namespace kelvane {
 
-QString expandTilde(const QString& path, const QString& home) {
-    if (path == QLatin1String("~"))
-        return home;
-    if (path.startsWith(QLatin1String("~/")))
-        return home + path.mid(1);
-    return path;
-}
-
 QString desktopWatchFolder(const StandardFolders& folders) {
     return folders.desktop() + QStringLiteral("/PindleWatch");
 }
@@ -51,12 +43,12 @@ WatchPlan buildWatchPlan(const StandardFolders& folders, const QStringList& cust
 
     if (const auto location = screenshots.location(); location && !location->isEmpty()) {
         // Watched even when the folder does not exist (yet).
-        const QString path = expandTilde(*location, folders.home());
+        const QString path = folders.expandingTilde(*location);
         watch(path);
         plan.copyServiceFolders.append(path);
     }
     if (const auto last = screenshots.locationLast(); last && !last->isEmpty()) {
-        const QString path = expandTilde(*last, folders.home());
+        const QString path = folders.expandingTilde(*last);
         if (QFileInfo(path).isDir()) {
             watch(path);
             plan.copyServiceFolders.append(path);

@@ -23,9 +23,6 @@ struct WatchPlan {
 WatchPlan buildWatchPlan(const StandardFolders& folders, const QStringList& customFolders,
                          const ScreenshotLocations& screenshots);
 
-// "~" and "~/..." against the home folder; other paths unchanged.
-QString expandTilde(const QString& path, const QString& home);
-
 // The Desktop's watch folder.
 QString desktopWatchFolder(const StandardFolders& folders);
 
