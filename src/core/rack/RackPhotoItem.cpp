@@ -38,10 +38,6 @@ QString fitBytes(const QString& text, qsizetype maxBytes) {
 
 } // namespace
 
-QString canonicalIdString(const QUuid& id) {
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
-
 QByteArray RackPhotoItem::encodedData(const QImage& image, const QString& fileExtension) {
     if (image.isNull())
         return {};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/common/CanonicalId.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QImage>
@@ -57,9 +59,6 @@ struct RackPhotoItem {
     static QString exportFolderIn(const StandardFolders& folders);
     static QString defaultExportFolder();
 };
-
-// The identifier as stored and used in file names: 36 characters, upper-case hexadecimal.
-QString canonicalIdString(const QUuid& id);
 
 } // namespace kelvane
 

@@ -1,5 +1,6 @@
 #include "core/settings/CustomTriageRule.h"
 
+#include "core/common/CanonicalId.h"
 #include "core/common/DecodeJsonArray.h"
 #include "core/common/OrderedJson.h"
 
@@ -36,7 +37,7 @@ QByteArray encodeCustomRules(const QList<CustomTriageRule>& rules) {
     QList<OrderedJsonObject> objects;
     for (const CustomTriageRule& rule : rules) {
         objects.append(OrderedJsonObject()
-                           .add(QStringLiteral("id"), rule.id.toString(QUuid::WithoutBraces).toUpper())
+                           .add(QStringLiteral("id"), canonicalIdString(rule.id))
                            .add(QStringLiteral("name"), rule.name)
                            .add(QStringLiteral("fileExtension"), rule.fileExtension)
                            .add(QStringLiteral("destinationPath"), rule.destinationPath)

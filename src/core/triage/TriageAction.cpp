@@ -1,5 +1,6 @@
 #include "core/triage/TriageAction.h"
 
+#include "core/common/CanonicalId.h"
 #include "core/common/DecodeJsonArray.h"
 #include "core/common/OrderedJson.h"
 #include "core/common/ReferenceDate.h"
@@ -49,7 +50,7 @@ TriageAction TriageAction::make(const QString& originalPath, const std::optional
 
 QByteArray encodeTriageAction(const TriageAction& a) {
     OrderedJsonObject o;
-    o.add(QStringLiteral("id"), a.id.toString(QUuid::WithoutBraces).toUpper());
+    o.add(QStringLiteral("id"), canonicalIdString(a.id));
     o.add(QStringLiteral("originalURL"), a.originalURL.toString(QUrl::FullyEncoded));
     if (a.destinationURL)
         o.add(QStringLiteral("destinationURL"), a.destinationURL->toString(QUrl::FullyEncoded));
