@@ -78,14 +78,6 @@ QByteArray joinEncodedActions(const QList<QByteArray>& encoded) {
     return out;
 }
 
-QByteArray encodeTriageActions(const QList<TriageAction>& actions) {
-    QList<QByteArray> encoded;
-    encoded.reserve(actions.size());
-    for (const TriageAction& action : actions)
-        encoded.append(encodeTriageAction(action));
-    return joinEncodedActions(encoded);
-}
-
 namespace {
 
 std::optional<QUrl> decodeUrl(const QJsonValue& value) {

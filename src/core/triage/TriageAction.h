@@ -65,10 +65,9 @@ struct TriageAction {
 };
 
 // "history.json": a compact array of action objects; ids upper case, locations as file URLs,
-// dates in seconds since 2001, "destinationURL" left out when absent.
-QByteArray encodeTriageActions(const QList<TriageAction>& actions);
-// One action object, and the array of already encoded objects (so a store can keep each
-// action's text instead of encoding the whole history on every save).
+// dates in seconds since 2001, "destinationURL" left out when absent. One action object, and the
+// array of already encoded objects (so a store can keep each action's text instead of encoding
+// the whole history on every save).
 QByteArray encodeTriageAction(const TriageAction& action);
 QByteArray joinEncodedActions(const QList<QByteArray>& encoded);
 // Nothing unless every element decodes (any key order; every key but "destinationURL" required).
