@@ -29,6 +29,11 @@ std::optional<QString> placeAtFreeName(const Placement& place, const std::functi
 
 } // namespace
 
+bool itemExists(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
 std::optional<QString> moveToFreeName(FileOps& ops, const QString& from,
                                       const std::function<QString(int)>& candidate, int maxAttempts,
                                       QString* error) {

@@ -63,6 +63,9 @@ public:
     static FileOps& system();
 };
 
+// True when an item is at `path`, a dangling symbolic link included.
+bool itemExists(const QString& path);
+
 // Moves `from` to the first candidate name that is free at the moment of the move. `candidate(n)`
 // gives the path to try for attempt n (0 = the proposed name). Returns the path used, or nothing
 // when the move failed for another reason than an occupied name or no candidate was free.

@@ -16,11 +16,6 @@ namespace kelvane {
 
 namespace {
 
-bool itemExists(const QString& path) {
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
 // A path inside a freedesktop Trash's "files" folder: $XDG_DATA_HOME/Trash/files,
 // $topdir/.Trash-$uid/files or $topdir/.Trash/$uid/files.
 bool isInTrash(const QString& path) {

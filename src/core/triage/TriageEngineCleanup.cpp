@@ -77,8 +77,7 @@ std::optional<QString> TriageEngine::detectOriginalFile(const QString& path) con
         return std::nullopt;
     const QString original = QFileInfo(path).absolutePath() + QLatin1Char('/') + candidate +
                              QLatin1Char('.') + pathExtension(name);
-    const QFileInfo info(original);
-    if (!(info.exists() || info.isSymLink()) || QFileInfo(path).absoluteFilePath() == info.absoluteFilePath())
+    if (!itemExists(original) || QFileInfo(path).absoluteFilePath() == QFileInfo(original).absoluteFilePath())
         return std::nullopt;
     return original;
 }

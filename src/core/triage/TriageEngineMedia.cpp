@@ -8,6 +8,7 @@
 #include "core/triage/TriageEngine.h"
 #include "core/triage/TriageLog.h"
 #include "platform/Clock.h"
+#include "platform/FileOps.h"
 #include "platform/StandardFolders.h"
 
 #include <QFileInfo>
@@ -22,11 +23,6 @@ constexpr qint64 kAuthorisationMs = 30000;
 
 const QString kImagesFolder = QStringLiteral("Downloaded Images");
 const QString kVideosFolder = QStringLiteral("Downloaded Videos");
-
-bool exists(const QString& path) {
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
 
 } // namespace
 
@@ -107,7 +103,7 @@ std::optional<QString> TriageEngine::moveMediaByDate(const QString& path, const 
 }
 
 std::optional<TriageAction> TriageEngine::moveAndRenameImage(const QString& path) {
-    if (!exists(path))
+    if (!itemExists(path))
         return std::nullopt;
     const auto destination =
         moveMediaByDate(path, m_services.folders.pictures(), kImagesFolder, QStringLiteral("Photo"),

@@ -21,7 +21,7 @@ public:
         const MoveResult result = linux_fs::renameNoReplace(from, to, &crossDevice, error);
         if (!crossDevice)
             return result;
-        if (QFileInfo::exists(to) || QFileInfo(to).isSymLink())
+        if (itemExists(to))
             return MoveResult::TargetExists;
         // Across file systems: copy next to the target under a hidden name, put it in place
         // without replacing, and only then remove the source.
