@@ -1,12 +1,11 @@
 #include "core/settings/NotificationHelper.h"
 
+#include "core/common/ConsoleLine.h"
 #include "core/settings/AppSettings.h"
 #include "platform/Notifier.h"
 
 #include <QCoreApplication>
 #include <QTimer>
-
-#include <cstdio>
 
 namespace kelvane {
 
@@ -15,10 +14,8 @@ constexpr int kDeliveryDelayMs = 100;
 
 Notifier::Completion printErrorWith(const char* prefix) {
     return [prefix](const QString& error) {
-        if (error.isEmpty())
-            return;
-        std::printf("%s%s\n", prefix, qPrintable(error));
-        std::fflush(stdout);
+        if (!error.isEmpty())
+            printLine(QLatin1String(prefix) + error);
     };
 }
 } // namespace

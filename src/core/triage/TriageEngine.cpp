@@ -1,5 +1,6 @@
 #include "core/triage/TriageEngine.h"
 
+#include "core/common/ConsoleLine.h"
 #include "core/rack/PhotoRackManager.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/NotificationHelper.h"
@@ -7,7 +8,6 @@
 #include "core/triage/HistoryManager.h"
 #include "core/triage/MediaDateExtractor.h"
 #include "core/triage/PathNames.h"
-#include "core/triage/TriageLog.h"
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
 #include "platform/InstalledApplications.h"
@@ -143,7 +143,7 @@ std::optional<TriageAction> TriageEngine::customRuleStep(const QString& path, co
         QString error;
         const auto destination = moveToFreeName(path, folder, name, ext, &error);
         if (!destination) {
-            printTriageLine(QStringLiteral("Custom rule failed to move: ") + error);
+            printLine(QStringLiteral("Custom rule failed to move: ") + error);
             continue;
         }
         const QString folderName = lastPathComponent(folder);
@@ -190,7 +190,7 @@ std::optional<TriageAction> TriageEngine::pdfStep(const QString& path, const QSt
     const auto destination =
         moveToFreeName(path, folder, analysis.suggestedName.value_or(name), QStringLiteral("pdf"), &error);
     if (!destination) {
-        printTriageLine(QStringLiteral("Error moving PDF: ") + error);
+        printLine(QStringLiteral("Error moving PDF: ") + error);
         return std::nullopt;
     }
     TriageAction action =

@@ -1,9 +1,9 @@
 // The duplicate and installer steps of the triage engine.
+#include "core/common/ConsoleLine.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/NotificationHelper.h"
 #include "core/triage/PathNames.h"
 #include "core/triage/TriageEngine.h"
-#include "core/triage/TriageLog.h"
 #include "platform/FileOps.h"
 #include "platform/InstalledApplications.h"
 #include "platform/MountedVolumes.h"
@@ -115,7 +115,7 @@ std::optional<TriageAction> TriageEngine::installerStep(const QString& path, con
 
     const auto trashed = m_services.fileOps.moveToTrash(path);
     if (!trashed) {
-        printTriageLine(QStringLiteral("Could not trash dmg: ") + path);
+        printLine(QStringLiteral("Could not trash dmg: ") + path);
         return std::nullopt;
     }
     emit fileMoved(path, *trashed);

@@ -1,12 +1,12 @@
 // The image step with its burst gate and the video step of the triage engine.
 #include "core/common/AppEvents.h"
+#include "core/common/ConsoleLine.h"
 #include "core/settings/NotificationHelper.h"
 #include "core/triage/BurstPrompter.h"
 #include "core/triage/HistoryManager.h"
 #include "core/triage/MediaDateExtractor.h"
 #include "core/triage/PathNames.h"
 #include "core/triage/TriageEngine.h"
-#include "core/triage/TriageLog.h"
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
 #include "platform/StandardFolders.h"
@@ -98,7 +98,7 @@ std::optional<QString> TriageEngine::moveMediaByDate(const QString& path, const 
     const auto destination =
         moveToFreeName(path, folder, newName, pathExtension(lastPathComponent(path)).toLower(), &error);
     if (!destination)
-        printTriageLine(failurePrefix + error);
+        printLine(failurePrefix + error);
     return destination;
 }
 
