@@ -1,5 +1,7 @@
 #include "core/triage/DirectoryWatcher.h"
 
+#include "core/triage/PathNames.h"
+
 #include <QDir>
 
 namespace kelvane {
@@ -55,9 +57,7 @@ void DirectoryWatcher::deliver(const QList<FolderEvent>& batch, quint64 generati
         if (m_generation.load() != generation)
             return;
         // Only items directly inside a watched folder; the folders themselves are not reported.
-        const qsizetype slash = event.path.lastIndexOf(QLatin1Char('/'));
-        const QString parent = standardized(slash <= 0 ? QStringLiteral("/") : event.path.left(slash));
-        if (m_standardized.contains(parent) && m_callback)
+        if (m_standardized.contains(standardized(parentPath(event.path))) && m_callback)
             m_callback(event.path, event.flags);
     }
 }

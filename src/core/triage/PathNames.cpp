@@ -29,4 +29,9 @@ QString deletingPathExtension(const QString& fileName) {
     return dot < 0 ? fileName : fileName.left(dot);
 }
 
+QString parentPath(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+}
+
 } // namespace kelvane

@@ -9,5 +9,7 @@ namespace kelvane {
 QString lastPathComponent(const QString& path);
 QString pathExtension(const QString& fileName);
 QString deletingPathExtension(const QString& fileName);
+// The path up to its last slash ("/" for an item at the root), as written.
+QString parentPath(const QString& path);
 
 } // namespace kelvane

@@ -29,11 +29,6 @@ QString resolvedFolder(const QString& folder) {
     return canonical.isEmpty() ? standardized(folder) : canonical;
 }
 
-QString parentFolder(const QString& path) {
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
-}
-
 } // namespace
 
 const QStringList ScreenshotCopyService::imageExtensions = {
@@ -72,7 +67,7 @@ bool ScreenshotCopyService::consider(const QString& path, bool isNewFile, std::f
     const QString location = standardized(path);
     if (!imageExtensions.contains(pathExtension(lastPathComponent(location)).toLower()))
         return false;
-    if (!m_directories.contains(resolvedFolder(parentFolder(location))))
+    if (!m_directories.contains(resolvedFolder(parentPath(location))))
         return false;
     {
         QMutexLocker lock(&m_lock);
