@@ -1,6 +1,7 @@
 // Thumbnails of 200 twelve-megapixel JPEGs on one thread (throughput per core), with the decoder
 // asked for the small size and with a full decode scaled afterwards.
 #include "core/explorer/ThumbnailRenderer.h"
+#include "platform/ImageFiles.h"
 #include "platform/PrivateTemp.h"
 
 #include <QCoreApplication>
@@ -62,7 +63,8 @@ void BM_Thumbnails(benchmark::State& state) {
     const QStringList& files = photos();
     for (auto _ : state) {
         for (const QString& path : files) {
-            const QImage thumb = ThumbnailRenderer::decodeImage(path, 64, scaled);
+            const QImage thumb =
+                scaled ? ThumbnailRenderer::decodeImage(path, 64) : fittedImage(loadImageFile(path), 64);
             if (thumb.isNull() || std::max(thumb.width(), thumb.height()) != 64)
                 state.SkipWithError("a thumbnail failed");
             benchmark::DoNotOptimize(thumb.constBits());

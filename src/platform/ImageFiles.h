@@ -16,10 +16,16 @@ constexpr qint64 kMaxImageFileBytes = 256LL * 1024 * 1024;
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes);
 
 // Decodes image bytes within the image reader's allocation limit, applying the stored orientation.
-// A null image when the bytes are no image or too large.
-QImage decodeImage(const QByteArray& bytes);
+// A null image when the bytes are no image or too large. With `maxSide` above 0 the result fits in
+// maxSide pixels and the decoder is asked for that size itself (JPEG then decodes at a fraction of
+// the cost). `formatHint` (a lower-case suffix) is only tried first; the content decides.
+QImage decodeImage(const QByteArray& bytes, int maxSide = 0, const QByteArray& formatHint = {});
 
 // readRegularFile + decodeImage.
 QImage loadImageFile(const QString& path);
+
+// `image` scaled down, never up, to at most `maxSide` pixels on its longer side; unchanged when
+// `maxSide` is 0 or less.
+QImage fittedImage(const QImage& image, int maxSide);
 
 } // namespace kelvane

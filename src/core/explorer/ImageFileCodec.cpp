@@ -47,12 +47,6 @@ HeifHandle largeEnoughThumbnail(heif_image_handle* primary, int maxSide) {
     return nullptr;
 }
 
-QImage fitted(const QImage& image, int maxSide) {
-    if (maxSide <= 0 || (image.width() <= maxSide && image.height() <= maxSide))
-        return image;
-    return image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-}
-
 heif_error appendToDevice(heif_context*, const void* data, size_t size, void* userdata) {
     auto* device = static_cast<QIODevice*>(userdata);
     if (device->write(static_cast<const char*>(data), static_cast<qint64>(size)) != static_cast<qint64>(size))
@@ -126,7 +120,7 @@ QImage decodeHeif(const QByteArray& bytes, int maxSide) {
     const int h = heif_image_get_height(decoded.get(), heif_channel_interleaved);
     // The view borrows libheif's buffer: scale or copy before it is released.
     const QImage view(plane, w, h, stride, QImage::Format_RGBA8888);
-    const QImage result = fitted(view, maxSide);
+    const QImage result = fittedImage(view, maxSide);
     return result.constBits() == view.constBits() ? view.copy() : result;
 }
 

@@ -4,9 +4,7 @@
 #include "platform/ImageFiles.h"
 #include "platform/ProcessRunner.h"
 
-#include <QBuffer>
 #include <QFileInfo>
-#include <QImageReader>
 
 #include <poppler-qt6.h>
 
@@ -16,8 +14,6 @@ namespace kelvane {
 
 namespace {
 
-// Pictures larger than this are not worth decoding for a preview and may be built to exhaust memory.
-constexpr qint64 kMaxSourcePixels = 250LL * 1000 * 1000;
 constexpr int kFfmpegTimeoutMs = 10000;
 
 constexpr qint64 kMaxPdfFileBytes = 512LL * 1024 * 1024;
@@ -26,19 +22,6 @@ bool isRegularFile(const QString& path) {
     // isFile() follows links: a link to a regular file is fine, a FIFO or device never is. ffmpeg
     // opens the file itself, and its timeout bounds a file swapped in after this check.
     return QFileInfo(path).isFile();
-}
-
-QImage fitted(const QImage& image, int maxSide) {
-    if (image.isNull() || (image.width() <= maxSide && image.height() <= maxSide))
-        return image;
-    return image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-}
-
-QSize fittedSize(QSize size, int maxSide) {
-    if (size.width() <= maxSide && size.height() <= maxSide)
-        return size;
-    size.scale(maxSide, maxSide, Qt::KeepAspectRatio);
-    return size.expandedTo(QSize(1, 1));
 }
 
 } // namespace
@@ -62,24 +45,10 @@ QImage ThumbnailRenderer::render(const QString& path, int maxSide) const {
     return decodeImage(path, maxSide);
 }
 
-QImage ThumbnailRenderer::decodeImage(const QString& path, int maxSide, bool scaledDecoding) {
+QImage ThumbnailRenderer::decodeImage(const QString& path, int maxSide) {
     const auto bytes = readRegularFile(path, kMaxImageFileBytes);
-    if (!bytes)
-        return {};
-    QBuffer buffer;
-    buffer.setData(*bytes);
-    buffer.open(QIODevice::ReadOnly);
-    // The suffix is only a hint; the content decides.
-    QImageReader reader(&buffer, QFileInfo(path).suffix().toLower().toLatin1());
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid()) {
-        if (qint64(size.width()) * size.height() > kMaxSourcePixels)
-            return {};
-        if (scaledDecoding)
-            reader.setScaledSize(fittedSize(size, maxSide));
-    }
-    return fitted(reader.read(), maxSide);
+    return bytes ? kelvane::decodeImage(*bytes, maxSide, QFileInfo(path).suffix().toLower().toLatin1())
+                 : QImage();
 }
 
 QImage ThumbnailRenderer::decodeHeif(const QString& path, int maxSide) {
@@ -104,7 +73,7 @@ QImage ThumbnailRenderer::renderPdfPage(const QString& path, int maxSide, int pa
     if (longer <= 0)
         return {};
     const double dpi = 72.0 * maxSide / longer;
-    return fitted(page->renderToImage(dpi, dpi), maxSide);
+    return fittedImage(page->renderToImage(dpi, dpi), maxSide);
 }
 
 QImage ThumbnailRenderer::mediaFrame(const QString& path, int maxSide) const {
@@ -132,7 +101,7 @@ QImage ThumbnailRenderer::mediaFrame(const QString& path, int maxSide) const {
         if (result.succeeded() && !result.standardOutput.isEmpty()) {
             QImage frame;
             if (frame.loadFromData(result.standardOutput, "PNG"))
-                return fitted(frame, maxSide);
+                return fittedImage(frame, maxSide);
         }
     }
     return {};

@@ -20,10 +20,8 @@ public:
     // pixels on the longer side; null when the file cannot be rendered.
     QImage render(const QString& path, int maxSide) const;
 
-    // Qt image I/O with the orientation applied. With `scaledDecoding` the decoder is asked for
-    // the small size itself (JPEG then decodes at a fraction of the cost) instead of decoding the
-    // whole picture and scaling it afterwards.
-    static QImage decodeImage(const QString& path, int maxSide, bool scaledDecoding = true);
+    // Qt image I/O with the orientation applied, the decoder asked for the small size itself.
+    static QImage decodeImage(const QString& path, int maxSide);
     static QImage decodeHeif(const QString& path, int maxSide);
     static QImage renderPdfPage(const QString& path, int maxSide, int pageIndex = 0);
     QImage mediaFrame(const QString& path, int maxSide) const;
