@@ -41,6 +41,15 @@ std::optional<QString> moveToFreeName(FileOps& ops, const QString& from,
                            maxAttempts);
 }
 
+bool isFolderIntoItself(const QString& source, const QString& destinationFolder) {
+    const QFileInfo info(source);
+    if (!info.isDir() || info.isSymLink())
+        return false;
+    const QString from = info.canonicalFilePath();
+    const QString into = QFileInfo(destinationFolder).canonicalFilePath();
+    return !from.isEmpty() && !into.isEmpty() && (into == from || into.startsWith(from + QLatin1Char('/')));
+}
+
 std::optional<QString> copyToFreeName(FileOps& ops, const QString& from,
                                       const std::function<QString(int)>& candidate, int maxAttempts,
                                       QString* error) {

@@ -73,6 +73,10 @@ std::optional<QString> moveToFreeName(FileOps& ops, const QString& from,
                                       const std::function<QString(int)>& candidate, int maxAttempts = 10000,
                                       QString* error = nullptr);
 
+// Whether copying `source` into `destinationFolder` would put a folder inside itself: the same
+// folder or one below it, links resolved. Never for a link or a file.
+bool isFolderIntoItself(const QString& source, const QString& destinationFolder);
+
 // Copies `from` to the first candidate that is free at the moment of the copy, like moveToFreeName.
 std::optional<QString> copyToFreeName(FileOps& ops, const QString& from,
                                       const std::function<QString(int)>& candidate, int maxAttempts = 10000,

@@ -28,16 +28,6 @@ QString numberedCopyName(const QString& name, int number) {
     return base + copy + extension;
 }
 
-// Whether copying `source` into `folder` would put a folder inside itself.
-bool isFolderIntoItself(const QString& source, const QString& folder) {
-    const QFileInfo info(source);
-    if (!info.isDir() || info.isSymLink())
-        return false;
-    const QString from = info.canonicalFilePath();
-    const QString into = QFileInfo(folder).canonicalFilePath();
-    return !from.isEmpty() && !into.isEmpty() && (into == from || into.startsWith(from + QLatin1Char('/')));
-}
-
 QStringList localPaths(const QList<QUrl>& urls) {
     QStringList paths;
     for (const QUrl& url : urls) {

@@ -42,15 +42,10 @@ public:
 
     MoveResult copyNoReplace(const QString& from, const QString& to, QString* error) override {
         // A folder copied into itself would copy its own copy without end.
-        const QFileInfo source(from);
-        if (source.isDir() && !source.isSymLink()) {
-            const QString inside = source.canonicalFilePath() + QLatin1Char('/');
-            const QString targetFolder = QFileInfo(QFileInfo(to).absolutePath()).canonicalFilePath();
-            if (!targetFolder.isEmpty() && (targetFolder + QLatin1Char('/')).startsWith(inside)) {
-                if (error)
-                    *error = QStringLiteral("a folder cannot be copied into itself");
-                return MoveResult::Failed;
-            }
+        if (isFolderIntoItself(from, QFileInfo(to).absolutePath())) {
+            if (error)
+                *error = QStringLiteral("a folder cannot be copied into itself");
+            return MoveResult::Failed;
         }
         return linux_fs::copyNoReplace(from, to, error);
     }
