@@ -17,22 +17,21 @@ void ExplorerUndoRedoManager::record(const QString& title, std::function<void()>
 }
 
 void ExplorerUndoRedoManager::performUndo() {
-    if (m_undoStack.isEmpty())
-        return;
-    FileExplorerUndoAction step = m_undoStack.takeLast();
-    if (step.undo)
-        step.undo();
-    m_redoStack.append(std::move(step));
-    emit stacksChanged();
+    perform(m_undoStack, m_redoStack, &FileExplorerUndoAction::undo);
 }
 
 void ExplorerUndoRedoManager::performRedo() {
-    if (m_redoStack.isEmpty())
+    perform(m_redoStack, m_undoStack, &FileExplorerUndoAction::redo);
+}
+
+void ExplorerUndoRedoManager::perform(QList<FileExplorerUndoAction>& from, QList<FileExplorerUndoAction>& to,
+                                      std::function<void()> FileExplorerUndoAction::*closure) {
+    if (from.isEmpty())
         return;
-    FileExplorerUndoAction step = m_redoStack.takeLast();
-    if (step.redo)
-        step.redo();
-    m_undoStack.append(std::move(step));
+    FileExplorerUndoAction step = from.takeLast();
+    if (step.*closure)
+        (step.*closure)();
+    to.append(std::move(step));
     emit stacksChanged();
 }
 

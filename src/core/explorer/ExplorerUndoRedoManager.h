@@ -42,6 +42,10 @@ signals:
     void stacksChanged();
 
 private:
+    // Runs the last step of `from` and moves it to `to`.
+    void perform(QList<FileExplorerUndoAction>& from, QList<FileExplorerUndoAction>& to,
+                 std::function<void()> FileExplorerUndoAction::*closure);
+
     QList<FileExplorerUndoAction> m_undoStack;
     QList<FileExplorerUndoAction> m_redoStack;
 };
