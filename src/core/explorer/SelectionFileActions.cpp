@@ -89,13 +89,11 @@ void SelectionFileActions::importDroppedURLs(const QList<QUrl>& urls, const QStr
 }
 
 void SelectionFileActions::undo() {
-    if (m_undoManager.canUndo())
-        m_undoManager.performUndo();
+    m_undoManager.performUndo();
 }
 
 void SelectionFileActions::redo() {
-    if (m_undoManager.canRedo())
-        m_undoManager.performRedo();
+    m_undoManager.performRedo();
 }
 
 } // namespace kelvane
