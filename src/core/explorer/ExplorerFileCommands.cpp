@@ -1,6 +1,7 @@
 #include "core/explorer/ExplorerFileCommands.h"
 
 #include "core/explorer/CreatedItemsUndo.h"
+#include "core/triage/PathNames.h"
 #include "platform/FileOps.h"
 #include "platform/Pasteboard.h"
 
@@ -14,18 +15,13 @@ namespace {
 
 const QString kFolderIntoItself = QStringLiteral("Cannot copy a folder into itself");
 
-// A leading dot starts a hidden name, not an extension.
-std::pair<QString, QString> splitExtension(const QString& name) {
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot <= 0 || dot == name.size() - 1)
-        return {name, QString()};
-    return {name.left(dot), name.mid(dot)};
-}
-
 QString numberedCopyName(const QString& name, int number) {
-    const auto [base, extension] = splitExtension(name);
-    const QString copy = number <= 1 ? QStringLiteral(" copy") : QStringLiteral(" copy %1").arg(number);
-    return base + copy + extension;
+    QString copy = deletingPathExtension(name) +
+                   (number <= 1 ? QStringLiteral(" copy") : QStringLiteral(" copy %1").arg(number));
+    const QString extension = pathExtension(name);
+    if (!extension.isEmpty())
+        copy += QLatin1Char('.') + extension;
+    return copy;
 }
 
 QStringList localPaths(const QList<QUrl>& urls) {
