@@ -3,6 +3,8 @@
 
 #include "core/explorer/PdfDocuments.h"
 
+#include "platform/ImageFiles.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -165,6 +167,19 @@ QByteArray drawOnePagePdf(QSize points, const std::function<void(QPainter&)>& dr
 QByteArray imagePagePdf(const QImage& image, QString* error) {
     return drawOnePagePdf(
         image.size(), [&](QPainter& painter) { painter.drawImage(QPoint(0, 0), image); }, error);
+}
+
+std::unique_ptr<Poppler::Document> openPdfForDrawing(const QString& path) {
+    constexpr qint64 kMaxPdfFileBytes = 512LL * 1024 * 1024;
+    const auto bytes = readRegularFile(path, kMaxPdfFileBytes);
+    if (!bytes)
+        return nullptr;
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(*bytes);
+    if (!document || document->isLocked())
+        return nullptr;
+    document->setRenderHint(Poppler::Document::Antialiasing);
+    document->setRenderHint(Poppler::Document::TextAntialiasing);
+    return document;
 }
 
 bool forEachPdfThumbnail(const QString& path, QSizeF box,

@@ -11,6 +11,9 @@
 class QIODevice;
 class QPainter;
 class QPDF;
+namespace Poppler {
+class Document;
+}
 
 namespace kelvane {
 
@@ -47,6 +50,10 @@ QByteArray drawOnePagePdf(QSize points, const std::function<void(QPainter&)>& dr
 
 // A page of an image: the page has the image's size, one pixel to the point.
 QByteArray imagePagePdf(const QImage& image, QString* error = nullptr);
+
+// The PDF at `path` opened for drawing its pages, antialiased: a regular file of a bounded size,
+// read whole, that is not locked. Null when it cannot be drawn.
+std::unique_ptr<Poppler::Document> openPdfForDrawing(const QString& path);
 
 // Calls `page` for every page of the PDF at `path` that the reader can give, in order, with the
 // page's index and its picture as large as fits in `box` with the page's proportions (a null

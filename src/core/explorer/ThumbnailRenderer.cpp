@@ -1,6 +1,7 @@
 #include "core/explorer/ThumbnailRenderer.h"
 
 #include "core/explorer/ImageFileCodec.h"
+#include "core/explorer/PdfDocuments.h"
 #include "platform/ImageFiles.h"
 #include "platform/ProcessRunner.h"
 
@@ -15,8 +16,6 @@ namespace kelvane {
 namespace {
 
 constexpr int kFfmpegTimeoutMs = 10000;
-
-constexpr qint64 kMaxPdfFileBytes = 512LL * 1024 * 1024;
 
 bool isRegularFile(const QString& path) {
     // isFile() follows links: a link to a regular file is fine, a FIFO or device never is. ffmpeg
@@ -57,14 +56,9 @@ QImage ThumbnailRenderer::decodeHeif(const QString& path, int maxSide) {
 }
 
 QImage ThumbnailRenderer::renderPdfPage(const QString& path, int maxSide, int pageIndex) {
-    const auto bytes = readRegularFile(path, kMaxPdfFileBytes);
-    if (!bytes)
+    const std::unique_ptr<Poppler::Document> document = openPdfForDrawing(path);
+    if (!document || pageIndex < 0 || pageIndex >= document->numPages())
         return {};
-    std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(*bytes);
-    if (!document || document->isLocked() || pageIndex < 0 || pageIndex >= document->numPages())
-        return {};
-    document->setRenderHint(Poppler::Document::Antialiasing);
-    document->setRenderHint(Poppler::Document::TextAntialiasing);
     std::unique_ptr<Poppler::Page> page = document->page(pageIndex);
     if (!page)
         return {};

@@ -1,6 +1,6 @@
 #include "ui/preview/PdfPagesView.h"
 
-#include "platform/ImageFiles.h"
+#include "core/explorer/PdfDocuments.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -12,7 +12,6 @@ namespace kelvane {
 namespace {
 constexpr int kMargin = 12;
 constexpr int kKeptPages = 8;
-constexpr qint64 kMaxPdfBytes = 512LL * 1024 * 1024;
 } // namespace
 
 PdfPagesView::PdfPagesView(QWidget* parent) : QWidget(parent) {}
@@ -21,14 +20,9 @@ PdfPagesView::~PdfPagesView() = default;
 
 bool PdfPagesView::load(const QString& path) {
     clear();
-    const auto bytes = readRegularFile(path, kMaxPdfBytes);
-    if (!bytes)
+    std::unique_ptr<Poppler::Document> document = openPdfForDrawing(path);
+    if (!document || document->numPages() <= 0)
         return false;
-    std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(*bytes);
-    if (!document || document->isLocked() || document->numPages() <= 0)
-        return false;
-    document->setRenderHint(Poppler::Document::Antialiasing);
-    document->setRenderHint(Poppler::Document::TextAntialiasing);
     for (int i = 0; i < document->numPages(); ++i) {
         std::unique_ptr<Poppler::Page> page = document->page(i);
         const QSizeF size = page ? page->pageSizeF() : QSizeF();
