@@ -28,14 +28,7 @@ bool QuickLookPreviewService::isShowing() const {
 }
 
 void QuickLookPreviewService::togglePreview(const QString& path) {
-    if (path.isEmpty()) {
-        if (isShowing()) {
-            m_panel->orderOut();
-            m_currentURL.clear();
-        }
-        return;
-    }
-    if (isShowing() && m_currentURL == path) {
+    if (path.isEmpty() || (isShowing() && m_currentURL == path)) {
         hide();
         return;
     }
