@@ -48,10 +48,6 @@ const QSet<QString>& FastFileThumbnailCache::imageExtensions() {
     return extensions;
 }
 
-const QSet<QString>& FastFileThumbnailCache::mediaThumbnailExtensions() {
-    return ThumbnailRenderer::mediaExtensions();
-}
-
 QImage FastFileThumbnailCache::image(const QString& path, bool isApp) {
     if (const QImage* hit = m_cache.object(path))
         return *hit;
@@ -62,7 +58,7 @@ QImage FastFileThumbnailCache::image(const QString& path, bool isApp) {
         return workspaceIcon(m_homeMusicPath.isEmpty() ? path : m_homeMusicPath);
     if (imageExtensions().contains(ext))
         startRender(path, kThumbnailSize);
-    else if (mediaThumbnailExtensions().contains(ext))
+    else if (ThumbnailRenderer::mediaExtensions().contains(ext))
         startRender(path, kMediaThumbnailSize);
     return workspaceIcon(path);
 }

@@ -41,7 +41,6 @@ public:
     QImage image(const QString& path, bool isApp = false);
 
     static const QSet<QString>& imageExtensions();
-    static const QSet<QString>& mediaThumbnailExtensions();
     bool isAppleMusicLibraryFolder(const QString& path) const;
 
     // Blocks until every started rendering has finished and posted its result (tests, shutdown).
