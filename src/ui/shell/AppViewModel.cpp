@@ -2,6 +2,7 @@
 
 #include "core/app/WatchPlan.h"
 #include "core/common/AppEvents.h"
+#include "core/common/ConsoleLine.h"
 #include "core/common/Publish.h"
 #include "core/explorer/FinderExplorerViewModel.h"
 #include "core/explorer/MetadataModifier.h"
@@ -23,8 +24,6 @@
 #include <QLocale>
 #include <QScreen>
 #include <QWindow>
-
-#include <cstdio>
 
 namespace kelvane {
 
@@ -134,8 +133,7 @@ void AppViewModel::refresh() {
 
 void AppViewModel::undo(const TriageAction& action) {
     if (const auto error = m_services.history.undo(action.id)) {
-        std::printf("Undo failed: %s\n", qPrintable(error->localizedDescription));
-        std::fflush(stdout);
+        printLine(QStringLiteral("Undo failed: ") + error->localizedDescription);
         return;
     }
     refresh();
