@@ -1,6 +1,6 @@
 #include "core/common/NewOutputFile.h"
 
-#include "core/triage/PathNames.h"
+#include "core/common/PathNames.h"
 #include "platform/FileOps.h"
 
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "core/triage/PathNames.h"
+#include "core/common/PathNames.h"
 
 namespace kelvane {
 

@@ -1,7 +1,7 @@
 #include "core/explorer/ExplorerFileCommands.h"
 
+#include "core/common/PathNames.h"
 #include "core/explorer/CreatedItemsUndo.h"
-#include "core/triage/PathNames.h"
 #include "platform/FileOps.h"
 #include "platform/Pasteboard.h"
 

@@ -1,9 +1,9 @@
 #include "core/explorer/FinderExplorerViewModel.h"
 
+#include "core/common/PathNames.h"
 #include "core/explorer/BatchConverterService.h"
 #include "core/explorer/CreatedItemsUndo.h"
 #include "core/explorer/RUDEderarService.h"
-#include "core/triage/PathNames.h"
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/triage/PathNames.h"
+#include "core/common/PathNames.h"
 
 #include <QDir>
 #include <QFileInfo>

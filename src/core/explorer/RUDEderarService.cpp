@@ -1,9 +1,9 @@
 #include "core/explorer/RUDEderarService.h"
 
 #include "core/common/NewOutputFile.h"
+#include "core/common/PathNames.h"
 #include "core/explorer/ImageFileCodec.h"
 #include "core/explorer/PdfDocuments.h"
-#include "core/triage/PathNames.h"
 #include "platform/FileOps.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "core/explorer/TreeFileNode.h"
 
+#include "core/common/PathNames.h"
 #include "core/explorer/FinderExplorerViewModel.h"
 #include "core/explorer/FolderSizeWalk.h"
 #include "core/explorer/NodeOrdering.h"
-#include "core/triage/PathNames.h"
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
 #include "platform/ItemFacts.h"

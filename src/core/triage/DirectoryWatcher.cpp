@@ -1,6 +1,6 @@
 #include "core/triage/DirectoryWatcher.h"
 
-#include "core/triage/PathNames.h"
+#include "core/common/PathNames.h"
 
 #include <QDir>
 

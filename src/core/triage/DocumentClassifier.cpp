@@ -1,6 +1,6 @@
 #include "core/triage/DocumentClassifier.h"
 
-#include "core/triage/PathNames.h"
+#include "core/common/PathNames.h"
 #include "platform/Clock.h"
 #include "platform/PdfText.h"
 

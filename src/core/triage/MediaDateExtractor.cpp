@@ -1,7 +1,7 @@
 #include "core/triage/MediaDateExtractor.h"
 
+#include "core/common/PathNames.h"
 #include "core/settings/AppSettings.h"
-#include "core/triage/PathNames.h"
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
 

@@ -1,9 +1,9 @@
 #include "core/triage/ScreenshotCopyService.h"
 
+#include "core/common/PathNames.h"
 #include "core/rack/PhotoRackManager.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/NotificationHelper.h"
-#include "core/triage/PathNames.h"
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
 #include "platform/ImageFiles.h"

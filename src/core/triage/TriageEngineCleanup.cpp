@@ -1,8 +1,8 @@
 // The duplicate and installer steps of the triage engine.
 #include "core/common/ConsoleLine.h"
+#include "core/common/PathNames.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/NotificationHelper.h"
-#include "core/triage/PathNames.h"
 #include "core/triage/TriageEngine.h"
 #include "platform/FileOps.h"
 #include "platform/InstalledApplications.h"

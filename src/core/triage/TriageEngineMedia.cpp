@@ -1,11 +1,11 @@
 // The image step with its burst gate and the video step of the triage engine.
 #include "core/common/AppEvents.h"
 #include "core/common/ConsoleLine.h"
+#include "core/common/PathNames.h"
 #include "core/settings/NotificationHelper.h"
 #include "core/triage/BurstPrompter.h"
 #include "core/triage/HistoryManager.h"
 #include "core/triage/MediaDateExtractor.h"
-#include "core/triage/PathNames.h"
 #include "core/triage/TriageEngine.h"
 #include "platform/Clock.h"
 #include "platform/FileOps.h"

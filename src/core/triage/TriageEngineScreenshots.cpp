@@ -1,7 +1,7 @@
 // The screenshot clean-up, its schedule and the dry run of the triage engine.
+#include "core/common/PathNames.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/NotificationHelper.h"
-#include "core/triage/PathNames.h"
 #include "core/triage/TriageEngine.h"
 #include "platform/Clock.h"
 #include "platform/ScreenCaptureMarks.h"

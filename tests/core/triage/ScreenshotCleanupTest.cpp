@@ -1,6 +1,6 @@
 #include "core/common/AppEvents.h"
+#include "core/common/PathNames.h"
 #include "core/rack/PhotoRackManager.h"
-#include "core/triage/PathNames.h"
 #include "support/FakeFrontmostApplication.h"
 #include "support/FakePasteboard.h"
 #include "support/FakeTextRecognizer.h"
