@@ -1,7 +1,7 @@
 // Listing a large folder into the explorer's tree, beside `ls -f` on the same folder as the floor.
-#include "core/explorer/FinderExplorerViewModel.h"
-#include "core/explorer/FolderSizeWalk.h"
-#include "core/explorer/TakeoutFixer.h"
+#include "core/explorer/model/FinderExplorerViewModel.h"
+#include "core/explorer/tree/FolderSizeWalk.h"
+#include "core/explorer/metadata/TakeoutFixer.h"
 #include "core/settings/AppSettings.h"
 #include "platform/Clock.h"
 #include "platform/FileOps.h"

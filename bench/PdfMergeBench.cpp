@@ -1,6 +1,6 @@
 // Merging 20 PDFs of 50 pages each through the PDF service, beside the qpdf program doing the same
 // merge on the same files as the floor. Counters: median milliseconds of each and their ratio.
-#include "core/explorer/RUDEderarService.h"
+#include "core/explorer/pdf/RUDEderarService.h"
 
 #include "platform/FileOps.h"
 #include "platform/ProcessRunner.h"

@@ -1,6 +1,6 @@
 // Thumbnails of 200 twelve-megapixel JPEGs on one thread (throughput per core), with the decoder
 // asked for the small size and with a full decode scaled afterwards.
-#include "core/explorer/ThumbnailRenderer.h"
+#include "core/explorer/thumbnails/ThumbnailRenderer.h"
 #include "platform/ImageFiles.h"
 #include "platform/PrivateTemp.h"
 

@@ -1,6 +1,6 @@
 #include "app/AppDelegate.h"
 #include "core/app/LaunchArguments.h"
-#include "core/explorer/MetadataModifier.h"
+#include "core/explorer/metadata/MetadataModifier.h"
 #include "core/triage/TriageEngine.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"

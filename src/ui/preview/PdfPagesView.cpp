@@ -1,6 +1,6 @@
 #include "ui/preview/PdfPagesView.h"
 
-#include "core/explorer/PdfDocuments.h"
+#include "core/explorer/pdf/PdfDocuments.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "ui/preview/PreviewWindow.h"
 
-#include "core/explorer/QuickLookPreviewService.h"
-#include "core/explorer/ThumbnailRenderer.h"
+#include "core/explorer/thumbnails/QuickLookPreviewService.h"
+#include "core/explorer/thumbnails/ThumbnailRenderer.h"
 #include "platform/ImageFiles.h"
 #include "platform/Workspace.h"
 #include "ui/preview/PdfPagesView.h"

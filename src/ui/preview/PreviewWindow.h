@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/explorer/PreviewPanel.h"
+#include "core/explorer/thumbnails/PreviewPanel.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
-#include "core/explorer/ExplorerFileCommands.h"
+#include "core/explorer/commands/ExplorerFileCommands.h"
 
-#include "core/explorer/ExplorerUndoRedoManager.h"
+#include "core/explorer/commands/ExplorerUndoRedoManager.h"
 #include "platform/FileOps.h"
 #include "support/FakePasteboard.h"
 #include "support/TempHome.h"

@@ -1,6 +1,6 @@
 #include "ExplorerFixture.h"
 
-#include "core/explorer/TargetImageFormat.h"
+#include "core/explorer/images/TargetImageFormat.h"
 #include "support/PdfFixtures.h"
 
 #include <QImage>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/explorer/ExplorerUndoRedoManager.h"
-#include "core/explorer/FinderExplorerViewModel.h"
-#include "core/explorer/FolderSizeWalk.h"
+#include "core/explorer/commands/ExplorerUndoRedoManager.h"
+#include "core/explorer/model/FinderExplorerViewModel.h"
+#include "core/explorer/tree/FolderSizeWalk.h"
 #include "core/settings/AppSettings.h"
 #include "platform/FileOps.h"
 #include "support/FakeClock.h"

@@ -1,6 +1,6 @@
 #include "ExplorerFixture.h"
 
-#include "core/explorer/FileGrouping.h"
+#include "core/explorer/tree/FileGrouping.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,8 +1,8 @@
 #include "ExplorerFixture.h"
 
-#include "core/explorer/ExplorerFileActions.h"
-#include "core/explorer/KeyInterceptView.h"
-#include "core/explorer/QuickLookPreviewService.h"
+#include "core/explorer/commands/ExplorerFileActions.h"
+#include "core/explorer/model/KeyInterceptView.h"
+#include "core/explorer/thumbnails/QuickLookPreviewService.h"
 #include "platform/KeyPress.h"
 
 using namespace kelvane;

@@ -1,4 +1,4 @@
-#include "core/explorer/TakeoutFixer.h"
+#include "core/explorer/metadata/TakeoutFixer.h"
 
 #include "ExplorerFixture.h"
 #include "MetadataFixtures.h"

@@ -1,6 +1,6 @@
 #include "ExplorerFixture.h"
 
-#include "core/explorer/KeyInterceptView.h"
+#include "core/explorer/model/KeyInterceptView.h"
 
 using namespace kelvane;
 using namespace kelvane::test;

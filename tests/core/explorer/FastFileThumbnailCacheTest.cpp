@@ -1,7 +1,7 @@
-#include "core/explorer/FastFileThumbnailCache.h"
+#include "core/explorer/thumbnails/FastFileThumbnailCache.h"
 #include "ExplorerFixture.h"
 
-#include "core/explorer/ThumbnailRenderer.h"
+#include "core/explorer/thumbnails/ThumbnailRenderer.h"
 #include "platform/ProcessRunner.h"
 #include "support/FakeStandardFolders.h"
 #include "support/FakeWorkspace.h"

@@ -1,4 +1,4 @@
-#include "core/explorer/FileEXIFInfo.h"
+#include "core/explorer/metadata/FileEXIFInfo.h"
 
 #include "MetadataFixtures.h"
 #include "platform/FileOps.h"

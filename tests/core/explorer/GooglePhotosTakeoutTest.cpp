@@ -1,6 +1,6 @@
-#include "core/explorer/GooglePhotosTakeoutService.h"
-#include "core/explorer/MetadataModifier.h"
-#include "core/explorer/TakeoutFixer.h"
+#include "core/explorer/metadata/GooglePhotosTakeoutService.h"
+#include "core/explorer/metadata/MetadataModifier.h"
+#include "core/explorer/metadata/TakeoutFixer.h"
 
 #include "MetadataFixtures.h"
 #include "platform/FileOps.h"

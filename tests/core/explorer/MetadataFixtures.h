@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/explorer/ExifTool.h"
+#include "core/explorer/metadata/ExifTool.h"
 #include "platform/ProcessRunner.h"
 #include "support/TempHome.h"
 

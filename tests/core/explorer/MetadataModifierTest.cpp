@@ -1,4 +1,4 @@
-#include "core/explorer/MetadataModifier.h"
+#include "core/explorer/metadata/MetadataModifier.h"
 
 #include "MetadataFixtures.h"
 #include "platform/FileOps.h"

@@ -1,4 +1,4 @@
-#include "core/explorer/RUDEderarService.h"
+#include "core/explorer/pdf/RUDEderarService.h"
 
 #include "support/FakeFileOps.h"
 #include "support/PdfFixtures.h"

@@ -1,7 +1,7 @@
-#include "core/explorer/SelectionFileActions.h"
+#include "core/explorer/commands/SelectionFileActions.h"
 #include "ExplorerFixture.h"
-#include "core/explorer/ExplorerUndoRedoManager.h"
-#include "core/explorer/QuickLookPreviewService.h"
+#include "core/explorer/commands/ExplorerUndoRedoManager.h"
+#include "core/explorer/thumbnails/QuickLookPreviewService.h"
 #include "support/FakePasteboard.h"
 #include "support/FakeWorkspace.h"
 

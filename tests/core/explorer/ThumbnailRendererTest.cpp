@@ -1,4 +1,4 @@
-#include "core/explorer/ThumbnailRenderer.h"
+#include "core/explorer/thumbnails/ThumbnailRenderer.h"
 
 #include "platform/ProcessRunner.h"
 #include "support/MediaFixtures.h"

@@ -1,9 +1,9 @@
 #include "ui/preview/PreviewWindow.h"
 
 #include "core/explorer/ExplorerFixture.h"
-#include "core/explorer/ExplorerUndoRedoManager.h"
-#include "core/explorer/QuickLookPreviewService.h"
-#include "core/explorer/SelectionFileActions.h"
+#include "core/explorer/commands/ExplorerUndoRedoManager.h"
+#include "core/explorer/thumbnails/QuickLookPreviewService.h"
+#include "core/explorer/commands/SelectionFileActions.h"
 #include "support/FakePasteboard.h"
 #include "support/FakeWorkspace.h"
 #include "support/MediaFixtures.h"

@@ -1,0 +1,99 @@
+#include "core/explorer/commands/SelectionFileActions.h"
+
+#include "core/explorer/commands/ExplorerUndoRedoManager.h"
+#include "core/explorer/model/FinderExplorerViewModel.h"
+#include "core/explorer/thumbnails/QuickLookPreviewService.h"
+#include "platform/Workspace.h"
+
+#include <QFileInfo>
+#include <QPointer>
+
+namespace kelvane {
+
+namespace {
+
+// Undo steps outlive a command; they reload only while the model exists.
+std::function<void()> reloadOf(FinderExplorerViewModel& model) {
+    QPointer<FinderExplorerViewModel> self(&model);
+    return [self] {
+        if (self)
+            self->loadRootNodes(true);
+    };
+}
+
+} // namespace
+
+SelectionFileActions::SelectionFileActions(FinderExplorerViewModel& model, FileOps& fileOps,
+                                           Pasteboard& pasteboard, Workspace& workspace,
+                                           ExplorerUndoRedoManager& undoManager)
+    : m_model(model), m_workspace(workspace), m_undoManager(undoManager),
+      m_commands(fileOps, pasteboard, undoManager, reloadOf(model)) {}
+
+QStringList SelectionFileActions::targets() const {
+    const QSet<QString>& selected = m_model.selectedNodeURLs();
+    if (!selected.isEmpty())
+        return QStringList(selected.cbegin(), selected.cend());
+    if (!m_model.focusedURL().isEmpty())
+        return {m_model.focusedURL()};
+    return {};
+}
+
+QString SelectionFileActions::focusedOrSelected() const {
+    const QSet<QString>& selected = m_model.selectedNodeURLs();
+    if (!m_model.focusedURL().isEmpty() || selected.isEmpty())
+        return m_model.focusedURL();
+    return *selected.cbegin(); // a set: any one of them
+}
+
+void SelectionFileActions::report(const std::optional<QString>& message) {
+    if (message)
+        m_model.setStatusMessage(*message);
+}
+
+void SelectionFileActions::openSelectedWithDefaultApp() {
+    const QString target = focusedOrSelected();
+    if (target.isEmpty())
+        return;
+    if (QFileInfo(target).isDir())
+        m_model.navigateTo(target, true);
+    else
+        m_workspace.openUrl(QUrl::fromLocalFile(target));
+}
+
+void SelectionFileActions::triggerSpacePreview() {
+    QString target = focusedOrSelected();
+    if (target.isEmpty() && !m_model.rootNodes().isEmpty())
+        target = m_model.rootNodes().first()->url();
+    if (QuickLookPreviewService* preview = m_model.previewService())
+        preview->togglePreview(target);
+}
+
+void SelectionFileActions::trashSelectedItems() {
+    m_model.setStatusMessage(m_commands.trash(targets()));
+}
+
+void SelectionFileActions::copySelectedItems() {
+    report(m_commands.copy(targets()));
+}
+
+void SelectionFileActions::pasteItems() {
+    report(m_commands.paste(m_model.currentFolderURL()));
+}
+
+void SelectionFileActions::duplicateSelectedItems() {
+    report(m_commands.duplicate(targets()));
+}
+
+void SelectionFileActions::importDroppedURLs(const QList<QUrl>& urls, const QString& folderURL) {
+    report(m_commands.importDropped(urls, folderURL.isEmpty() ? m_model.currentFolderURL() : folderURL));
+}
+
+void SelectionFileActions::undo() {
+    m_undoManager.performUndo();
+}
+
+void SelectionFileActions::redo() {
+    m_undoManager.performRedo();
+}
+
+} // namespace kelvane

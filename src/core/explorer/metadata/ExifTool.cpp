@@ -1,0 +1,35 @@
+#include "core/explorer/metadata/ExifTool.h"
+
+#include "platform/ProcessRunner.h"
+
+#include <QRegularExpression>
+
+namespace kelvane {
+
+QString locateExifTool() {
+    return ProcessRunner::findExecutable({QStringLiteral("/opt/homebrew/bin/exiftool"),
+                                          QStringLiteral("/usr/local/bin/exiftool"),
+                                          QStringLiteral("/usr/bin/exiftool")});
+}
+
+QString exifDateText(const QDateTime& date) {
+    return date.toLocalTime().toString(QStringLiteral("yyyy:MM:dd HH:mm:ss"));
+}
+
+QString exifToolArgumentLine(const QString& argument) {
+    // exiftool trims these from plain lines: leading white space, and white space around the
+    // "=" of an option followed by one blank after it.
+    static const QRegularExpression alteredOption(QStringLiteral("^-[-:\\w]+#?(\\s+[-+<]?=|[-+<]?= )"));
+    const bool plain = !argument.contains(QLatin1Char('\n')) && !argument.contains(QLatin1Char('\r')) &&
+                       !argument.isEmpty() && !argument.front().isSpace() &&
+                       !argument.startsWith(QLatin1Char('#')) && !alteredOption.match(argument).hasMatch();
+    if (plain)
+        return argument;
+    QString escaped = argument;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('\n'), QStringLiteral("\\n"))
+        .replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+    return QStringLiteral("#[CSTR]") + escaped;
+}
+
+} // namespace kelvane

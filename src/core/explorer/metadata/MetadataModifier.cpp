@@ -1,0 +1,251 @@
+#include "core/explorer/metadata/MetadataModifier.h"
+
+#include "core/explorer/metadata/Exiv2Support.h"
+#include "core/explorer/tree/NodeOrdering.h"
+#include "core/explorer/tree/PathNames.h"
+#include "platform/FileOps.h"
+#include "platform/ProcessRunner.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelvane {
+
+namespace {
+
+constexpr int kExifToolTimeoutMs = 120 * 1000;
+
+// Tried in this order; the first match that forms a date wins. Unicode classes, so \s and \d
+// also match the spaces and digits other scripts write.
+const QList<QRegularExpression>& namePatterns() {
+    static const QList<QRegularExpression> patterns = [] {
+        const auto unicode = QRegularExpression::UseUnicodePropertiesOption;
+        const auto caseless = QRegularExpression::CaseInsensitiveOption | unicode;
+        return QList<QRegularExpression>{
+            // Screenshots: "2024-03-05 at 14.07.09"
+            QRegularExpression(QStringLiteral("(\\d{4})[-_.](\\d{2})[-_.](\\d{2})\\s+(?:at|om)\\s+(\\d{2})[-_"
+                                              ".:](\\d{2})[-_.:](\\d{2})"),
+                               caseless),
+            QRegularExpression(
+                QStringLiteral("signal[-_](\\d{4})[-_](\\d{2})[-_](\\d{2})[-_](\\d{2})(\\d{2})(\\d{2})"),
+                caseless),
+            QRegularExpression(
+                QStringLiteral(
+                    "(\\d{4})[-_.](\\d{2})[-_.](\\d{2})(?:[-_.T ](\\d{2})[-_.:](\\d{2})[-_.:](\\d{2}))?"),
+                unicode),
+            // Compact camera names: "IMG_20240305_140709"
+            QRegularExpression(
+                QStringLiteral("(?:^|\\D)(20\\d{2}|19\\d{2})(0[1-9]|1[0-2])(0[1-9]|[12]\\d|3[01])"
+                               "(?:[-_ ]?([01]\\d|2[0-3])([0-5]\\d)([0-5]\\d))?"),
+                unicode),
+        };
+    }();
+    return patterns;
+}
+
+std::optional<int> wholeNumber(const QRegularExpressionMatch& match, int group) {
+    if (match.capturedStart(group) < 0)
+        return std::nullopt;
+    bool ok = false;
+    const int value = match.captured(group).toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+// Like a lenient calendar: a day past the month's end and times past their range roll over.
+std::optional<QDateTime> buildDate(const QRegularExpressionMatch& match) {
+    const std::optional<int> year = wholeNumber(match, 1);
+    const std::optional<int> month = wholeNumber(match, 2);
+    const std::optional<int> day = wholeNumber(match, 3);
+    if (!year || !month || !day || *month < 1 || *month > 12 || *day < 1 || *day > 31)
+        return std::nullopt;
+    int hour = 12, minute = 0, second = 0;
+    if (match.capturedStart(4) >= 0) {
+        hour = wholeNumber(match, 4).value_or(12);
+        minute = wholeNumber(match, 5).value_or(0);
+        second = wholeNumber(match, 6).value_or(0);
+    }
+    const qint64 secondsIntoDay = qint64(hour) * 3600 + qint64(minute) * 60 + second;
+    const QDate date = QDate(*year, *month, 1).addDays(*day - 1 + secondsIntoDay / 86400);
+    const QTime time = QTime::fromMSecsSinceStartOfDay(int(secondsIntoDay % 86400) * 1000);
+    const QDateTime result(date, time);
+    if (!result.isValid())
+        return std::nullopt;
+    return result;
+}
+
+std::optional<QDateTime> unixTimeInName(const QString& name) {
+    static const QRegularExpression digits(QStringLiteral("\\b(\\d{10}|\\d{13})\\b"),
+                                           QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpressionMatch match = digits.match(name);
+    if (!match.hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = match.captured(1).toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    const qint64 ms = match.capturedLength(1) == 13 ? value : value * 1000;
+    return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()).toLocalTime();
+}
+
+bool isExistingFolder(const QString& path) {
+    return QFileInfo(path).isDir();
+}
+
+QString utcText(const QDateTime& date) {
+    return date.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" +0000");
+}
+
+} // namespace
+
+MetadataModifier::MetadataModifier(FileOps& files, ProcessRunner& runner, ExifToolLocator locateExifTool)
+    : m_files(files), m_runner(runner), m_locateExifTool(std::move(locateExifTool)) {}
+
+MetadataModifier& MetadataModifier::shared() {
+    static MetadataModifier modifier(FileOps::system(), ProcessRunner::system(), &locateExifTool);
+    return modifier;
+}
+
+std::optional<QDateTime> MetadataModifier::extractDateFromFilename(const QString& name) {
+    QString searched = name;
+    searched.remove(QChar(0x00AD)); // soft hyphens
+    for (const QRegularExpression& pattern : namePatterns()) {
+        const QRegularExpressionMatch match = pattern.match(searched);
+        if (!match.hasMatch())
+            continue;
+        if (std::optional<QDateTime> date = buildDate(match))
+            return date;
+    }
+    return unixTimeInName(name);
+}
+
+FilenameDateResult MetadataModifier::updateFileCreationDateFromFilename(const QString& path) {
+    const QString fileName = QFileInfo(path).fileName();
+    FilenameDateResult result;
+    result.date = extractDateFromFilename(deletingPathExtension(fileName));
+    if (!result.date) {
+        result.message =
+            QStringLiteral("No recognizable date found in filename '") + fileName + QLatin1Char('\'');
+        return result;
+    }
+    result.success = applyDate(*result.date, path);
+    result.message =
+        result.success ? QStringLiteral("Successfully updated creation date to ") + utcText(*result.date)
+                       : QStringLiteral("Error setting file attributes for '") + fileName + QLatin1Char('\'');
+    return result;
+}
+
+int MetadataModifier::updateCreationDatesFromFilenames(const QStringList& paths) {
+    QSet<QString> done;
+    int count = 0;
+    auto update = [&](const QString& path) {
+        const QString key = absoluteCleanPath(path);
+        if (done.contains(key))
+            return;
+        done.insert(key);
+        if (updateFileCreationDateFromFilename(path).success)
+            ++count;
+    };
+    for (const QString& path : paths) {
+        if (!isExistingFolder(path)) {
+            update(path);
+            continue;
+        }
+        QDirIterator it(path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            update(it.next());
+    }
+    return count;
+}
+
+bool MetadataModifier::applyDate(const QDateTime& date, const QString& path) {
+    return m_files.setFileTimes(path, date, date);
+}
+
+void MetadataModifier::writeAllDates(const QString& exifTool, const QDateTime& date, const QString& path) {
+    if (exifTool.isEmpty())
+        return;
+    m_runner.run(exifTool,
+                 {QStringLiteral("-overwrite_original"), QStringLiteral("-AllDates=") + exifDateText(date),
+                  absoluteCleanPath(path)},
+                 kExifToolTimeoutMs);
+}
+
+int MetadataModifier::shiftDates(const QStringList& paths, double offsetSeconds) {
+    const QString exifTool = m_locateExifTool();
+    int count = 0;
+    for (const QString& path : paths) {
+        if (isExistingFolder(path))
+            continue;
+        const FileEXIFInfo info = inspectEXIF(path);
+        const std::optional<QDateTime> base = info.exifDateOriginal ? info.exifDateOriginal : info.fileDate();
+        if (!base)
+            continue;
+        const QDateTime shifted = base->addMSecs(std::llround(offsetSeconds * 1000.0));
+        writeAllDates(exifTool, shifted, path);
+        if (applyDate(shifted, path))
+            ++count;
+    }
+    return count;
+}
+
+int MetadataModifier::applySequentialDates(const QStringList& paths, const QDateTime& startDate,
+                                           double stepSeconds) {
+    QStringList sorted = paths;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+        return NodeOrdering::compareNames(QFileInfo(a).fileName(), QFileInfo(b).fileName()) < 0;
+    });
+
+    const QString exifTool = m_locateExifTool();
+    int count = 0;
+    qint64 step = 0;
+    for (const QString& path : std::as_const(sorted)) {
+        if (isExistingFolder(path))
+            continue;
+        const QDateTime date = startDate.addMSecs(std::llround(double(step) * stepSeconds * 1000.0));
+        ++step;
+        writeAllDates(exifTool, date, path);
+        if (applyDate(date, path))
+            ++count;
+    }
+    return count;
+}
+
+FileEXIFInfo MetadataModifier::inspectEXIF(const QString& path) const {
+    return readFileEXIFInfo(path, m_files);
+}
+
+int MetadataModifier::stripGPSAndPrivacyEXIF(const QStringList& paths) {
+    const QString exifTool = m_locateExifTool();
+    int count = 0;
+    for (const QString& path : paths) {
+        const QFileInfo before(path);
+        const QDateTime modified = before.exists() ? before.lastModified() : QDateTime();
+
+        if (!exifTool.isEmpty()) {
+            const ProcessResult result = m_runner.run(
+                exifTool,
+                {QStringLiteral("-overwrite_original"), QStringLiteral("-P"), QStringLiteral("-gps:all="),
+                 QStringLiteral("-xmp:geotag="), QStringLiteral("-Exif:CameraOwnerName="),
+                 QStringLiteral("-Exif:BodySerialNumber="), absoluteCleanPath(path)},
+                kExifToolTimeoutMs);
+            if (!result.succeeded())
+                continue;
+        } else if (!before.isFile() || !removeGPSData(path)) {
+            continue;
+        }
+
+        if (modified.isValid())
+            applyDate(modified, path);
+        ++count;
+    }
+    return count;
+}
+
+} // namespace kelvane

@@ -1,0 +1,111 @@
+// Tree loading and ordering of the explorer model.
+#include "core/explorer/model/FinderExplorerViewModel.h"
+
+#include "core/explorer/tree/NodeOrdering.h"
+#include "platform/ItemFacts.h"
+
+namespace kelvane {
+
+std::optional<TreeFileNodeList> FinderExplorerViewModel::listFolder(const QString& folder, int depth) {
+    const std::optional<std::vector<ItemInfo>> items = m_deps.facts->listFolder(folder);
+    if (!items)
+        return std::nullopt;
+    TreeFileNodeList nodes;
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    nodes.reserve(static_cast<qsizetype>(items->size()));
+    for (const ItemInfo& info : *items)
+        nodes.append(TreeFileNode::create(*this, prefix + info.name, info, depth));
+    return nodes;
+}
+
+bool FinderExplorerViewModel::matchesSearch(const TreeFileNode& node) const {
+    return m_searchText.isEmpty() || node.name().contains(m_searchText, Qt::CaseInsensitive);
+}
+
+void FinderExplorerViewModel::loadRootNodes(bool preserveExpansion) {
+    const QSet<QString> expanded = preserveExpansion ? expandedURLs(m_rootNodes) : QSet<QString>();
+    std::optional<TreeFileNodeList> listed = listFolder(m_currentFolderURL, 0);
+    if (!listed) {
+        setRootNodes({});
+        return;
+    }
+    TreeFileNodeList nodes = std::move(*listed);
+    if (!m_searchText.isEmpty()) {
+        nodes.removeIf([&](const TreeFileNodePtr& node) { return !matchesSearch(*node); });
+    }
+    sortNodes(nodes);
+    setRootNodes(nodes);
+    restoreExpansion(m_rootNodes, expanded);
+    if (!m_rootNodes.isEmpty() && m_focusedURL.isEmpty()) {
+        const QString first = m_rootNodes.first()->url();
+        setFocusedURL(first);
+        setSelectedNodeURLs({first});
+    }
+}
+
+void FinderExplorerViewModel::sortNodes(TreeFileNodeList& nodes) const {
+    NodeOrdering::sort(nodes, m_sortColumn, m_sortAscending);
+    for (const TreeFileNodePtr& node : nodes) {
+        if (!node->isDirectory() || !node->children())
+            continue;
+        TreeFileNodeList children = *node->children();
+        sortNodes(children);
+        node->setChildren(std::move(children));
+    }
+}
+
+void FinderExplorerViewModel::toggleSort(FileListSortColumn column) {
+    if (column == m_sortColumn) {
+        setSortAscending(!m_sortAscending);
+    } else {
+        setSortColumn(column);
+        setSortAscending(column == FileListSortColumn::name || column == FileListSortColumn::kind);
+    }
+    TreeFileNodeList nodes = m_rootNodes;
+    sortNodes(nodes);
+    m_rootNodes = nodes;
+    emit rootNodesChanged();
+    notifyTreeUpdated();
+}
+
+TreeFileNodeList FinderExplorerViewModel::visibleNodesList() const {
+    TreeFileNodeList rows;
+    appendVisible(m_rootNodes, rows);
+    return rows;
+}
+
+void FinderExplorerViewModel::appendVisible(const TreeFileNodeList& nodes, TreeFileNodeList& out) const {
+    for (const TreeFileNodePtr& node : nodes) {
+        if (matchesSearch(*node))
+            out.append(node);
+        if (node->isDirectory() && node->isExpanded() && m_groupBy == FileGroupKey::none && node->children())
+            appendVisible(*node->children(), out);
+    }
+}
+
+QSet<QString> FinderExplorerViewModel::expandedURLs(const TreeFileNodeList& nodes) {
+    QSet<QString> urls;
+    for (const TreeFileNodePtr& node : nodes) {
+        if (!node->isDirectory() || !node->isExpanded())
+            continue;
+        urls.insert(node->url());
+        if (node->children())
+            urls.unite(expandedURLs(*node->children()));
+    }
+    return urls;
+}
+
+void FinderExplorerViewModel::restoreExpansion(const TreeFileNodeList& nodes, const QSet<QString>& expanded) {
+    if (expanded.isEmpty())
+        return;
+    for (const TreeFileNodePtr& node : nodes) {
+        if (!node->isDirectory() || !expanded.contains(node->url()))
+            continue;
+        if (!node->children())
+            node->loadChildren();
+        node->setIsExpanded(true);
+        restoreExpansion(*node->children(), expanded);
+    }
+}
+
+} // namespace kelvane

@@ -1,0 +1,240 @@
+#include "core/explorer/pdf/RUDEderarService.h"
+
+#include "core/common/NewOutputFile.h"
+#include "core/common/PathNames.h"
+#include "core/explorer/images/ImageFileCodec.h"
+#include "core/explorer/pdf/PdfDocuments.h"
+#include "platform/FileOps.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QPainter>
+#include <QSaveFile>
+
+#include <cmath>
+#include <vector>
+
+namespace kelvane {
+
+const QString RUDEderarService::errorDomain = QStringLiteral("RUDEderar");
+
+namespace {
+
+DomainError serviceError(int code, const char* message) {
+    return {RUDEderarService::errorDomain, code, QString::fromUtf8(message)};
+}
+
+FileResult writeNewPdf(FileOps& ops, const PdfDocument& doc, const QString& path) {
+    return createOutputFile(ops, path, [&](QFile& file) { return writePdf(doc, file); });
+}
+
+QImage whiteImage(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+// Normalised to 0..359: -90 turns a page as 270 does.
+int normalizedRotation(int rotation) {
+    const int r = rotation % 360;
+    return r < 0 ? r + 360 : r;
+}
+
+} // namespace
+
+RUDEderarService::RUDEderarService(FileOps& fileOps) : m_fileOps(fileOps) {}
+
+RUDEderarService& RUDEderarService::shared() {
+    static RUDEderarService instance(FileOps::system());
+    return instance;
+}
+
+FileResult RUDEderarService::mergePDFs(const QStringList& urls, const QString& outputURL) const {
+    PdfDocument merged = newPdf();
+    // The sources stay open until the write: the merged document reads their streams then.
+    std::vector<PdfDocument> sources;
+    for (const QString& url : urls) {
+        PdfDocument source = openPdf(url);
+        const int count = pageCount(source);
+        for (int i = 0; i < count; ++i)
+            appendPage(merged, source, i);
+        if (count > 0)
+            sources.push_back(std::move(source));
+    }
+    if (pageCount(merged) == 0)
+        return {QString(), serviceError(404, "No valid PDF pages found to merge")};
+    return writeNewPdf(m_fileOps, merged, outputURL);
+}
+
+PdfSplitResult RUDEderarService::splitPDF(const QString& url, const QString& outputDirectory,
+                                          int chunkInterval) const {
+    PdfSplitResult result;
+    const PdfDocument source = openPdf(url);
+    const int count = pageCount(source);
+    if (count == 0) {
+        result.error = serviceError(400, "Source PDF is empty or invalid");
+        return result;
+    }
+    const int perFile = std::max(1, chunkInterval);
+    const QString base = deletingPathExtension(QFileInfo(url).fileName());
+    const QDir folder(outputDirectory);
+    PdfDocument chunk = newPdf();
+    int firstPage = 1;
+    int part = 1;
+    for (int p = 1; p <= count; ++p) {
+        appendPage(chunk, source, p - 1);
+        if (p % perFile != 0 && p != count)
+            continue;
+        const QString name = perFile == 1
+                                 ? QStringLiteral("%1_Page_%2.pdf").arg(base).arg(p, 3, 10, QLatin1Char('0'))
+                                 : QStringLiteral("%1_Part_%2_pp%3-%4.pdf")
+                                       .arg(base)
+                                       .arg(part, 2, 10, QLatin1Char('0'))
+                                       .arg(firstPage)
+                                       .arg(p);
+        // A chunk whose pages all failed to copy gives no file.
+        if (pageCount(chunk) > 0) {
+            const FileResult written = writeNewPdf(m_fileOps, chunk, folder.filePath(name));
+            if (!written.ok()) {
+                result.error = written.error;
+                return result;
+            }
+            result.paths.append(written.path);
+        }
+        chunk = newPdf();
+        firstPage = p + 1;
+        ++part;
+    }
+    return result;
+}
+
+QList<PDFEditorPageItem> RUDEderarService::loadEditorPages(const QString& url, QSizeF thumbnailSize) const {
+    QList<PDFEditorPageItem> items;
+    const QString label = QFileInfo(url).fileName();
+    forEachPdfThumbnail(url, thumbnailSize, [&](int index, const QImage& thumbnail) {
+        PDFEditorPageItem item;
+        item.source = PDFEditorPageSource::pdfPage(url, index);
+        item.originalPageNumber = index + 1;
+        item.sourceLabel = label;
+        item.thumbnail = thumbnail;
+        items.append(item);
+    });
+    return items;
+}
+
+QSizeF RUDEderarService::imageThumbnailSize(QSizeF imageSize, QSizeF thumbnailSize) {
+    const double scale =
+        std::min(thumbnailSize.width() / imageSize.width(), thumbnailSize.height() / imageSize.height());
+    return {std::max(1.0, imageSize.width() * scale), std::max(1.0, imageSize.height() * scale)};
+}
+
+QSizeF RUDEderarService::blankThumbnailSize(QSizeF pageSize) {
+    const double height = std::round(pageSize.height() / std::max(pageSize.width(), 1.0) * 210.0);
+    return {210.0, std::max(140.0, height)};
+}
+
+std::optional<PDFEditorPageItem> RUDEderarService::makeImagePage(const QString& url,
+                                                                 QSizeF thumbnailSize) const {
+    const QImage image = ImageFileCodec::read(url);
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+        return std::nullopt;
+    const QSize size =
+        imageThumbnailSize(QSizeF(image.size()), thumbnailSize).toSize().expandedTo(QSize(1, 1));
+    // White below the picture, so transparent parts show white.
+    QImage thumbnail = whiteImage(size);
+    {
+        QPainter painter(&thumbnail);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRect(QPoint(0, 0), size), image);
+    }
+    PDFEditorPageItem item;
+    item.source = PDFEditorPageSource::fromImage(image, QFileInfo(url).fileName());
+    item.sourceLabel = item.source.label;
+    item.thumbnail = thumbnail;
+    return item;
+}
+
+PDFEditorPageItem RUDEderarService::makeBlankPage(QSizeF size) const {
+    PDFEditorPageItem item;
+    item.source = PDFEditorPageSource::blank(size);
+    item.sourceLabel = QStringLiteral("Blank Page");
+    item.thumbnail = whiteImage(blankThumbnailSize(size).toSize());
+    return item;
+}
+
+std::optional<DomainError> RUDEderarService::exportEditedPDF(const QList<PDFEditorExportPage>& pages,
+                                                             const QString& outputURL) const {
+    if (pages.isEmpty())
+        return serviceError(400, "Select at least one page to save");
+
+    PdfDocument edited = newPdf();
+    QHash<QString, PdfDocument> opened;
+    std::vector<PdfDocument> drawn;
+    for (const PDFEditorExportPage& page : pages) {
+        const int rotation = normalizedRotation(page.rotation);
+        const PDFEditorPageSource& source = page.source;
+        switch (source.kind) {
+        case PDFEditorPageSource::Kind::pdfPage: {
+            auto it = opened.find(source.url);
+            if (it == opened.end()) {
+                PdfDocument doc = openPdf(source.url);
+                if (!doc)
+                    continue;
+                it = opened.insert(source.url, std::move(doc));
+            }
+            appendPage(edited, *it, source.pageIndex, rotation);
+            break;
+        }
+        case PDFEditorPageSource::Kind::image:
+        case PDFEditorPageSource::Kind::blank: {
+            const QByteArray bytes =
+                source.kind == PDFEditorPageSource::Kind::image
+                    ? imagePagePdf(source.image)
+                    : drawOnePagePdf(source.size.toSize(), [&](QPainter& painter) {
+                          painter.fillRect(QRectF(QPointF(0, 0), source.size), Qt::white);
+                      });
+            PdfDocument doc = openPdfBytes(bytes);
+            if (doc && appendPage(edited, doc, 0, rotation))
+                drawn.push_back(std::move(doc));
+            break;
+        }
+        }
+    }
+    if (pageCount(edited) == 0)
+        return serviceError(400, "Resulting PDF has no pages");
+
+    // The new document is written completely beside the output and only then takes its place,
+    // so a failure leaves the old file as it was and nothing behind.
+    QSaveFile file(outputURL);
+    if (!file.open(QIODevice::WriteOnly) || !writePdf(edited, file).isEmpty()) {
+        file.cancelWriting();
+        return serviceError(500, "Failed to write edited PDF");
+    }
+    if (!file.commit())
+        return DomainError{QStringLiteral("FileOps"), 0, file.errorString()};
+    return std::nullopt;
+}
+
+QList<RUDEderarPageInfo> RUDEderarService::loadPages(const QString& url, QSizeF thumbnailSize) const {
+    QList<RUDEderarPageInfo> pages;
+    forEachPdfThumbnail(url, thumbnailSize, [&](int index, const QImage& thumbnail) {
+        pages.append(RUDEderarPageInfo{index, index, thumbnail, false});
+    });
+    return pages;
+}
+
+FileResult RUDEderarService::saveReorderedPDF(const QString& url, const QList<int>& orderedPageIndices,
+                                              const QString& outputURL) const {
+    const PdfDocument source = openPdf(url);
+    if (!source)
+        return {QString(), serviceError(400, "Unable to read source PDF")};
+    PdfDocument reordered = newPdf();
+    for (int index : orderedPageIndices)
+        appendPage(reordered, source, index);
+    if (pageCount(reordered) == 0)
+        return {QString(), serviceError(400, "Resulting PDF has no pages")};
+    return writeNewPdf(m_fileOps, reordered, outputURL);
+}
+
+} // namespace kelvane

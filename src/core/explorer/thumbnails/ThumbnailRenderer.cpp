@@ -1,0 +1,104 @@
+#include "core/explorer/thumbnails/ThumbnailRenderer.h"
+
+#include "core/explorer/images/ImageFileCodec.h"
+#include "core/explorer/pdf/PdfDocuments.h"
+#include "platform/ImageFiles.h"
+#include "platform/ProcessRunner.h"
+
+#include <QFileInfo>
+
+#include <poppler-qt6.h>
+
+#include <memory>
+
+namespace kelvane {
+
+namespace {
+
+constexpr int kFfmpegTimeoutMs = 10000;
+
+bool isRegularFile(const QString& path) {
+    // isFile() follows links: a link to a regular file is fine, a FIFO or device never is. ffmpeg
+    // opens the file itself, and its timeout bounds a file swapped in after this check.
+    return QFileInfo(path).isFile();
+}
+
+} // namespace
+
+ThumbnailRenderer::ThumbnailRenderer(ProcessRunner& runner) : m_runner(runner) {}
+
+const QSet<QString>& ThumbnailRenderer::mediaExtensions() {
+    static const QSet<QString> media{"mp3",  "m4a", "wav", "aac", "flac", "aiff", "aif", "ogg", "m4r",
+                                     "alac", "caf", "mp4", "mov", "m4v",  "mkv",  "avi", "webm"};
+    return media;
+}
+
+QImage ThumbnailRenderer::render(const QString& path, int maxSide) const {
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext == QLatin1String("heic") || ext == QLatin1String("heif"))
+        return decodeHeif(path, maxSide);
+    if (ext == QLatin1String("pdf"))
+        return renderPdfPage(path, maxSide);
+    if (mediaExtensions().contains(ext))
+        return mediaFrame(path, maxSide);
+    return decodeImage(path, maxSide);
+}
+
+QImage ThumbnailRenderer::decodeImage(const QString& path, int maxSide) {
+    const auto bytes = readRegularFile(path, kMaxImageFileBytes);
+    return bytes ? kelvane::decodeImage(*bytes, maxSide, QFileInfo(path).suffix().toLower().toLatin1())
+                 : QImage();
+}
+
+QImage ThumbnailRenderer::decodeHeif(const QString& path, int maxSide) {
+    const auto bytes = readRegularFile(path, kMaxImageFileBytes);
+    return bytes ? ImageFileCodec::decodeHeif(*bytes, maxSide) : QImage();
+}
+
+QImage ThumbnailRenderer::renderPdfPage(const QString& path, int maxSide, int pageIndex) {
+    const std::unique_ptr<Poppler::Document> document = openPdfForDrawing(path);
+    if (!document || pageIndex < 0 || pageIndex >= document->numPages())
+        return {};
+    std::unique_ptr<Poppler::Page> page = document->page(pageIndex);
+    if (!page)
+        return {};
+    const QSizeF points = page->pageSizeF();
+    const double longer = std::max(points.width(), points.height());
+    if (longer <= 0)
+        return {};
+    const double dpi = 72.0 * maxSide / longer;
+    return fittedImage(page->renderToImage(dpi, dpi), maxSide);
+}
+
+QImage ThumbnailRenderer::mediaFrame(const QString& path, int maxSide) const {
+    if (!isRegularFile(path))
+        return {};
+    const QString ffmpeg = ProcessRunner::findExecutable({QStringLiteral("ffmpeg")});
+    if (ffmpeg.isEmpty())
+        return {};
+    const QString scale =
+        QStringLiteral("scale=w=%1:h=%1:force_original_aspect_ratio=decrease").arg(std::max(1, maxSide));
+    // A second in avoids the black first frame; short clips and cover art only have one at 0.
+    for (const char* seek : {"1", "0"}) {
+        const QStringList args{
+            QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
+            QStringLiteral("error"), QStringLiteral("-ss"), QString::fromLatin1(seek),
+            // Only local files: a playlist posing as a video must not fetch anything.
+            QStringLiteral("-protocol_whitelist"), QStringLiteral("file"), QStringLiteral("-i"),
+            QStringLiteral("file:") + QFileInfo(path).absoluteFilePath(), QStringLiteral("-map"),
+            QStringLiteral("0:v:0"), QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-vf"),
+            scale, QStringLiteral("-f"), QStringLiteral("image2pipe"), QStringLiteral("-c:v"),
+            QStringLiteral("png"), QStringLiteral("-")};
+        const ProcessResult result = m_runner.run(ffmpeg, args, kFfmpegTimeoutMs);
+        if (result.timedOut || !result.started)
+            return {};
+        if (result.succeeded() && !result.standardOutput.isEmpty()) {
+            QImage frame;
+            if (frame.loadFromData(result.standardOutput, "PNG"))
+                return fittedImage(frame, maxSide);
+        }
+    }
+    return {};
+}
+
+} // namespace kelvane
