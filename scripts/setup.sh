@@ -20,6 +20,8 @@ packages=(
   ffmpeg webp lame zip unzip tar libreoffice-writer-nogui libreoffice-calc-nogui udisks2
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth dbus dbus-x11 attr fonts-dejavu-core
+  # xmllint: tests check that every generated XML part is well-formed
+  libxml2-utils
   # driving and photographing the real windows under Xvfb
   xdotool imagemagick x11-utils
 )
