@@ -85,17 +85,15 @@ QString docxPictureRun(int pageNumber, double pageWidth, double pageHeight, int 
 
 QString docxTextBoxRun(const ParaBlock& p, int pageNumber, int index, int drawingId, double pageWidth,
                        double pageHeight) {
-    const QList<TextBlock> kept = keptLines(p);
-    if (kept.isEmpty())
+    const ParaPlacement place = placeParagraph(p, pageWidth, pageHeight);
+    if (place.kept.isEmpty())
         return {};
-    const double left = std::max(0.0, std::min(p.x, pageWidth - 10));
-    const double top = std::max(0.0, std::min(p.y, pageHeight - 10));
-    const double fontSize = std::clamp(p.fontSize, 6.0, 96.0);
-    const double width = std::max(std::min(p.w + 14, pageWidth - left), 18.0);
-    const double height = std::max(1.45 * fontSize, p.h + 4);
-    const std::optional<double> pitch = linePitch(kept, fontSize);
-    const qint64 spacing = pitch ? twips(*pitch) : std::llround(fontSize * 1.2 * 20);
-    const QString lines = lineParagraphs(kept, spacing, p.align == QLatin1String("center"));
+    const double left = place.left;
+    const double top = place.top;
+    const double width = place.width;
+    const double height = std::max(1.45 * place.fontSize, p.h + 4);
+    const qint64 spacing = place.pitch ? twips(*place.pitch) : std::llround(place.fontSize * 1.2 * 20);
+    const QString lines = lineParagraphs(place.kept, spacing, p.align == QLatin1String("center"));
     const QString layer = n(index + 10);
     const QString name = n(pageNumber) + QLatin1Char('_') + n(index + 1);
     const QString widthEmu = n(emu(width));

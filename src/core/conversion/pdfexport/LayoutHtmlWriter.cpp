@@ -11,26 +11,21 @@
 namespace kelvane {
 
 QString htmlParagraph(const ParaBlock& p, double pageWidth, double pageHeight) {
-    const QList<TextBlock> kept = keptLines(p);
-    if (kept.isEmpty())
+    const ParaPlacement place = placeParagraph(p, pageWidth, pageHeight);
+    if (place.kept.isEmpty())
         return {};
-    const double left = std::max(0.0, std::min(p.x, pageWidth - 10));
-    const double top = std::max(0.0, std::min(p.y, pageHeight - 10));
-    const double fontSize = std::clamp(p.fontSize, 6.0, 96.0);
-    const double width = std::max(std::min(p.w + 14, pageWidth - left), 18.0);
-    const std::optional<double> pitch = linePitch(kept, fontSize);
-    const QString lineHeight = pitch ? QStringLiteral("line-height:%1pt;").arg(fixed2(*pitch))
+    const QString lineHeight = place.pitch ? QStringLiteral("line-height:%1pt;").arg(fixed2(*place.pitch))
                                      : QStringLiteral("line-height:1.2;");
     const QString align = p.align == QLatin1String("center") ? QStringLiteral("text-align:center;") : QString();
     QString lines;
-    for (const TextBlock& line : kept) {
+    for (const TextBlock& line : place.kept) {
         lines += QStringLiteral("<div style=\"font-size:") + fixed1(std::clamp(line.fontSize, 6.0, 96.0)) +
                  QStringLiteral("pt;") + (line.bold ? QStringLiteral("font-weight:700;") : QString()) +
                  (line.italic ? QStringLiteral("font-style:italic;") : QString()) + lineHeight +
                  QStringLiteral("white-space:pre;\">") + xmlEscaped(line.text) + QStringLiteral("</div>");
     }
-    return QStringLiteral("<div class=\"pdf-tb\" style=\"left:") + fixed2(left) + QStringLiteral("pt;top:") +
-           fixed2(top) + QStringLiteral("pt;width:") + fixed2(width) + QStringLiteral("pt;") + align +
+    return QStringLiteral("<div class=\"pdf-tb\" style=\"left:") + fixed2(place.left) + QStringLiteral("pt;top:") +
+           fixed2(place.top) + QStringLiteral("pt;width:") + fixed2(place.width) + QStringLiteral("pt;") + align +
            QStringLiteral("\">") + lines + QStringLiteral("</div>");
 }
 

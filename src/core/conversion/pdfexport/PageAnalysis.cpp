@@ -165,6 +165,17 @@ std::optional<double> linePitch(const QList<TextBlock>& kept, double fontSize) {
     return std::nullopt;
 }
 
+ParaPlacement placeParagraph(const ParaBlock& p, double pageWidth, double pageHeight) {
+    ParaPlacement place;
+    place.kept = keptLines(p);
+    place.left = std::max(0.0, std::min(p.x, pageWidth - 10));
+    place.top = std::max(0.0, std::min(p.y, pageHeight - 10));
+    place.fontSize = std::clamp(p.fontSize, 6.0, 96.0);
+    place.width = std::max(std::min(p.w + 14, pageWidth - place.left), 18.0);
+    place.pitch = linePitch(place.kept, place.fontSize);
+    return place;
+}
+
 QString xmlEscaped(const QString& text) {
     QString out;
     out.reserve(text.size());

@@ -63,6 +63,18 @@ QList<TextBlock> keptLines(const ParaBlock& paragraph);
 // font size `fontSize`; nothing for a single line or an implausible pitch.
 std::optional<double> linePitch(const QList<TextBlock>& kept, double fontSize);
 
+// Where a paragraph goes on a W x H page, as both exports write it: kept 10 points inside the
+// page, its font size within 6 to 96 points, at least 18 points wide.
+struct ParaPlacement {
+    QList<TextBlock> kept;
+    double left = 0;
+    double top = 0;
+    double fontSize = 0;
+    double width = 0;
+    std::optional<double> pitch;
+};
+ParaPlacement placeParagraph(const ParaBlock& paragraph, double pageWidth, double pageHeight);
+
 // Text escaped for XML and HTML text and attribute values. Control characters other than tab,
 // line feed and carriage return are dropped, and so are U+FFFE, U+FFFF and unpaired surrogates,
 // none of which XML allows.
