@@ -14,6 +14,7 @@
 #include "platform/AppPresence.h"
 #include "platform/KeyPress.h"
 #include "platform/StandardFolders.h"
+#include "ui/explorer/frame/FileExplorerView.h"
 #include "ui/shell/ShellWindows.h"
 
 #include <QDir>
@@ -90,6 +91,10 @@ AppViewModel::Services AppViewModel::systemServices() {
     };
     services.explorerKeys = [](QKeyEvent* event) {
         FinderExplorerViewModel::shared().handleKeyDown(KeyPress::fromQt(event->key(), event->modifiers()));
+    };
+    services.explorerContent = [] {
+        return new FileExplorerView(FinderExplorerViewModel::shared(), AppSettings::shared(),
+                                    StandardFolders::system());
     };
     services.previewEscape = [] {
         QuickLookPreviewService* preview = FinderExplorerViewModel::shared().previewService();
@@ -308,6 +313,10 @@ void AppViewModel::openExplorer() {
         window->setCloseDelegate(m_closeDelegate);
         window->setExplorerKeyHandler(m_services.explorerKeys);
         window->setPreviewEscape(m_services.previewEscape);
+        if (m_services.explorerContent) {
+            window->setContent(m_services.explorerContent());
+            window->setMinimumSize(window->minimumSizeHint());
+        }
         centre(window);
         m_explorerWindow = window;
     }

@@ -65,6 +65,8 @@ public:
         KelvaneWindow::PreviewEscape previewEscape;
         // The rack whose latest item the popover copies; none in tests that leave it out.
         PhotoRackManager* rack = nullptr;
+        // The explorer window's content, made when the window is first opened; none leaves it empty.
+        std::function<QWidget*()> explorerContent = nullptr;
     };
 
     static constexpr int kFeedbackMs = 3500;

@@ -22,16 +22,17 @@ TEST_F(RenameTest, CommitRenamesWithTheTrimmedNameOrLeavesEverythingAsItWas) {
         const char* what;
         QString draft;
         QString expectedName; // the item's name afterwards
+        bool refused;         // the status line says why the name was not taken
     };
     const QList<Case> cases{
-        {"blanks trimmed", "  renamed.txt \n", "renamed.txt"},
-        {"same name", "item.txt", "item.txt"},
-        {"white space only", "   ", "item.txt"},
-        {"name taken", "taken.txt", "item.txt"},
-        {"slash", "sub/moved.txt", "item.txt"},
-        {"parent", "..", "item.txt"},
-        {"dot", ".", "item.txt"},
-        {"nul", QStringLiteral("a") + QChar(0) + "b", "item.txt"},
+        {"blanks trimmed", "  renamed.txt \n", "renamed.txt", false},
+        {"same name", "item.txt", "item.txt", false},
+        {"white space only", "   ", "item.txt", false},
+        {"name taken", "taken.txt", "item.txt", true},
+        {"slash", "sub/moved.txt", "item.txt", true},
+        {"parent", "..", "item.txt", true},
+        {"dot", ".", "item.txt", true},
+        {"nul", QStringLiteral("a") + QChar(0) + "b", "item.txt", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -58,6 +59,8 @@ TEST_F(RenameTest, CommitRenamesWithTheTrimmedNameOrLeavesEverythingAsItWas) {
         EXPECT_EQ(QDir(f).entryList(QDir::Files).size(), 2);
         EXPECT_TRUE(QDir(f + "/sub").isEmpty());
         EXPECT_EQ(view.focusRequests, 1);
+        EXPECT_EQ(model->statusMessage().startsWith("Could not rename \"item.txt\""), c.refused)
+            << model->statusMessage().toStdString();
         if (c.expectedName != "item.txt") {
             EXPECT_EQ(model->focusedURL(), node->url());
             EXPECT_EQ(model->selectedNodeURLs(), QSet<QString>{node->url()});

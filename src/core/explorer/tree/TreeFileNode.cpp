@@ -253,6 +253,9 @@ void TreeFileNode::commitRename() {
             error = QStringLiteral("an item named \"%1\" already exists").arg(trimmed);
         qWarning().noquote() << QStringLiteral("Rename error: ") + error;
         setRenameDraft(current);
+        // The field closes at once; the reason stays readable in the status line.
+        if (m_model)
+            m_model->setStatusMessage(QStringLiteral("Could not rename \"%1\": %2").arg(current, error));
     }
     if (m_model)
         m_model->restoreKeyboardFocus();

@@ -1,0 +1,236 @@
+#include "ui/explorer/frame/FileExplorerView.h"
+
+#include "core/explorer/model/FinderExplorerViewModel.h"
+#include "core/explorer/thumbnails/FastFileThumbnailCache.h"
+#include "core/settings/AppSettings.h"
+#include "platform/StandardFolders.h"
+#include "ui/explorer/columns/ColumnBrowserView.h"
+#include "ui/explorer/content/ExplorerContentView.h"
+#include "ui/explorer/frame/ExplorerDialogOverlay.h"
+#include "ui/explorer/frame/ExplorerKeyboardHandlerView.h"
+#include "ui/explorer/frame/LiveDebugHUDView.h"
+#include "ui/explorer/frame/TitleHoverState.h"
+#include "ui/explorer/preview/PreviewImageLoader.h"
+#include "ui/explorer/sidebar/ExplorerSidebar.h"
+#include "ui/explorer/statusbar/ExplorerStatusBar.h"
+#include "ui/explorer/statusbar/StatusBarTexts.h"
+
+#include <QShortcut>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace kelvane {
+
+namespace {
+// Closed from inside its own click handlers: hidden now, deleted once the event is done.
+template <typename T> void dismiss(QPointer<T>& widget) {
+    if (!widget)
+        return;
+    widget->hide();
+    widget->deleteLater();
+    widget = nullptr;
+}
+} // namespace
+
+FileExplorerView::FileExplorerView(FinderExplorerViewModel& model, AppSettings& settings,
+                                   const StandardFolders& folders, QWidget* parent)
+    : QWidget(parent), m_model(model), m_settings(settings), m_home(folders.home()) {
+    setObjectName(QStringLiteral("fileExplorerView"));
+    setMinimumSize(kMinWidth, kMinHeight);
+    m_titleHover = new TitleHoverState(timerStepScheduler(), this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // Zero-sized and never seen; it takes the keyboard when the window opens.
+    m_keys = new ExplorerKeyboardHandlerView(&model, this);
+
+    m_splitter = new QSplitter(Qt::Horizontal);
+    m_splitter->setObjectName(QStringLiteral("explorerSplit"));
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->setHandleWidth(1);
+
+    m_sidebar = new ExplorerSidebar(model, settings, folders);
+    m_sidebar->setMinimumWidth(kSidebarMin);
+    m_sidebar->setMaximumWidth(kSidebarMax);
+    m_splitter->addWidget(m_sidebar);
+
+    auto* detail = new QWidget;
+    detail->setObjectName(QStringLiteral("explorerDetail"));
+    detail->setMinimumWidth(kDetailMin);
+    m_detailLayout = new QVBoxLayout(detail);
+    m_detailLayout->setContentsMargins(0, 0, 0, 0);
+    m_detailLayout->setSpacing(0);
+    m_toolbar = new QWidget;
+    m_toolbar->setObjectName(QStringLiteral("explorerToolbarSlot"));
+    m_detailLayout->addWidget(m_toolbar);
+    m_content = new ExplorerContentView(model);
+    m_detailLayout->addWidget(m_content, 1);
+    m_statusBar = new ExplorerStatusBar;
+    m_detailLayout->addWidget(m_statusBar);
+    m_splitter->addWidget(detail);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({kSidebarIdeal, 10000});
+    layout->addWidget(m_splitter);
+
+    connect(m_statusBar, &ExplorerStatusBar::crumbClicked, this,
+            [this](const QString& path) { m_model.navigateTo(path, true); });
+    for (auto signal : {&FinderExplorerViewModel::selectedNodeURLsChanged, &FinderExplorerViewModel::rootNodesChanged})
+        connect(&m_model, signal, this, &FileExplorerView::updateStatusBar);
+    connect(&m_model, &FinderExplorerViewModel::currentFolderURLChanged, this, &FileExplorerView::updateStatusBar);
+    connect(&m_model, &FinderExplorerViewModel::statusMessageChanged, m_statusBar,
+            &ExplorerStatusBar::setStatusMessage);
+    m_statusBar->setStatusMessage(m_model.statusMessage());
+    updateStatusBar();
+
+    connect(&m_model, &FinderExplorerViewModel::showPowerRenameModalChanged, this,
+            &FileExplorerView::showPowerRename);
+    connect(&m_model, &FinderExplorerViewModel::activeBatchDateModalChanged, this, &FileExplorerView::showBatchDate);
+    connect(&m_settings, &AppSettings::showDebugHUDChanged, this, &FileExplorerView::showCard);
+
+    // The layout-inspector card has no menu entry; this key combination brings it up.
+    auto* inspector = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+Shift+L")), this);
+    inspector->setContext(Qt::WindowShortcut);
+    connect(inspector, &QShortcut::activated, this, [this] { m_settings.setShowDebugHUD(true); });
+
+    installViews();
+    showPowerRename(m_model.showPowerRenameModal());
+    showBatchDate();
+    showCard(m_settings.showDebugHUD());
+}
+
+FileExplorerView::~FileExplorerView() {
+    // The interceptor goes with the window; the model must not reach it afterwards.
+    m_model.setKeyInterceptView(nullptr, nullptr);
+}
+
+// Each view mode's view and the dialogs of the batch tools.
+void FileExplorerView::installViews() {
+    auto thumbnail = [](const QString& path) { return FastFileThumbnailCache::shared().image(path); };
+    m_content->setModeView(QStringLiteral("Columns"),
+                           new ColumnBrowserView(m_model, m_settings, PreviewImageLoader::shared(), thumbnail));
+}
+
+ExplorerDialogOverlay* FileExplorerView::powerRenameOverlay() const {
+    return m_powerRename;
+}
+
+ExplorerDialogOverlay* FileExplorerView::batchDateOverlay() const {
+    return m_batchDate;
+}
+
+LiveDebugHUDView* FileExplorerView::inspectorCard() const {
+    return m_card;
+}
+
+void FileExplorerView::setToolbar(QWidget* toolbar) {
+    if (m_toolbar == toolbar)
+        return;
+    m_detailLayout->replaceWidget(m_toolbar, toolbar);
+    delete m_toolbar;
+    m_toolbar = toolbar;
+}
+
+void FileExplorerView::setTitleHovering(bool hovering) {
+    m_titleHover->setTitleHovering(hovering);
+}
+
+void FileExplorerView::updateStatusBar() {
+    m_statusBar->setDiskText(statusbar::diskSpaceInfoString(m_home));
+    m_statusBar->setFolder(m_model.currentFolderURL());
+    m_statusBar->setCountText(
+        statusbar::countText(int(m_model.selectedNodeURLs().size()), int(m_model.rootNodes().size())));
+}
+
+void FileExplorerView::setPowerRenameDialogFactory(DialogFactory factory) {
+    m_powerRenameFactory = std::move(factory);
+}
+
+void FileExplorerView::setBatchDateDialogFactory(BatchDateDialogFactory factory) {
+    m_batchDateFactory = std::move(factory);
+}
+
+void FileExplorerView::showPowerRename(bool show) {
+    if (!show) {
+        dismiss(m_powerRename);
+        m_keys->makeFirstResponder();
+        return;
+    }
+    if (m_powerRename)
+        return;
+    m_powerRename = new ExplorerDialogOverlay(this);
+    m_powerRename->setObjectName(QStringLiteral("powerRenameBackdrop"));
+    connect(m_powerRename, &ExplorerDialogOverlay::backdropClicked, this,
+            [this] { m_model.setShowPowerRenameModal(false); });
+    if (m_powerRenameFactory)
+        m_powerRename->setDialog(m_powerRenameFactory(m_powerRename));
+    placeOverlays();
+    m_powerRename->show();
+    if (m_batchDate)
+        m_batchDate->raise(); // the batch date dialog lies above
+    if (QWidget* dialog = m_powerRename->dialog())
+        dialog->setFocus(Qt::OtherFocusReason);
+}
+
+void FileExplorerView::showBatchDate() {
+    const std::optional<BatchDateModalKind>& kind = m_model.activeBatchDateModal();
+    if (!kind) {
+        dismiss(m_batchDate);
+        if (!m_powerRename)
+            m_keys->makeFirstResponder();
+        return;
+    }
+    if (m_batchDate && m_batchDateKind == *kind)
+        return;
+    m_batchDateKind = *kind;
+    if (!m_batchDate) {
+        m_batchDate = new ExplorerDialogOverlay(this);
+        m_batchDate->setObjectName(QStringLiteral("batchDateBackdrop"));
+        connect(m_batchDate, &ExplorerDialogOverlay::backdropClicked, this,
+                [this] { m_model.setActiveBatchDateModal(std::nullopt); });
+    }
+    m_batchDate->setDialog(m_batchDateFactory ? m_batchDateFactory(*kind, m_batchDate) : nullptr);
+    placeOverlays();
+    m_batchDate->show();
+    m_batchDate->raise();
+    if (QWidget* dialog = m_batchDate->dialog())
+        dialog->setFocus(Qt::OtherFocusReason);
+}
+
+void FileExplorerView::showCard(bool show) {
+    if (!show) {
+        dismiss(m_card);
+        return;
+    }
+    if (m_card)
+        return;
+    m_card = new LiveDebugHUDView(m_settings, this);
+    placeOverlays();
+    m_card->show();
+    // Dialogs stay above the card.
+    if (m_powerRename)
+        m_powerRename->raise();
+    if (m_batchDate)
+        m_batchDate->raise();
+}
+
+void FileExplorerView::placeOverlays() {
+    if (m_card) {
+        const QSize size(LiveDebugHUDView::kWidth, m_card->sizeHint().height());
+        m_card->setGeometry((width() - size.width()) / 2, height() - kCardBottomInset - size.height(),
+                            size.width(), size.height());
+    }
+    for (ExplorerDialogOverlay* overlay : {m_powerRename.data(), m_batchDate.data()}) {
+        if (overlay)
+            overlay->setGeometry(rect());
+    }
+}
+
+void FileExplorerView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeOverlays();
+}
+
+} // namespace kelvane

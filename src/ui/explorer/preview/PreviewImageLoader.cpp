@@ -1,0 +1,73 @@
+#include "ui/explorer/preview/PreviewImageLoader.h"
+
+#include "core/explorer/thumbnails/ThumbnailRenderer.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+namespace kelvane {
+
+namespace {
+QImage decodeFile(const QString& path, int maxSide) {
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext == QLatin1String("heic") || ext == QLatin1String("heif"))
+        return ThumbnailRenderer::decodeHeif(path, maxSide);
+    return ThumbnailRenderer::decodeImage(path, maxSide);
+}
+} // namespace
+
+PreviewImageLoader::PreviewImageLoader(Decoder decoder, QObject* parent)
+    : QObject(parent), m_decoder(decoder ? std::move(decoder) : Decoder(decodeFile)), m_cache(kCacheCount) {
+    m_pool.setMaxThreadCount(2);
+    m_pool.setObjectName(QStringLiteral("com.kelvane.previews"));
+}
+
+PreviewImageLoader::~PreviewImageLoader() {
+    m_pool.clear();
+    m_pool.waitForDone();
+}
+
+PreviewImageLoader& PreviewImageLoader::shared() {
+    static auto* loader = new PreviewImageLoader;
+    return *loader;
+}
+
+bool PreviewImageLoader::isPreviewedImage(const QString& path) {
+    static const QSet<QString> extensions{"jpg", "jpeg", "png", "heic", "webp", "gif", "tiff", "bmp", "ico", "icns"};
+    return extensions.contains(QFileInfo(path).suffix().toLower());
+}
+
+QString PreviewImageLoader::key(const QString& path, int maxSide) {
+    // A file changed on disk is decoded afresh.
+    const qint64 modified = QFileInfo(path).lastModified().toMSecsSinceEpoch();
+    return QStringLiteral("%1@%2@%3").arg(path).arg(maxSide).arg(modified);
+}
+
+QImage PreviewImageLoader::request(const QString& path, int maxSide) {
+    const QString cacheKey = key(path, maxSide);
+    if (const QImage* hit = m_cache.object(cacheKey))
+        return *hit;
+    if (m_inFlight.contains(cacheKey))
+        return {};
+    m_inFlight.insert(cacheKey);
+    m_pool.start([this, path, maxSide, cacheKey, decoder = m_decoder] {
+        QImage image = decoder(path, maxSide);
+        // The destructor waits for the pool, so `this` outlives every task.
+        QMetaObject::invokeMethod(
+            this,
+            [this, path, maxSide, cacheKey, image = std::move(image)] {
+                m_inFlight.remove(cacheKey);
+                // A failure is remembered too: the icon stays instead of decoding on every show.
+                m_cache.insert(cacheKey, new QImage(image));
+                emit ready(path, maxSide, image);
+            },
+            Qt::QueuedConnection);
+    });
+    return {};
+}
+
+void PreviewImageLoader::waitForDecodes() {
+    m_pool.waitForDone();
+}
+
+} // namespace kelvane

@@ -1,0 +1,151 @@
+// The inline rename field: what it selects, and that it finishes exactly once.
+#include "ExplorerViewFixture.h"
+
+#include "ui/explorer/rename/InlineRenameTextField.h"
+
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace kelvane;
+using namespace kelvane::test;
+
+TEST(InlineRenameSelection, SelectsTheBaseNameOfFilesAndTheWholeNameOtherwise) {
+    struct Case {
+        QString name;
+        bool isDirectory;
+        QString selected;
+    };
+    const QString emoji = QStringLiteral("\U0001F600");
+    const QList<Case> cases{
+        {"Report.final.pdf", false, "Report.final"},
+        {".bashrc", false, ".bashrc"},
+        {"README", false, "README"},
+        {"Photos.2024", true, "Photos.2024"},
+        {emoji + ".png", false, emoji},
+        {"trailing.", false, "trailing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const auto part = InlineRenameTextField::baseNameSelection(c.name, c.isDirectory);
+        EXPECT_EQ(c.name.mid(part.start, part.length), c.selected);
+
+        // The field itself selects that part once it is shown.
+        QWidget window;
+        auto* field = new InlineRenameTextField(c.name, c.isDirectory, 13, &window);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasSelectedText(); }));
+        EXPECT_EQ(field->selectedText(), c.selected);
+        EXPECT_TRUE(field->hasFocus());
+    }
+}
+
+namespace {
+struct FieldRig {
+    FieldRig() {
+        auto* layout = new QVBoxLayout(&window);
+        field = new InlineRenameTextField(QStringLiteral("a.txt"), false, 13);
+        other = new QLineEdit;
+        layout->addWidget(field);
+        layout->addWidget(other);
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
+    }
+    QWidget window;
+    InlineRenameTextField* field = nullptr;
+    QLineEdit* other = nullptr;
+};
+} // namespace
+
+TEST(InlineRenameField, FinishesExactlyOnceWhateverComesFirst) {
+    struct Case {
+        const char* what;
+        std::function<void(FieldRig&)> act;
+        int commits;
+        int cancels;
+    };
+    const QList<Case> cases{
+        {"Return, then focus loss", [](FieldRig& r) {
+             QTest::keyClick(r.field, Qt::Key_Return);
+             QTest::keyClick(r.field, Qt::Key_Return);
+             r.other->setFocus(Qt::MouseFocusReason);
+         }, 1, 0},
+        {"Escape, then focus loss", [](FieldRig& r) {
+             QTest::keyClick(r.field, Qt::Key_Escape);
+             r.other->setFocus(Qt::MouseFocusReason);
+             delete r.field;
+             r.field = nullptr;
+         }, 0, 1},
+        {"focus to another widget", [](FieldRig& r) { r.other->setFocus(Qt::TabFocusReason); }, 1, 0},
+        {"a popup menu", [](FieldRig& r) {
+             QMenu menu;
+             menu.addAction(QStringLiteral("Copy"));
+             QTimer::singleShot(50, &menu, &QMenu::close);
+             menu.exec(r.field->mapToGlobal(QPoint(0, 0)));
+             QApplication::processEvents();
+         }, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FieldRig rig;
+        QSignalSpy commits(rig.field, &InlineRenameTextField::committed);
+        QSignalSpy cancels(rig.field, &InlineRenameTextField::cancelled);
+        QTest::keyClicks(rig.field, QStringLiteral("b"));
+        c.act(rig);
+        QApplication::processEvents();
+        EXPECT_EQ(commits.count(), c.commits);
+        EXPECT_EQ(cancels.count(), c.cancels);
+        if (c.commits) {
+            EXPECT_EQ(commits.first().first().toString(), "b.txt");
+        }
+    }
+}
+
+TEST(InlineRenameField, OutsideDraftsWaitWhileTheUserTypesAndSmallFontChangesAreIgnored) {
+    FieldRig rig;
+    QTest::keyClicks(rig.field, QStringLiteral("typed"));
+    rig.field->setDraft(QStringLiteral("from outside"));
+    EXPECT_EQ(rig.field->text(), "typed.txt");
+    const QFont before = rig.field->font();
+    rig.field->setFontSize(13.05);
+    EXPECT_EQ(rig.field->fontSize(), 13);
+    rig.field->setFontSize(14);
+    EXPECT_NE(rig.field->font(), before);
+}
+
+using InlineRenameBinding = ExplorerViewFixture;
+
+TEST_F(InlineRenameBinding, CommitRenamesOnDiskAndARefusedNameKeepsTheOldOneWithTheReasonShown) {
+    file("report.txt", "mine");
+    model->loadRootNodes(false);
+    TreeFileNodePtr node = find(model->rootNodes(), "report.txt");
+    ASSERT_TRUE(node);
+    for (const QString& typed : {QStringLiteral("../escaped.txt"), QStringLiteral("summary.txt")}) {
+        SCOPED_TRACE(typed.toStdString());
+        node->setRenameDraft(node->fileName());
+        node->setIsRenaming(true);
+        QWidget window;
+        InlineRenameTextField* field = makeRenameField(node, 13, &window);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
+        field->selectAll();
+        QTest::keyClicks(field, typed);
+        EXPECT_EQ(node->renameDraft(), typed); // the draft follows every keystroke
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_FALSE(node->isRenaming());
+        if (typed.startsWith(QLatin1String(".."))) {
+            EXPECT_EQ(node->fileName(), "report.txt");
+            EXPECT_TRUE(model->statusMessage().contains("not a valid file name"))
+                << model->statusMessage().toStdString();
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(root + "/../escaped.txt"));
+    EXPECT_EQ(readFile(root + "/summary.txt"), "mine");
+    EXPECT_EQ(node->url(), root + "/summary.txt");
+}
