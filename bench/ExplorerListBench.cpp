@@ -1,0 +1,127 @@
+// Scrolling the explorer's list view over a folder of 100,000 files, one page per frame from the
+// top to the bottom, painted offscreen; and the resident memory with those rows loaded.
+#include "core/explorer/model/FinderExplorerViewModel.h"
+#include "core/explorer/tree/FolderSizeWalk.h"
+#include "core/settings/AppSettings.h"
+#include "platform/Clock.h"
+#include "platform/FileOps.h"
+#include "platform/ItemFacts.h"
+#include "platform/PreferredLanguages.h"
+#include "platform/RecentFiles.h"
+#include "platform/FileTags.h"
+#include "support/FakeScreenshotLocations.h"
+#include "support/FakeStandardFolders.h"
+#include "support/FakeUserDefaults.h"
+#include "support/TempHome.h"
+#include "ui/explorer/ExplorerListModel.h"
+#include "ui/explorer/list/ExplorerListView.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScrollBar>
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace kelvane;
+using namespace kelvane::test;
+
+namespace {
+
+constexpr int kRows = 100000;
+
+QString folderOf(int count) {
+    static QString made;
+    if (!made.isEmpty())
+        return made;
+    made = makeTempFolder(QStringLiteral("bench-list"));
+    const QByteArray prefix = QFile::encodeName(made) + "/IMG_";
+    for (int i = 0; i < count; ++i) {
+        const QByteArray path = prefix + QByteArray::number(i) + ".jpg";
+        const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    return made;
+}
+
+double residentMiB() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0)
+                             : 0;
+}
+
+struct Explorer {
+    FakeStandardFolders folders{makeTempFolder(QStringLiteral("bench-home"))};
+    FakeUserDefaults defaults;
+    FakeScreenshotLocations screenshots;
+    AppSettings settings{defaults, folders, screenshots};
+    std::unique_ptr<FinderExplorerViewModel> model;
+
+    Explorer() {
+        ExplorerDependencies deps;
+        deps.settings = &settings;
+        deps.defaults = &defaults;
+        deps.folders = &folders;
+        deps.facts = &ItemFacts::system();
+        deps.fileOps = &FileOps::system();
+        deps.clock = &Clock::system();
+        deps.languages = &PreferredLanguages::system();
+        deps.recentFiles = &RecentFiles::system();
+        deps.tags = &FileTags::system();
+        model = std::make_unique<FinderExplorerViewModel>(deps);
+    }
+};
+
+void BM_ScrollListByPages(benchmark::State& state) {
+    const QString folder = folderOf(kRows);
+    const double before = residentMiB();
+    Explorer explorer;
+    explorer.model->navigateTo(folder, true);
+    ExplorerListView view(*explorer.model);
+    // Thumbnails are rendered off the GUI thread and never waited for: icons only here.
+    view.listModel()->setImageSource([](const TreeFileNode&) { return QImage(); });
+    view.resize(980, 640);
+    view.show();
+    QCoreApplication::processEvents();
+    if (view.listModel()->rowCount() != kRows)
+        state.SkipWithError("not every file is a row");
+    const double loaded = residentMiB();
+
+    QScrollBar* bar = view.verticalScrollBar();
+    double worstMs = 0;
+    qint64 frames = 0;
+    for (auto _ : state) {
+        QElapsedTimer frame;
+        frame.start();
+        const int next = bar->value() >= bar->maximum() ? 0 : std::min(bar->maximum(), bar->value() + bar->pageStep());
+        bar->setValue(next);
+        view.viewport()->repaint();
+        worstMs = std::max(worstMs, static_cast<double>(frame.nsecsElapsed()) / 1e6);
+        ++frames;
+    }
+    state.counters["worst_frame_ms"] = worstMs;
+    state.counters["rss_MiB_with_rows"] = loaded;
+    state.counters["rss_MiB_growth"] = loaded - before;
+    FolderSizeWalk::queue().waitForDone();
+}
+
+BENCHMARK(BM_ScrollListByPages)->Unit(benchmark::kMillisecond)->Iterations(4200);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    TempHome::installProcessHome();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

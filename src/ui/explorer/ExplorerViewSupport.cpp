@@ -1,0 +1,70 @@
+#include "ui/explorer/ExplorerViewSupport.h"
+
+#include "core/explorer/model/FinderExplorerViewModel.h"
+#include "ui/explorer/ExplorerListModel.h"
+
+#include <QAbstractItemView>
+#include <QDropEvent>
+#include <QMimeData>
+
+namespace kelvane {
+
+void ExplorerDrops::acceptFiles(QDragMoveEvent* event) {
+    if (!event->mimeData()->hasUrls()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void ExplorerDrops::dropFiles(ExplorerListModel& model, QDropEvent* event) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    model.dropMimeData(event->mimeData(), Qt::CopyAction, -1, -1, QModelIndex());
+}
+
+RenameEditors::RenameEditors(QAbstractItemView& view, ExplorerListModel& model, std::function<int()> column)
+    : QObject(&view), m_view(view), m_model(model), m_column(std::move(column)) {
+    connect(&model, &QAbstractItemModel::modelReset, this, &RenameEditors::sync);
+    connect(&model.explorer(), &FinderExplorerViewModel::nodeChanged, this, &RenameEditors::nodeChanged);
+    connect(&model.explorer(), &FinderExplorerViewModel::changed, this, &RenameEditors::sync);
+}
+
+void RenameEditors::nodeChanged(TreeFileNode* node) {
+    // Only a change of rename mode matters here.
+    const int row = m_model.rowOf(node);
+    const int column = m_column();
+    if (row >= 0 && column >= 0 && node->isRenaming() != m_view.isPersistentEditorOpen(m_model.index(row, column)))
+        sync();
+}
+
+void RenameEditors::sync() {
+    auto renaming = [&](const QPersistentModelIndex& open) {
+        const TreeFileNodePtr node = open.isValid() ? m_model.nodeAt(open.row()) : nullptr;
+        return node && node->isRenaming();
+    };
+    for (const QPersistentModelIndex& open : std::as_const(m_open)) {
+        if (open.isValid() && !renaming(open))
+            m_view.closePersistentEditor(open);
+    }
+    m_open.removeIf([&](const QPersistentModelIndex& open) { return !renaming(open); });
+    const int column = m_column();
+    if (column < 0)
+        return;
+    for (const TreeFileNodePtr& node : m_model.explorer().visibleNodesList()) {
+        if (!node->isRenaming())
+            continue;
+        const int row = m_model.rowOf(node.get());
+        if (row < 0)
+            continue;
+        const QModelIndex index = m_model.index(row, column);
+        if (m_view.isPersistentEditorOpen(index))
+            continue;
+        m_view.openPersistentEditor(index);
+        m_open.append(QPersistentModelIndex(index));
+        m_view.scrollTo(index);
+    }
+}
+
+} // namespace kelvane

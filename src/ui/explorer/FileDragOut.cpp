@@ -1,0 +1,37 @@
+#include "ui/explorer/FileDragOut.h"
+
+#include "core/explorer/list/RowClick.h"
+
+#include <QDrag>
+#include <QMimeData>
+#include <QPixmap>
+#include <QUrl>
+#include <QWidget>
+
+namespace kelvane::FileDragOut {
+
+namespace {
+Tracker& tracker() {
+    static Tracker instance;
+    return instance;
+}
+} // namespace
+
+void setTracker(Tracker value) {
+    tracker() = std::move(value);
+}
+
+void start(QWidget* source, const QString& path, const QSet<QString>& selection, const QPixmap& picture) {
+    if (tracker())
+        tracker()(dragTrackingSet(selection, path));
+    auto* drag = new QDrag(source);
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(path)});
+    drag->setMimeData(data);
+    if (!picture.isNull())
+        drag->setPixmap(picture);
+    // Offered as a copy: a receiver never takes the original away from the shown folder.
+    drag->exec(Qt::CopyAction, Qt::CopyAction);
+}
+
+} // namespace kelvane::FileDragOut

@@ -1,0 +1,145 @@
+#include "ui/explorer/icons/ExplorerIconGrid.h"
+
+#include "core/explorer/list/IconGridLayout.h"
+#include "core/explorer/list/RowClick.h"
+#include "core/explorer/model/FinderExplorerViewModel.h"
+#include "core/settings/AppSettings.h"
+#include "ui/explorer/ExplorerListModel.h"
+#include "ui/explorer/ExplorerViewSupport.h"
+#include "ui/explorer/FileDragOut.h"
+#include "ui/explorer/icons/IconTileDelegate.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <cmath>
+
+namespace kelvane {
+
+ExplorerIconGrid::ExplorerIconGrid(FinderExplorerViewModel& model, QWidget* parent)
+    : QListView(parent), m_model(model) {
+    setObjectName(QStringLiteral("explorerIconGrid"));
+    setAccessibleName(QStringLiteral("Files"));
+    m_listModel = new ExplorerListModel(model, {false, true}, this);
+    m_delegate = new IconTileDelegate(*model.dependencies().settings, this);
+    setModel(m_listModel);
+    setItemDelegate(m_delegate);
+    setViewMode(QListView::IconMode);
+    setMovement(QListView::Static);
+    setResizeMode(QListView::Adjust);
+    setFlow(QListView::LeftToRight);
+    setWrapping(true);
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setDragEnabled(false); // drags start here, carrying the pressed tile's file only
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDropIndicatorShown(false);
+    setFocusPolicy(Qt::ClickFocus);
+    const int padding = static_cast<int>(IconGridLayout::kPadding);
+    setViewportMargins(padding, padding, padding, 0);
+    m_renameEditors = new RenameEditors(*this, *m_listModel, [] { return 0; });
+    connect(model.dependencies().settings, &AppSettings::debugFileListFontSizeChanged, this,
+            [this] { viewport()->update(); });
+    updateGrid();
+}
+
+void ExplorerIconGrid::setRenameEditorFactory(ExplorerRowDelegate::RenameEditorFactory factory) {
+    m_delegate->setRenameEditorFactory(std::move(factory));
+}
+
+void ExplorerIconGrid::updateGrid() {
+    const int padding = static_cast<int>(IconGridLayout::kPadding);
+    const IconGridLayout layout = IconGridLayout::forWidth(viewport()->width() + 2 * padding);
+    const QSize cell(static_cast<int>(std::floor(layout.columnWidth + IconGridLayout::kColumnSpacing)),
+                     IconTileDelegate::kTile + static_cast<int>(IconGridLayout::kRowSpacing));
+    if (gridSize() != cell)
+        setGridSize(cell);
+}
+
+void ExplorerIconGrid::resizeEvent(QResizeEvent* event) {
+    QListView::resizeEvent(event);
+    updateGrid();
+}
+
+TreeFileNodePtr ExplorerIconGrid::nodeAtPoint(const QPoint& pos) const {
+    const QModelIndex index = indexAt(pos);
+    if (!index.isValid())
+        return nullptr;
+    if (!IconTileDelegate::tileRect(visualRect(index)).contains(pos))
+        return nullptr;
+    return m_listModel->nodeAt(index.row());
+}
+
+void ExplorerIconGrid::mousePressEvent(QMouseEvent* event) {
+    m_press.reset();
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    const TreeFileNodePtr node = nodeAtPoint(event->position().toPoint());
+    if (!node || node->isRenaming())
+        return;
+    m_model.commitActiveRename();
+    const ClickState next =
+        applyIconClick({m_model.selectedNodeURLs(), m_model.lastClickedURL(), m_model.focusedURL()}, node->url(), false);
+    m_model.setFocusedURL(next.focus);
+    m_model.setSelectedNodeURLs(next.selection);
+    const int row = m_listModel->rowOf(node->url());
+    if (row >= 0)
+        m_press = Press{event->position().toPoint(), QPersistentModelIndex(m_listModel->index(row, 0))};
+}
+
+void ExplorerIconGrid::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_press || !(event->buttons() & Qt::LeftButton))
+        return;
+    if ((event->position().toPoint() - m_press->origin).manhattanLength() < QApplication::startDragDistance())
+        return;
+    const QPersistentModelIndex pressed = m_press->index;
+    m_press.reset();
+    const TreeFileNodePtr node = pressed.isValid() ? m_listModel->nodeAt(pressed.row()) : nullptr;
+    if (!node)
+        return;
+    const QImage image = pressed.data(Qt::DecorationRole).value<QImage>();
+    FileDragOut::start(this, node->url(), m_model.selectedNodeURLs(),
+                       image.isNull() ? QPixmap() : QPixmap::fromImage(image.scaled(48, 48, Qt::KeepAspectRatio)));
+}
+
+void ExplorerIconGrid::mouseReleaseEvent(QMouseEvent*) {
+    m_press.reset();
+}
+
+void ExplorerIconGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    const TreeFileNodePtr node = nodeAtPoint(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || !node || node->isRenaming())
+        return;
+    if (m_model.focusedURL() != node->url())
+        mousePressEvent(event); // the double-click's first click selects and focuses the tile
+    if (node->isDirectory())
+        m_model.navigateTo(node->url(), true);
+    else
+        m_model.openSelectedWithDefaultApp(); // the first click focused this tile
+}
+
+void ExplorerIconGrid::keyPressEvent(QKeyEvent* event) {
+    // The window hands navigation keys to the explorer model; the view keeps none of them.
+    event->ignore();
+}
+
+void ExplorerIconGrid::dragEnterEvent(QDragEnterEvent* event) {
+    ExplorerDrops::acceptFiles(event);
+}
+
+void ExplorerIconGrid::dragMoveEvent(QDragMoveEvent* event) {
+    ExplorerDrops::acceptFiles(event);
+}
+
+void ExplorerIconGrid::dropEvent(QDropEvent* event) {
+    ExplorerDrops::dropFiles(*m_listModel, event);
+}
+
+} // namespace kelvane
