@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScrollBar>
+#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 

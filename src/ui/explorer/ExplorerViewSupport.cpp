@@ -3,7 +3,11 @@
 #include "core/explorer/model/FinderExplorerViewModel.h"
 #include "ui/explorer/ExplorerListModel.h"
 
+#include "ui/explorer/FileDragOut.h"
+
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QDropEvent>
 #include <QMimeData>
 
@@ -22,6 +26,35 @@ void ExplorerDrops::dropFiles(ExplorerListModel& model, QDropEvent* event) {
     event->setDropAction(Qt::CopyAction);
     event->accept();
     model.dropMimeData(event->mimeData(), Qt::CopyAction, -1, -1, QModelIndex());
+}
+
+void openItem(FinderExplorerViewModel& model, const TreeFileNode& node) {
+    if (node.isDirectory())
+        model.navigateTo(node.url(), true);
+    else
+        model.openSelectedWithDefaultApp();
+}
+
+void PressedItem::press(const QPoint& origin, const QPersistentModelIndex& index) {
+    m_origin = origin;
+    m_index = index;
+}
+
+bool PressedItem::dragIfMoved(QWidget* source, const QMouseEvent& event, ExplorerListModel& model, int pictureSide) {
+    if (!m_index.isValid() || !(event.buttons() & Qt::LeftButton))
+        return false;
+    if ((event.position().toPoint() - m_origin).manhattanLength() < QApplication::startDragDistance())
+        return false;
+    const QPersistentModelIndex pressed = m_index;
+    reset();
+    const TreeFileNodePtr node = model.nodeAt(pressed.row());
+    if (!node)
+        return false;
+    const QImage image = pressed.data(Qt::DecorationRole).value<QImage>();
+    FileDragOut::start(source, node->url(), model.explorer().selectedNodeURLs(),
+                       image.isNull() ? QPixmap()
+                                      : QPixmap::fromImage(image.scaled(pictureSide, pictureSide, Qt::KeepAspectRatio)));
+    return true;
 }
 
 RenameEditors::RenameEditors(QAbstractItemView& view, ExplorerListModel& model, std::function<int()> column)

@@ -3,16 +3,20 @@
 #include <QList>
 #include <QObject>
 #include <QPersistentModelIndex>
+#include <QPoint>
 
 #include <functional>
 
 class QAbstractItemView;
 class QDragMoveEvent;
 class QDropEvent;
+class QMouseEvent;
+class QWidget;
 
 namespace kelvane {
 
 class ExplorerListModel;
+class FinderExplorerViewModel;
 class TreeFileNode;
 
 // What the explorer's list and icon grid share beyond their model.
@@ -23,6 +27,23 @@ void acceptFiles(QDragMoveEvent* event);
 // never deletes originals that the import skipped.
 void dropFiles(ExplorerListModel& model, QDropEvent* event);
 } // namespace ExplorerDrops
+
+// Opens an item from a double-click: a folder in the explorer (with history), anything else in
+// its default application. The double-click's first click has focused it.
+void openItem(FinderExplorerViewModel& model, const TreeFileNode& node);
+
+// A press on an item that may become a drag of that item's file.
+class PressedItem {
+public:
+    void press(const QPoint& origin, const QPersistentModelIndex& index);
+    void reset() { m_index = QPersistentModelIndex(); }
+    // Starts the drag once the pointer has moved far enough with the button down; true when it did.
+    bool dragIfMoved(QWidget* source, const QMouseEvent& event, ExplorerListModel& model, int pictureSide);
+
+private:
+    QPoint m_origin;
+    QPersistentModelIndex m_index;
+};
 
 // Keeps a rename field open on exactly the rows whose node is renaming (the view's delegate
 // makes the field).

@@ -54,7 +54,8 @@ QString caption(BatchAction action, bool inspectorShown) {
     return {};
 }
 
-void run(BatchAction action, FinderExplorerViewModel& model, const QStringList& targets) {
+void run(BatchAction action, FinderExplorerViewModel& model, const QStringList& targets,
+         const std::function<bool(int count)>& confirmStrip) {
     switch (action) {
     case BatchAction::setCreationDateFromFilename:
         model.syncCreationDateFromFilename(targets);
@@ -69,7 +70,8 @@ void run(BatchAction action, FinderExplorerViewModel& model, const QStringList& 
         model.setActiveBatchDateModal(BatchDateModalKind{BatchDateModalKind::Case::sequential, targets});
         return;
     case BatchAction::stripGPS:
-        model.stripGPSAndPrivacyEXIF(targets);
+        if (!targets.isEmpty() && confirmStrip && confirmStrip(static_cast<int>(targets.size())))
+            model.stripGPSAndPrivacyEXIF(targets);
         return;
     case BatchAction::toggleInspector:
         model.setShowEXIFInspector(!model.showEXIFInspector());

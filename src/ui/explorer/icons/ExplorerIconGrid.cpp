@@ -91,22 +91,11 @@ void ExplorerIconGrid::mousePressEvent(QMouseEvent* event) {
     m_model.setSelectedNodeURLs(next.selection);
     const int row = m_listModel->rowOf(node->url());
     if (row >= 0)
-        m_press = Press{event->position().toPoint(), QPersistentModelIndex(m_listModel->index(row, 0))};
+        m_press.press(event->position().toPoint(), QPersistentModelIndex(m_listModel->index(row, 0)));
 }
 
 void ExplorerIconGrid::mouseMoveEvent(QMouseEvent* event) {
-    if (!m_press || !(event->buttons() & Qt::LeftButton))
-        return;
-    if ((event->position().toPoint() - m_press->origin).manhattanLength() < QApplication::startDragDistance())
-        return;
-    const QPersistentModelIndex pressed = m_press->index;
-    m_press.reset();
-    const TreeFileNodePtr node = pressed.isValid() ? m_listModel->nodeAt(pressed.row()) : nullptr;
-    if (!node)
-        return;
-    const QImage image = pressed.data(Qt::DecorationRole).value<QImage>();
-    FileDragOut::start(this, node->url(), m_model.selectedNodeURLs(),
-                       image.isNull() ? QPixmap() : QPixmap::fromImage(image.scaled(48, 48, Qt::KeepAspectRatio)));
+    m_press.dragIfMoved(this, *event, *m_listModel, 48);
 }
 
 void ExplorerIconGrid::mouseReleaseEvent(QMouseEvent*) {
@@ -119,10 +108,7 @@ void ExplorerIconGrid::mouseDoubleClickEvent(QMouseEvent* event) {
         return;
     if (m_model.focusedURL() != node->url())
         mousePressEvent(event); // the double-click's first click selects and focuses the tile
-    if (node->isDirectory())
-        m_model.navigateTo(node->url(), true);
-    else
-        m_model.openSelectedWithDefaultApp(); // the first click focused this tile
+    openItem(m_model, *node);
 }
 
 void ExplorerIconGrid::keyPressEvent(QKeyEvent* event) {

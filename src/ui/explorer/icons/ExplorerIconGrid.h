@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/explorer/ExplorerViewSupport.h"
 #include "ui/explorer/list/ExplorerRowDelegate.h"
 
 #include <QListView>
@@ -46,11 +47,7 @@ private:
     ExplorerListModel* m_listModel = nullptr;
     IconTileDelegate* m_delegate = nullptr;
     RenameEditors* m_renameEditors = nullptr;
-    struct Press {
-        QPoint origin;
-        QPersistentModelIndex index;
-    };
-    std::optional<Press> m_press;
+    PressedItem m_press;
 };
 
 } // namespace kelvane

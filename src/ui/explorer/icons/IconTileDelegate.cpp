@@ -91,13 +91,7 @@ void IconTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 }
 
 QWidget* IconTileDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
-    auto* model = qobject_cast<const ExplorerListModel*>(index.model());
-    if (!model || !m_renameEditor)
-        return nullptr;
-    const TreeFileNodePtr node = model->nodeAt(index.row());
-    if (!node || !node->isRenaming())
-        return nullptr;
-    return m_renameEditor(node, m_settings.debugFileListFontSize(), parent);
+    return ExplorerRowDelegate::renameFieldFor(m_renameEditor, parent, index, m_settings.debugFileListFontSize());
 }
 
 void IconTileDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,

@@ -244,22 +244,11 @@ void ExplorerListView::mousePressEvent(QMouseEvent* event) {
     m_model.setSelectedNodeURLs(next.selection);
     const int row = m_listModel->rowOf(node->url());
     if (row >= 0)
-        m_press = Press{pos, QPersistentModelIndex(m_listModel->index(row, 0))};
+        m_press.press(pos, QPersistentModelIndex(m_listModel->index(row, 0)));
 }
 
 void ExplorerListView::mouseMoveEvent(QMouseEvent* event) {
-    if (!m_press || !(event->buttons() & Qt::LeftButton))
-        return;
-    if ((event->position().toPoint() - m_press->origin).manhattanLength() < QApplication::startDragDistance())
-        return;
-    const QPersistentModelIndex pressed = m_press->index;
-    m_press.reset();
-    const TreeFileNodePtr node = pressed.isValid() ? m_listModel->nodeAt(pressed.row()) : nullptr;
-    if (!node)
-        return;
-    const QImage image = pressed.data(Qt::DecorationRole).value<QImage>();
-    FileDragOut::start(this, node->url(), m_model.selectedNodeURLs(),
-                       image.isNull() ? QPixmap() : QPixmap::fromImage(image.scaled(32, 32, Qt::KeepAspectRatio)));
+    m_press.dragIfMoved(this, *event, *m_listModel, 32);
 }
 
 void ExplorerListView::mouseReleaseEvent(QMouseEvent* event) {
@@ -285,10 +274,7 @@ void ExplorerListView::mouseDoubleClickEvent(QMouseEvent* event) {
         return;
     if (m_model.focusedURL() != node->url())
         mousePressEvent(event); // the double-click's first click selects and focuses the row
-    if (node->isDirectory())
-        m_model.navigateTo(node->url(), true);
-    else
-        m_model.openSelectedWithDefaultApp(); // the first click focused this row
+    openItem(m_model, *node);
 }
 
 void ExplorerListView::keyPressEvent(QKeyEvent* event) {

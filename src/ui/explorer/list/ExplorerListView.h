@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/explorer/ExplorerViewSupport.h"
 #include "ui/explorer/list/ExplorerRowDelegate.h"
 
 #include <QPersistentModelIndex>
@@ -64,11 +65,7 @@ private:
     ExplorerListHeader* m_header = nullptr;
     ExplorerRowDelegate* m_delegate = nullptr;
     RenameEditors* m_renameEditors = nullptr;
-    struct Press {
-        QPoint origin;
-        QPersistentModelIndex index;
-    };
-    std::optional<Press> m_press;
+    PressedItem m_press;
     int m_savedScroll = 0;
 };
 

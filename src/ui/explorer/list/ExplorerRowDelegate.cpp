@@ -212,15 +212,20 @@ void ExplorerRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->restore();
 }
 
-QWidget* ExplorerRowDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                                           const QModelIndex& index) const {
+QWidget* ExplorerRowDelegate::renameFieldFor(const RenameEditorFactory& factory, QWidget* parent,
+                                             const QModelIndex& index, double fontSize) {
     auto* model = qobject_cast<const ExplorerListModel*>(index.model());
-    if (!model || !m_renameEditor)
+    if (!model || !factory)
         return nullptr;
     const TreeFileNodePtr node = model->nodeAt(index.row());
     if (!node || !node->isRenaming())
         return nullptr;
-    return m_renameEditor(node, m_settings.debugFileListFontSize(), parent);
+    return factory(node, fontSize, parent);
+}
+
+QWidget* ExplorerRowDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                           const QModelIndex& index) const {
+    return renameFieldFor(m_renameEditor, parent, index, m_settings.debugFileListFontSize());
 }
 
 void ExplorerRowDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,

@@ -35,6 +35,9 @@ public:
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override;
 
+    // The rename field for the item at `index` while it is renaming, else null.
+    static QWidget* renameFieldFor(const RenameEditorFactory& factory, QWidget* parent, const QModelIndex& index,
+                                   double fontSize);
     // The row's height: the font size plus the padding, at least 22 points.
     static int rowHeight(double fontSize, double padding);
     // Where the disclosure of a folder row sits in its name cell.
