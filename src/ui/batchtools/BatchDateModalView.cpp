@@ -1,0 +1,237 @@
+#include "ui/batchtools/BatchDateModalView.h"
+
+#include "core/explorer/metadata/MetadataModifier.h"
+#include "core/explorer/model/FinderExplorerViewModel.h"
+#include "platform/Clock.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace kelvane {
+
+namespace {
+
+QFont sized(double size, QFont::Weight weight = QFont::Normal) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPixelSize(static_cast<int>(std::lround(size)));
+    font.setWeight(weight);
+    return font;
+}
+
+QLabel* plain(const QString& text, const QFont& font) {
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    return label;
+}
+
+QSpinBox* stepper(const QString& prefix, int limit, const QString& name) {
+    auto* box = new QSpinBox;
+    box->setObjectName(name);
+    box->setAccessibleName(prefix.trimmed().chopped(1));
+    box->setPrefix(prefix);
+    box->setRange(-limit, limit);
+    box->setSingleStep(1);
+    box->setFont(sized(12));
+    return box;
+}
+
+} // namespace
+
+BatchDateModalView::BatchDateModalView(FinderExplorerViewModel& model, MetadataModifier& metadata,
+                                       const BatchDateModalKind& kind, QWidget* parent)
+    : QWidget(parent), m_model(model), m_metadata(metadata), m_kind(kind) {
+    setObjectName(QStringLiteral("batchDateDialog"));
+    setAccessibleName(BatchDates::title(kind.kind));
+    setFixedWidth(kWidth);
+    setAttribute(Qt::WA_StyledBackground, false);
+    const Clock* clock = model.dependencies().clock;
+    m_state = new BatchDateModalState(clock ? clock->now() : QDateTime::currentDateTime(), this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(18, 18, 18, 18);
+    layout->setSpacing(14);
+
+    auto* header = new QHBoxLayout;
+    QLabel* title = plain(BatchDates::title(kind.kind), sized(15, QFont::Bold));
+    title->setObjectName(QStringLiteral("batchDateTitle"));
+    header->addWidget(title);
+    header->addStretch();
+    m_count = plain(QString(), sized(11, QFont::DemiBold));
+    m_count->setObjectName(QStringLiteral("batchDateCount"));
+    m_count->setForegroundRole(QPalette::PlaceholderText);
+    header->addWidget(m_count);
+    layout->addLayout(header);
+
+    if (kind.kind == BatchDateModalKind::Case::shift)
+        layout->addWidget(buildShiftControls());
+    else if (kind.kind == BatchDateModalKind::Case::sequential)
+        layout->addWidget(buildSequentialControls());
+
+    m_preview = new QTreeWidget;
+    m_preview->setObjectName(QStringLiteral("batchDatePreview"));
+    m_preview->setAccessibleName(QStringLiteral("Preview"));
+    m_preview->setColumnCount(3);
+    m_preview->setHeaderHidden(true);
+    m_preview->setRootIsDecorated(false);
+    m_preview->setSelectionMode(QAbstractItemView::NoSelection);
+    m_preview->setFocusPolicy(Qt::NoFocus);
+    m_preview->setTextElideMode(Qt::ElideMiddle);
+    m_preview->header()->setStretchLastSection(false);
+    m_preview->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_preview->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    m_preview->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    m_preview->setFixedHeight(kind.kind == BatchDateModalKind::Case::filenamePreview ? 190 : 150);
+    layout->addWidget(m_preview);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* cancelButton = new QPushButton(QStringLiteral("Cancel"));
+    cancelButton->setObjectName(QStringLiteral("batchDateCancel"));
+    connect(cancelButton, &QPushButton::clicked, this, &BatchDateModalView::cancel);
+    buttons->addWidget(cancelButton);
+    m_apply = new QPushButton;
+    m_apply->setObjectName(QStringLiteral("batchDateApply"));
+    m_apply->setDefault(true);
+    connect(m_apply, &QPushButton::clicked, this, &BatchDateModalView::apply);
+    buttons->addWidget(m_apply);
+    layout->addLayout(buttons);
+
+    connect(m_state, &BatchDateModalState::changed, this, &BatchDateModalView::refresh);
+    connect(&model, &FinderExplorerViewModel::rootNodesChanged, this, &BatchDateModalView::refresh);
+    refresh();
+}
+
+QWidget* BatchDateModalView::buildShiftControls() {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(14);
+    QSpinBox* days = stepper(QStringLiteral("Days: "), BatchDateModalState::kMaxDays, QStringLiteral("batchDateDays"));
+    QSpinBox* hours =
+        stepper(QStringLiteral("Hours: "), BatchDateModalState::kMaxHours, QStringLiteral("batchDateHours"));
+    QSpinBox* minutes =
+        stepper(QStringLiteral("Mins: "), BatchDateModalState::kMaxMinutes, QStringLiteral("batchDateMinutes"));
+    connect(days, &QSpinBox::valueChanged, m_state, &BatchDateModalState::setShiftDays);
+    connect(hours, &QSpinBox::valueChanged, m_state, &BatchDateModalState::setShiftHours);
+    connect(minutes, &QSpinBox::valueChanged, m_state, &BatchDateModalState::setShiftMinutes);
+    layout->addWidget(days);
+    layout->addWidget(hours);
+    layout->addWidget(minutes);
+    layout->addStretch();
+    return row;
+}
+
+QWidget* BatchDateModalView::buildSequentialControls() {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(14);
+    auto* start = new QDateTimeEdit(m_state->seqStartDate().toLocalTime());
+    start->setObjectName(QStringLiteral("batchDateStart"));
+    start->setAccessibleName(QStringLiteral("Start:"));
+    start->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
+    start->setCalendarPopup(true);
+    connect(start, &QDateTimeEdit::dateTimeChanged, m_state, &BatchDateModalState::setSeqStartDate);
+    layout->addWidget(start);
+    QLabel* stepLabel = plain(QStringLiteral("Step:"), sized(12));
+    layout->addWidget(stepLabel);
+    auto* step = new QComboBox;
+    step->setObjectName(QStringLiteral("batchDateStep"));
+    step->setAccessibleName(QStringLiteral("Step:"));
+    step->setFixedWidth(120);
+    for (const BatchDates::StepChoice& choice : BatchDates::stepChoices())
+        step->addItem(choice.title, choice.seconds);
+    step->setCurrentIndex(step->findData(m_state->seqStepSeconds()));
+    stepLabel->setBuddy(step);
+    connect(step, &QComboBox::currentIndexChanged, this,
+            [this, step](int index) { m_state->setSeqStepSeconds(step->itemData(index).toInt()); });
+    layout->addWidget(step);
+    layout->addStretch();
+    return row;
+}
+
+void BatchDateModalView::refresh() {
+    m_files = BatchDates::expandFiles(m_kind.urls);
+    m_count->setText(QStringLiteral("%1 file(s)").arg(m_files.size()));
+    const BatchDates::Inspect inspect = [this](const QString& path) { return m_metadata.inspectEXIF(path); };
+    QList<BatchDatePreviewRow> rows;
+    int matched = 0;
+    switch (m_kind.kind) {
+    case BatchDateModalKind::Case::shift:
+        rows = BatchDates::shiftPreview(m_files, m_state->offsetSeconds(), inspect);
+        break;
+    case BatchDateModalKind::Case::sequential:
+        rows = BatchDates::sequentialPreview(m_files, m_state->seqStartDate(), m_state->seqStepSeconds(), inspect);
+        break;
+    case BatchDateModalKind::Case::filenamePreview: {
+        const BatchDates::NamePreview names = BatchDates::namePreview(m_files, inspect);
+        rows = names.rows;
+        matched = names.matched;
+        break;
+    }
+    }
+    m_apply->setText(BatchDates::applyTitle(m_kind.kind, matched));
+
+    m_preview->clear();
+    const bool names = m_kind.kind == BatchDateModalKind::Case::filenamePreview;
+    QColor secondary = palette().color(QPalette::Text);
+    secondary.setAlphaF(0.6f);
+    for (const BatchDatePreviewRow& row : std::as_const(rows)) {
+        auto* item = new QTreeWidgetItem(m_preview, {row.name, row.before, QStringLiteral("\u2192  ") + row.after});
+        item->setFont(0, sized(11, QFont::Medium));
+        item->setFont(1, sized(10.5));
+        item->setForeground(1, secondary);
+        item->setFont(2, sized(10.5, QFont::DemiBold));
+        if (names)
+            item->setForeground(2, row.matched ? QColor(52, 199, 89) : secondary);
+        else
+            item->setForeground(2, palette().color(QPalette::Highlight));
+    }
+}
+
+void BatchDateModalView::apply() {
+    BatchDates::apply(m_kind.kind, m_files, *m_state, m_model, m_metadata);
+}
+
+void BatchDateModalView::cancel() {
+    m_model.setActiveBatchDateModal(std::nullopt);
+}
+
+void BatchDateModalView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        cancel();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void BatchDateModalView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath shape;
+    shape.addRoundedRect(card, 16, 16);
+    QColor fill = palette().color(QPalette::Window);
+    fill.setAlphaF(0.97f);
+    painter.fillPath(shape, fill);
+    QColor stroke(Qt::white);
+    stroke.setAlphaF(0.18f);
+    painter.setPen(QPen(stroke, 1));
+    painter.drawPath(shape);
+}
+
+} // namespace kelvane

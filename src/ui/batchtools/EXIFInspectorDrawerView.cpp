@@ -1,0 +1,305 @@
+#include "ui/batchtools/EXIFInspectorDrawerView.h"
+
+#include "core/explorer/metadata/MetadataModifier.h"
+#include "core/explorer/model/FinderExplorerViewModel.h"
+#include "platform/Workspace.h"
+#include "ui/batchtools/StripConfirmation.h"
+
+#include <QFontDatabase>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace kelvane {
+
+namespace {
+
+QFont sized(double size, QFont::Weight weight = QFont::Normal) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPixelSize(static_cast<int>(std::lround(size)));
+    font.setWeight(weight);
+    return font;
+}
+
+QLabel* plain(const QString& text, const QFont& font, bool secondary, QWidget* parent = nullptr) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    if (secondary) {
+        QPalette palette = label->palette();
+        QColor color = palette.color(QPalette::WindowText);
+        color.setAlphaF(0.6f);
+        palette.setColor(QPalette::WindowText, color);
+        label->setPalette(palette);
+    }
+    return label;
+}
+
+void clearLayout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget())
+            widget->deleteLater();
+        if (QLayout* inner = item->layout()) {
+            clearLayout(inner);
+            inner->deleteLater();
+        }
+        delete item;
+    }
+}
+
+} // namespace
+
+EXIFInspectorDrawerView::EXIFInspectorDrawerView(FinderExplorerViewModel& model, MetadataModifier& metadata,
+                                                 Workspace& workspace, QWidget* parent)
+    : QWidget(parent), m_model(model), m_metadata(metadata), m_workspace(workspace),
+      m_cache([&metadata](const QString& path) { return metadata.inspectEXIF(path); }) {
+    setObjectName(QStringLiteral("exifInspectorDrawer"));
+    setAccessibleName(QStringLiteral("EXIF & GPS Inspector"));
+    setFixedWidth(kWidth);
+    setAutoFillBackground(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(12, 10, 12, 10);
+    auto* icon = new QLabel;
+    icon->setPixmap(QIcon::fromTheme(QStringLiteral("camera-photo")).pixmap(14, 14));
+    header->addWidget(icon);
+    header->addWidget(plain(QStringLiteral("EXIF & GPS Inspector"), sized(12, QFont::DemiBold), false));
+    header->addStretch();
+    auto* close = new QToolButton;
+    close->setObjectName(QStringLiteral("exifInspectorClose"));
+    close->setAccessibleName(QStringLiteral("Close Inspector"));
+    close->setToolTip(QStringLiteral("Close Inspector"));
+    close->setAutoRaise(true);
+    close->setIcon(QIcon::fromTheme(QStringLiteral("window-close")));
+    if (close->icon().isNull())
+        close->setText(QStringLiteral("\u2715"));
+    connect(close, &QToolButton::clicked, this, [this] { m_model.setShowEXIFInspector(false); });
+    header->addWidget(close);
+    layout->addLayout(header);
+    addDivider(layout);
+
+    m_pages = new QStackedWidget;
+    auto* empty = new QWidget;
+    auto* emptyLayout = new QVBoxLayout(empty);
+    emptyLayout->addStretch();
+    auto* emptyIcon = new QLabel;
+    emptyIcon->setAlignment(Qt::AlignCenter);
+    emptyIcon->setPixmap(QIcon::fromTheme(QStringLiteral("image-x-generic")).pixmap(28, 28));
+    emptyLayout->addWidget(emptyIcon);
+    QLabel* emptyText = plain(QStringLiteral("Select a file to inspect EXIF & GPS"), sized(11.5), true);
+    emptyText->setObjectName(QStringLiteral("exifInspectorEmpty"));
+    emptyText->setAlignment(Qt::AlignCenter);
+    emptyText->setWordWrap(true);
+    emptyLayout->addWidget(emptyText);
+    emptyLayout->addStretch();
+    m_pages->addWidget(empty);
+
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_body = new QWidget;
+    auto* bodyLayout = new QVBoxLayout(m_body);
+    bodyLayout->setContentsMargins(12, 12, 12, 12);
+    bodyLayout->setSpacing(14);
+    scroll->setWidget(m_body);
+    m_pages->addWidget(scroll);
+    layout->addWidget(m_pages, 1);
+
+    // Redrawn on the changes that can change what it shows; the cache keeps files from being
+    // read again unless they changed.
+    auto update = [this] { refresh(); };
+    connect(&model, &FinderExplorerViewModel::focusedURLChanged, this, update);
+    connect(&model, &FinderExplorerViewModel::selectedNodeURLsChanged, this, update);
+    connect(&model, &FinderExplorerViewModel::rootNodesChanged, this, update);
+    connect(&model, &FinderExplorerViewModel::statusMessageChanged, this, [this] {
+        m_cache.clear(); // a strip or a date tool reported: read afresh
+        refresh();
+    });
+    refresh();
+}
+
+void EXIFInspectorDrawerView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    refresh();
+}
+
+void EXIFInspectorDrawerView::refresh() {
+    const QString target = inspectedPath(m_model.focusedURL(), m_model.selectedNodeURLs());
+    if (target.isEmpty()) {
+        m_inspected.clear();
+        m_content = {};
+        m_pages->setCurrentIndex(0);
+        return;
+    }
+    const FileEXIFInfo info = m_cache.info(target, m_refreshTick);
+    const EXIFInspectorContent content = EXIFInspectorContent::from(info);
+    const bool same = target == m_inspected && content.fileName == m_content.fileName &&
+                      content.timestamps == m_content.timestamps && content.camera == m_content.camera &&
+                      content.coordinates == m_content.coordinates && content.sizeText == m_content.sizeText &&
+                      content.dimensions == m_content.dimensions && m_pages->currentIndex() == 1;
+    m_inspected = target;
+    m_info = info;
+    m_content = content;
+    m_pages->setCurrentIndex(1);
+    if (!same)
+        rebuild();
+}
+
+void EXIFInspectorDrawerView::addDivider(QVBoxLayout* layout) {
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    QPalette palette = line->palette();
+    QColor color = palette.color(QPalette::WindowText);
+    color.setAlphaF(0.2f);
+    palette.setColor(QPalette::WindowText, color);
+    line->setPalette(palette);
+    layout->addWidget(line);
+}
+
+void EXIFInspectorDrawerView::addSectionHeading(QVBoxLayout* layout, const QString& text, QWidget* badge) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(6);
+    row->addWidget(plain(text, sized(9.5, QFont::Bold), true));
+    if (badge)
+        row->addWidget(badge);
+    row->addStretch();
+    layout->addLayout(row);
+}
+
+void EXIFInspectorDrawerView::addRow(QVBoxLayout* layout, const EXIFRow& row) {
+    auto* line = new QHBoxLayout;
+    line->setSpacing(6);
+    QLabel* label = plain(row.label, sized(10.5), true);
+    label->setFixedWidth(82);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QLabel* value = plain(row.value, sized(10.5, QFont::Medium), false);
+    value->setObjectName(QStringLiteral("exifValue:") + row.label);
+    value->setWordWrap(true);
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    if (row.highlight) {
+        QPalette palette = value->palette();
+        palette.setColor(QPalette::WindowText, QColor(255, 149, 0));
+        value->setPalette(palette);
+    }
+    line->addWidget(label, 0, Qt::AlignTop);
+    line->addWidget(value, 1);
+    layout->addLayout(line);
+}
+
+void EXIFInspectorDrawerView::rebuild() {
+    auto* layout = static_cast<QVBoxLayout*>(m_body->layout());
+    clearLayout(layout);
+
+    // The file.
+    auto* file = new QVBoxLayout;
+    file->setSpacing(4);
+    QLabel* name = plain(fontMetrics().elidedText(m_content.fileName, Qt::ElideMiddle, 2 * (kWidth - 24)),
+                         sized(12.5, QFont::DemiBold), false);
+    name->setObjectName(QStringLiteral("exifFileName"));
+    name->setWordWrap(true);
+    file->addWidget(name);
+    auto* facts = new QHBoxLayout;
+    facts->setSpacing(8);
+    if (!m_content.dimensions.isEmpty())
+        facts->addWidget(plain(m_content.dimensions, sized(10.5), true));
+    facts->addWidget(plain(m_content.sizeText, sized(10.5), true));
+    facts->addStretch();
+    file->addLayout(facts);
+    layout->addLayout(file);
+    addDivider(layout);
+
+    if (!m_content.camera.isEmpty()) {
+        auto* camera = new QVBoxLayout;
+        camera->setSpacing(6);
+        addSectionHeading(camera, QStringLiteral("CAMERA & EXPOSURE"));
+        for (const EXIFRow& row : std::as_const(m_content.camera))
+            addRow(camera, row);
+        layout->addLayout(camera);
+        addDivider(layout);
+    }
+
+    auto* times = new QVBoxLayout;
+    times->setSpacing(6);
+    QLabel* badge = nullptr;
+    if (m_content.dateMismatch) {
+        badge = plain(QStringLiteral("MISMATCH"), sized(8.5, QFont::Bold), false);
+        badge->setObjectName(QStringLiteral("exifMismatchBadge"));
+        badge->setStyleSheet(QStringLiteral("color: rgb(255,149,0); background: rgba(255,149,0,64);"
+                                            "border-radius: 6px; padding: 1px 5px;"));
+    }
+    addSectionHeading(times, QStringLiteral("TIMESTAMPS"), badge);
+    for (const EXIFRow& row : std::as_const(m_content.timestamps))
+        addRow(times, row);
+    if (m_content.dateMismatch) {
+        auto* sync = new QPushButton(QStringLiteral("Sync File Dates to EXIF Date"));
+        sync->setObjectName(QStringLiteral("exifSyncDates"));
+        sync->setDefault(true);
+        connect(sync, &QPushButton::clicked, this, &EXIFInspectorDrawerView::syncDatesToEXIF);
+        times->addSpacing(2);
+        times->addWidget(sync, 0, Qt::AlignLeft);
+    }
+    layout->addLayout(times);
+    addDivider(layout);
+
+    auto* place = new QVBoxLayout;
+    place->setSpacing(8);
+    addSectionHeading(place, QStringLiteral("LOCATION & PRIVACY"));
+    if (!m_content.coordinates) {
+        QLabel* none = plain(QStringLiteral("No GPS coordinates embedded."), sized(11), true);
+        none->setObjectName(QStringLiteral("exifNoGPS"));
+        place->addWidget(none);
+    } else {
+        QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        mono.setPixelSize(11);
+        QLabel* coordinates = plain(*m_content.coordinates, mono, true);
+        coordinates->setObjectName(QStringLiteral("exifCoordinates"));
+        coordinates->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        place->addWidget(coordinates);
+        // No map tiles are fetched: the place opens in the desktop's map application.
+        auto* map = new QPushButton(QStringLiteral("Open in Map"));
+        map->setObjectName(QStringLiteral("exifOpenInMap"));
+        map->setIcon(QIcon::fromTheme(QStringLiteral("mark-location")));
+        const QUrl link = *m_content.mapLink;
+        connect(map, &QPushButton::clicked, this, [this, link] { m_workspace.openUrl(link); });
+        place->addWidget(map, 0, Qt::AlignLeft);
+    }
+    auto* strip = new QPushButton(QStringLiteral("Strip GPS / Privacy EXIF"));
+    strip->setObjectName(QStringLiteral("exifStripGPS"));
+    strip->setIcon(QIcon::fromTheme(QStringLiteral("edit-clear")));
+    connect(strip, &QPushButton::clicked, this, &EXIFInspectorDrawerView::stripGPS);
+    place->addWidget(strip);
+    layout->addLayout(place);
+    layout->addStretch();
+}
+
+void EXIFInspectorDrawerView::syncDatesToEXIF() {
+    if (m_inspected.isEmpty() || !m_info.exifDateOriginal)
+        return;
+    m_metadata.applyDate(*m_info.exifDateOriginal, m_inspected);
+    ++m_refreshTick;
+    m_model.loadRootNodes(true);
+    refresh();
+}
+
+void EXIFInspectorDrawerView::stripGPS() {
+    const QStringList targets = stripTargets(m_model.selectedNodeURLs(), m_inspected);
+    if (!StripConfirmation::confirmAndStrip(this, m_model, targets))
+        return;
+    ++m_refreshTick;
+    refresh();
+}
+
+} // namespace kelvane

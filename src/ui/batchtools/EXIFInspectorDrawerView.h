@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/batchtools/EXIFInspectorContent.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace kelvane {
+
+class FinderExplorerViewModel;
+class MetadataModifier;
+class Workspace;
+
+// The EXIF and GPS inspector at the trailing edge of the explorer: the focused file's size and
+// pixel size, camera and exposure, its capture and file dates with the mismatch badge and a sync
+// button, its GPS position with a link that opens it in a map application, and the strip button.
+// Readings are cached per file until the file or the refresh tick changes.
+class EXIFInspectorDrawerView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 280;
+
+    EXIFInspectorDrawerView(FinderExplorerViewModel& model, MetadataModifier& metadata, Workspace& workspace,
+                            QWidget* parent = nullptr);
+
+    // The file shown; empty for the empty state.
+    const QString& inspected() const { return m_inspected; }
+    const EXIFInspectorContent& content() const { return m_content; }
+    int refreshTick() const { return m_refreshTick; }
+    const EXIFInspectorCache& cache() const { return m_cache; }
+
+    // Sets the file dates to the capture date, then shows the file again.
+    void syncDatesToEXIF();
+    // Strips the selection, else the inspected file, after the confirmation.
+    void stripGPS();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void refresh();
+    void rebuild();
+    void addSectionHeading(QVBoxLayout* layout, const QString& text, QWidget* badge = nullptr);
+    void addRow(QVBoxLayout* layout, const EXIFRow& row);
+    void addDivider(QVBoxLayout* layout);
+
+    FinderExplorerViewModel& m_model;
+    MetadataModifier& m_metadata;
+    Workspace& m_workspace;
+    EXIFInspectorCache m_cache;
+    int m_refreshTick = 0;
+    QString m_inspected;
+    FileEXIFInfo m_info;
+    EXIFInspectorContent m_content;
+    QStackedWidget* m_pages = nullptr;
+    QWidget* m_body = nullptr;
+};
+
+} // namespace kelvane

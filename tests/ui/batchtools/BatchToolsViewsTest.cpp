@@ -1,0 +1,142 @@
+#include "core/explorer/ExplorerFixture.h"
+#include "core/explorer/MetadataFixtures.h"
+#include "core/explorer/metadata/MetadataModifier.h"
+#include "support/FakeWorkspace.h"
+#include "ui/batchtools/BatchDateModalView.h"
+#include "ui/batchtools/EXIFInspectorDrawerView.h"
+#include "ui/batchtools/StripConfirmation.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace kelvane;
+using namespace kelvane::test;
+
+namespace {
+
+QDateTime local(int y, int m, int d, int h, int min, int s) {
+    return QDateTime(QDate(y, m, d), QTime(h, min, s));
+}
+
+class BatchToolViews : public ExplorerFixture {
+protected:
+    void TearDown() override { StripConfirmation::setPrompt({}); }
+
+    FakeWorkspace workspace;
+    MetadataModifier metadata{FileOps::system(), ProcessRunner::system(), &locateExifTool};
+};
+
+} // namespace
+
+TEST_F(BatchToolViews, TheDrawerShowsTheEmptyStateWithoutAFileAndOpensThePlaceInAMap) {
+    const QString folder = dir("drawer");
+    const QString plain = writeFile(folder + "/notes.txt", "hello");
+    auto model = modelAt(folder);
+    model->setFocusedURL(QString());
+    model->setSelectedNodeURLs({});
+    EXIFInspectorDrawerView drawer(*model, metadata, workspace);
+    drawer.show();
+    EXPECT_TRUE(drawer.inspected().isEmpty());
+    EXPECT_TRUE(drawer.findChild<QLabel*>("exifInspectorEmpty")->isVisible());
+
+    model->setSelectedNodeURLs({plain});
+    EXPECT_EQ(drawer.inspected(), plain);
+    EXPECT_TRUE(drawer.findChild<QLabel*>("exifNoGPS"));
+    const int reads = drawer.cache().reads();
+    model->setStatusMessage("Ready"); // unrelated model changes do not read the file again...
+    model->setLastClickedURL(plain);
+    model->setIsSearchActive(true);
+    EXPECT_LE(drawer.cache().reads(), reads + 1); // ...beyond the status line's one refresh
+
+    QTest::mouseClick(drawer.findChild<QToolButton*>("exifInspectorClose"), Qt::LeftButton);
+    EXPECT_FALSE(model->showEXIFInspector());
+}
+
+TEST_F(BatchToolViews, ARealPhotoSyncsShiftsOnceAndStripsOnlyAfterTheConfirmation) {
+    REQUIRE_EXIFTOOL();
+    const QString folder = dir("real");
+    const QString photo = makeJpeg(folder + "/photo.jpg", 16, 8);
+    writeTags(photo, {"-DateTimeOriginal=2021:05:04 10:00:00", "-Make=Kodak", "-Model=DC40", "-GPSLatitude=10",
+                      "-GPSLatitudeRef=N", "-GPSLongitude=20", "-GPSLongitudeRef=W"});
+    ASSERT_TRUE(FileOps::system().setFileTimes(photo, local(2022, 1, 1, 0, 0, 0), local(2022, 1, 1, 0, 0, 0)));
+    const QImage pixels(photo);
+    auto model = modelAt(folder);
+    model->setFocusedURL(photo);
+
+    EXIFInspectorDrawerView drawer(*model, metadata, workspace);
+    drawer.show();
+    ASSERT_EQ(drawer.inspected(), photo);
+    EXPECT_TRUE(drawer.content().dateMismatch);
+    EXPECT_TRUE(drawer.findChild<QLabel*>("exifMismatchBadge"));
+    EXPECT_EQ(drawer.content().coordinates, "10.00000, -20.00000");
+    QTest::mouseClick(drawer.findChild<QPushButton*>("exifOpenInMap"), Qt::LeftButton);
+    ASSERT_EQ(workspace.opened.size(), 1);
+    EXPECT_EQ(workspace.opened.first().scheme(), "geo");
+
+    // Sync: the file date becomes the capture date and the badge goes.
+    QTest::mouseClick(drawer.findChild<QPushButton*>("exifSyncDates"), Qt::LeftButton);
+    EXPECT_EQ(QFileInfo(photo).lastModified(), local(2021, 5, 4, 10, 0, 0));
+    EXPECT_FALSE(drawer.content().dateMismatch);
+
+    // +1 day on the photo chosen together with its folder: applied once.
+    BatchDateModalView dialog(*model, metadata,
+                              BatchDateModalKind{BatchDateModalKind::Case::shift, {photo, folder}});
+    EXPECT_EQ(dialog.files(), QStringList{photo});
+    dialog.findChild<QSpinBox*>("batchDateDays")->setValue(1);
+    ASSERT_EQ(dialog.preview()->topLevelItemCount(), 1);
+    EXPECT_EQ(dialog.preview()->topLevelItem(0)->text(1), "2021-05-04 10:00:00");
+    QTest::mouseClick(dialog.applyButton(), Qt::LeftButton);
+    EXPECT_EQ(model->statusMessage(), "Shifted dates on 1 file(s)");
+    EXPECT_EQ(readTag(photo, "DateTimeOriginal"), "2021:05:05 10:00:00");
+    EXPECT_EQ(QFileInfo(photo).lastModified(), local(2021, 5, 5, 10, 0, 0));
+
+    // Strip asks first, naming the count; no means nothing is rewritten.
+    QStringList asked;
+    bool answer = false;
+    StripConfirmation::setPrompt([&](QWidget*, const QString& question) {
+        asked << question;
+        return answer;
+    });
+    model->setSelectedNodeURLs({photo});
+    drawer.stripGPS();
+    EXPECT_EQ(asked, QStringList{"Strip GPS and privacy metadata from 1 file?"});
+    EXPECT_TRUE(metadata.inspectEXIF(photo).hasGPS());
+
+    answer = true;
+    QTest::mouseClick(drawer.findChild<QPushButton*>("exifStripGPS"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return model->statusMessage() == "Stripped GPS & privacy metadata from 1 file(s)"; }, 30000));
+    const FileEXIFInfo stripped = metadata.inspectEXIF(photo);
+    EXPECT_FALSE(stripped.hasGPS());
+    EXPECT_EQ(stripped.cameraMake, "Kodak");
+    EXPECT_EQ(stripped.exifDateOriginal, local(2021, 5, 5, 10, 0, 0));
+    EXPECT_EQ(QFileInfo(photo).lastModified(), local(2021, 5, 5, 10, 0, 0));
+    EXPECT_EQ(QImage(photo), pixels);
+    EXPECT_FALSE(drawer.content().coordinates); // the drawer read the stripped file
+}
+
+TEST_F(BatchToolViews, TheDialogPreviewsThirtyOfFortyAndCancelCloses) {
+    const QString folder = dir("forty");
+    for (int i = 0; i < 40; ++i)
+        writeFile(folder + QStringLiteral("/IMG_%1.jpg").arg(i));
+    auto model = modelAt(folder);
+    const BatchDateModalKind kind{BatchDateModalKind::Case::sequential, {folder}};
+    model->setActiveBatchDateModal(kind);
+    BatchDateModalView dialog(*model, metadata, kind);
+    dialog.show();
+    EXPECT_EQ(dialog.width(), 560);
+    EXPECT_EQ(dialog.findChild<QLabel*>("batchDateCount")->text(), "40 file(s)");
+    EXPECT_EQ(dialog.findChild<QLabel*>("batchDateTitle")->text(), "Sequential Timestamping");
+    EXPECT_EQ(dialog.preview()->topLevelItemCount(), 30);
+    EXPECT_EQ(dialog.preview()->topLevelItem(1)->text(0), "IMG_1.jpg");
+    EXPECT_EQ(dialog.preview()->topLevelItem(2)->text(0), "IMG_2.jpg");
+    EXPECT_EQ(dialog.applyButton()->text(), "Apply Sequential Dates");
+    QTest::mouseClick(dialog.findChild<QPushButton*>("batchDateCancel"), Qt::LeftButton);
+    EXPECT_FALSE(model->activeBatchDateModal());
+}
