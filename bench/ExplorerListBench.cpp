@@ -24,7 +24,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 using namespace kelvane;
@@ -56,6 +59,12 @@ double residentMiB() {
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields[1].toDouble() * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0)
                              : 0;
+}
+
+double threadCpuMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 struct Explorer {
@@ -96,18 +105,27 @@ void BM_ScrollListByPages(benchmark::State& state) {
     const double loaded = residentMiB();
 
     QScrollBar* bar = view.verticalScrollBar();
-    double worstMs = 0;
-    qint64 frames = 0;
+    // Wall time suffers from whatever else the machine runs; the thread's own CPU time is the
+    // frame's cost.
+    QList<double> cpuMs;
+    double worstWallMs = 0;
     for (auto _ : state) {
         QElapsedTimer frame;
         frame.start();
+        const double cpuBefore = threadCpuMs();
         const int next = bar->value() >= bar->maximum() ? 0 : std::min(bar->maximum(), bar->value() + bar->pageStep());
         bar->setValue(next);
         view.viewport()->repaint();
-        worstMs = std::max(worstMs, static_cast<double>(frame.nsecsElapsed()) / 1e6);
-        ++frames;
+        cpuMs.append(threadCpuMs() - cpuBefore);
+        worstWallMs = std::max(worstWallMs, static_cast<double>(frame.nsecsElapsed()) / 1e6);
     }
-    state.counters["worst_frame_ms"] = worstMs;
+    std::sort(cpuMs.begin(), cpuMs.end());
+    if (!cpuMs.isEmpty()) {
+        state.counters["cpu_frame_ms_median"] = cpuMs.at(cpuMs.size() / 2);
+        state.counters["cpu_frame_ms_p99"] = cpuMs.at(cpuMs.size() * 99 / 100);
+        state.counters["cpu_frame_ms_worst"] = cpuMs.last();
+    }
+    state.counters["wall_frame_ms_worst"] = worstWallMs;
     state.counters["rss_MiB_with_rows"] = loaded;
     state.counters["rss_MiB_growth"] = loaded - before;
     FolderSizeWalk::queue().waitForDone();

@@ -25,6 +25,7 @@ ExplorerListModel::ExplorerListModel(FinderExplorerViewModel& model, Options opt
 
     connect(&model, &FinderExplorerViewModel::rootNodesChanged, this, [this] {
         m_facts.clear(); // a load made new nodes: their facts are read afresh
+        m_texts.clear();
         rebuild();
     });
     connect(&model, &FinderExplorerViewModel::treeRevisionChanged, this, &ExplorerListModel::rebuild);
@@ -36,6 +37,7 @@ ExplorerListModel::ExplorerListModel(FinderExplorerViewModel& model, Options opt
     if (!options.singleColumn)
         connect(&m_settings, &AppSettings::columnOrderChanged, this, &ExplorerListModel::columnsChanged);
     connect(&m_settings, &AppSettings::appLanguageChanged, this, [this] {
+        m_texts.clear();
         refreshAll();
         if (!m_columns.isEmpty())
             emit headerDataChanged(Qt::Horizontal, 0, static_cast<int>(m_columns.size()) - 1);
@@ -64,6 +66,7 @@ void ExplorerListModel::rebuild() {
     }
     beginResetModel();
     m_display = std::move(next);
+    m_texts.clear();
     m_rowsOfNode.clear();
     for (int i = 0; i < m_display.rows.size(); ++i) {
         if (m_display.rows[i].node)
@@ -74,6 +77,7 @@ void ExplorerListModel::rebuild() {
 
 void ExplorerListModel::columnsChanged() {
     beginResetModel();
+    m_texts.clear();
     m_columns = m_settings.columnOrder();
     endResetModel();
 }
@@ -90,6 +94,7 @@ void ExplorerListModel::selectionChanged() {
 }
 
 void ExplorerListModel::nodeChanged(TreeFileNode* node) {
+    m_texts.remove(node);
     const auto it = m_rowsOfNode.constFind(node);
     if (it == m_rowsOfNode.constEnd())
         return;
@@ -193,9 +198,9 @@ QVariant ExplorerListModel::nodeData(const ListDisplayRow& row, int column, int 
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return cellCandidates(columnId, node, m_model, m_facts).value(0);
+        return candidates(node, column).value(0);
     case CandidatesRole:
-        return cellCandidates(columnId, node, m_model, m_facts);
+        return candidates(node, column);
     case Qt::DecorationRole:
         if (column == 0 || ListColumns::cellKind(columnId) == ListCellKind::name)
             return m_images ? m_images(node) : QImage();
@@ -223,6 +228,17 @@ QVariant ExplorerListModel::nodeData(const ListDisplayRow& row, int column, int 
     default:
         return {};
     }
+}
+
+const QStringList& ExplorerListModel::candidates(const TreeFileNode& node, int column) const {
+    constexpr qsizetype kKeptNodes = 4096; // a few screens' worth, not every row ever scrolled past
+    if (m_texts.size() > kKeptNodes && !m_texts.contains(&node))
+        m_texts.clear();
+    QHash<int, QStringList>& texts = m_texts[&node];
+    const auto it = texts.constFind(column);
+    if (it != texts.constEnd())
+        return *it;
+    return *texts.insert(column, cellCandidates(m_columns.at(column), node, m_model, m_facts));
 }
 
 QVariant ExplorerListModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -96,6 +96,7 @@ private:
     QVariant nodeData(const ListDisplayRow& row, int column, int role) const;
     QVariant sectionData(const ListDisplayRow& row, int column, int role) const;
     bool isSelected(const TreeFileNode& node) const;
+    const QStringList& candidates(const TreeFileNode& node, int column) const;
 
     FinderExplorerViewModel& m_model;
     AppSettings& m_settings;
@@ -105,6 +106,8 @@ private:
     ListDisplay m_display;
     QHash<const TreeFileNode*, QList<int>> m_rowsOfNode;
     mutable RowFactsCache m_facts;
+    // Cell texts by node and column: formatting dates is the costly part of drawing a row.
+    mutable QHash<const TreeFileNode*, QHash<int, QStringList>> m_texts;
 };
 
 } // namespace kelvane

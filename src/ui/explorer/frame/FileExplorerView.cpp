@@ -1,16 +1,23 @@
 #include "ui/explorer/frame/FileExplorerView.h"
 
+#include "core/explorer/metadata/MetadataModifier.h"
 #include "core/explorer/model/FinderExplorerViewModel.h"
 #include "core/explorer/thumbnails/FastFileThumbnailCache.h"
 #include "core/settings/AppSettings.h"
 #include "platform/StandardFolders.h"
+#include "platform/Workspace.h"
+#include "ui/batchtools/BatchDateModalView.h"
+#include "ui/batchtools/EXIFInspectorDrawerView.h"
 #include "ui/explorer/columns/ColumnBrowserView.h"
 #include "ui/explorer/content/ExplorerContentView.h"
 #include "ui/explorer/frame/ExplorerDialogOverlay.h"
 #include "ui/explorer/frame/ExplorerKeyboardHandlerView.h"
 #include "ui/explorer/frame/LiveDebugHUDView.h"
 #include "ui/explorer/frame/TitleHoverState.h"
+#include "ui/explorer/icons/ExplorerIconGrid.h"
+#include "ui/explorer/list/ExplorerListView.h"
 #include "ui/explorer/preview/PreviewImageLoader.h"
+#include "ui/explorer/rename/InlineRenameTextField.h"
 #include "ui/explorer/sidebar/ExplorerSidebar.h"
 #include "ui/explorer/statusbar/ExplorerStatusBar.h"
 #include "ui/explorer/statusbar/StatusBarTexts.h"
@@ -111,6 +118,24 @@ void FileExplorerView::installViews() {
     auto thumbnail = [](const QString& path) { return FastFileThumbnailCache::shared().image(path); };
     m_content->setModeView(QStringLiteral("Columns"),
                            new ColumnBrowserView(m_model, m_settings, PreviewImageLoader::shared(), thumbnail));
+
+    const ExplorerRowDelegate::RenameEditorFactory renameField = [](const TreeFileNodePtr& node, double fontSize,
+                                                                     QWidget* parent) -> QWidget* {
+        return makeRenameField(node, fontSize, parent);
+    };
+    auto* list = new ExplorerListView(m_model);
+    list->rowDelegate()->setRenameEditorFactory(renameField);
+    m_content->setModeView(QStringLiteral("List"), list);
+    auto* icons = new ExplorerIconGrid(m_model);
+    icons->setRenameEditorFactory(renameField);
+    m_content->setModeView(QStringLiteral("Icons"), icons);
+
+    m_content->setDrawerFactory([this](QWidget* parent) -> QWidget* {
+        return new EXIFInspectorDrawerView(m_model, MetadataModifier::shared(), Workspace::system(), parent);
+    });
+    setBatchDateDialogFactory([this](const BatchDateModalKind& kind, QWidget* parent) -> QWidget* {
+        return new BatchDateModalView(m_model, MetadataModifier::shared(), kind, parent);
+    });
 }
 
 ExplorerDialogOverlay* FileExplorerView::powerRenameOverlay() const {

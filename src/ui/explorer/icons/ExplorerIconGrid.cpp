@@ -39,7 +39,8 @@ ExplorerIconGrid::ExplorerIconGrid(FinderExplorerViewModel& model, QWidget* pare
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     setDropIndicatorShown(false);
-    setFocusPolicy(Qt::ClickFocus);
+    // The explorer's key interceptor keeps the keyboard: a click here must not take it away.
+    setFocusPolicy(Qt::NoFocus);
     const int padding = static_cast<int>(IconGridLayout::kPadding);
     setViewportMargins(padding, padding, padding, 0);
     m_renameEditors = new RenameEditors(*this, *m_listModel, [] { return 0; });

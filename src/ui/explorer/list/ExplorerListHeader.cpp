@@ -45,6 +45,7 @@ ExplorerListHeader::ExplorerListHeader(FinderExplorerViewModel& model, QWidget* 
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setFocusPolicy(Qt::NoFocus);
 
     auto repaint = [this] { viewport()->update(); };
     connect(&model, &FinderExplorerViewModel::sortColumnChanged, this, repaint);

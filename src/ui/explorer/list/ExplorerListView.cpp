@@ -51,7 +51,8 @@ ExplorerListView::ExplorerListView(FinderExplorerViewModel& model, QWidget* pare
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     setDropIndicatorShown(false);
-    setFocusPolicy(Qt::ClickFocus);
+    // The explorer's key interceptor keeps the keyboard: a click here must not take it away.
+    setFocusPolicy(Qt::NoFocus);
     setMouseTracking(false);
 
     connect(m_listModel, &QAbstractItemModel::modelAboutToBeReset, this,

@@ -17,6 +17,7 @@ namespace kelvane {
 
 namespace {
 constexpr int kIndentPerLevel = 16;
+constexpr int kRowInset = 6; // the row's rounded background starts 6 points in
 constexpr int kDisclosureSide = 18;
 constexpr int kIconFrame = 16;
 constexpr int kNameSpacing = 5;
@@ -83,7 +84,8 @@ QSize ExplorerRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QM
 }
 
 QRect ExplorerRowDelegate::disclosureRect(const QRect& nameCell, int depth) const {
-    const int left = nameCell.left() + static_cast<int>(m_settings.debugFilePaddingLeft()) + depth * kIndentPerLevel;
+    const int left = nameCell.left() + kRowInset + static_cast<int>(m_settings.debugFilePaddingLeft()) +
+                     depth * kIndentPerLevel;
     return {left, nameCell.center().y() - kDisclosureSide / 2 + 1, kDisclosureSide, kDisclosureSide};
 }
 
