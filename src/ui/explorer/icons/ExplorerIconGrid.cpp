@@ -43,6 +43,11 @@ ExplorerIconGrid::ExplorerIconGrid(FinderExplorerViewModel& model, QWidget* pare
     setFocusPolicy(Qt::NoFocus);
     const int padding = static_cast<int>(IconGridLayout::kPadding);
     setViewportMargins(padding, padding, padding, 0);
+    // The padding around the tiles is the grid's own background, not a frame.
+    QPalette surface = palette();
+    surface.setColor(QPalette::Window, surface.color(QPalette::Base));
+    setPalette(surface);
+    setAutoFillBackground(true);
     m_renameEditors = new RenameEditors(*this, *m_listModel, [] { return 0; });
     connect(model.dependencies().settings, &AppSettings::debugFileListFontSizeChanged, this,
             [this] { viewport()->update(); });

@@ -1,5 +1,6 @@
 #include "ui/explorer/icons/NodeThumbnail.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
@@ -7,6 +8,18 @@
 namespace kelvane {
 
 namespace {
+// Looked up once, not on every painted tile.
+const QImage& themeImage(const char* name) {
+    static QHash<QString, QImage> images;
+    const QString key = QString::fromLatin1(name);
+    auto it = images.find(key);
+    if (it == images.end()) {
+        const QIcon icon = QIcon::fromTheme(key);
+        it = images.insert(key, icon.isNull() ? QImage() : icon.pixmap(96, 96).toImage());
+    }
+    return *it;
+}
+
 QRectF fitted(const QImage& image, const QRectF& square) {
     const QSizeF size = QSizeF(image.size()).scaled(square.size(), Qt::KeepAspectRatio);
     return {square.center().x() - size.width() / 2, square.center().y() - size.height() / 2, size.width(),
@@ -20,19 +33,16 @@ void paintNodeThumbnail(QPainter* painter, const QRectF& square, const QImage& p
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     QImage image = picture;
-    if (image.isNull() && isDirectory) {
-        const QIcon folder = QIcon::fromTheme(QStringLiteral("folder"));
-        if (!folder.isNull())
-            image = folder.pixmap(static_cast<int>(side) * 2).toImage();
-    }
+    if (image.isNull() && isDirectory)
+        image = themeImage("folder");
     if (image.isNull()) {
         // No picture: the generic document symbol at 0.8 of the side.
-        const QIcon doc = QIcon::fromTheme(QStringLiteral("text-x-generic"));
+        const QImage& doc = themeImage("text-x-generic");
         const double symbol = 0.8 * side;
         const QRectF box(square.center().x() - symbol / 2, square.center().y() - symbol / 2, symbol, symbol);
         if (!doc.isNull()) {
             painter->setOpacity(0.6);
-            painter->drawImage(box, doc.pixmap(static_cast<int>(symbol) * 2).toImage());
+            painter->drawImage(box, doc);
         } else {
             painter->setPen(QPen(painter->pen().color(), 1.2));
             painter->drawRoundedRect(box.adjusted(symbol * 0.15, 0, -symbol * 0.15, 0), 2, 2);

@@ -46,9 +46,15 @@ void drawChevron(QPainter* painter, const QRectF& box, bool expanded, const QCol
     painter->restore();
 }
 
-QImage fallbackIcon(bool isDirectory, int side) {
-    const QIcon icon = QIcon::fromTheme(isDirectory ? QStringLiteral("folder") : QStringLiteral("text-x-generic"));
-    return icon.isNull() ? QImage() : icon.pixmap(side, side).toImage();
+// Looked up once: a theme lookup on every painted row costs more than the rest of the row.
+const QImage& fallbackIcon(bool isDirectory) {
+    static const auto load = [](const char* name) {
+        const QIcon icon = QIcon::fromTheme(QString::fromLatin1(name));
+        return icon.isNull() ? QImage() : icon.pixmap(32, 32).toImage();
+    };
+    static const QImage folder = load("folder");
+    static const QImage document = load("text-x-generic");
+    return isDirectory ? folder : document;
 }
 } // namespace
 
@@ -112,7 +118,7 @@ void ExplorerRowDelegate::paintName(QPainter* painter, const QStyleOptionViewIte
                       kIconFrame);
     QImage image = index.data(Qt::DecorationRole).value<QImage>();
     if (image.isNull())
-        image = fallbackIcon(isDirectory, kIconFrame * 2);
+        image = fallbackIcon(isDirectory);
     if (!image.isNull()) {
         const double side = isDirectory ? kIconFrame : std::min<double>(kIconFrame, m_settings.debugFileIconSize());
         QSizeF fitted = QSizeF(image.size()).scaled(side, side, Qt::KeepAspectRatio);
