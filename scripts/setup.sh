@@ -11,6 +11,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins libgl-dev libegl-dev
   libxcb1-dev libx11-xcb-dev libxcb-xtest0-dev libxcb-keysyms1-dev libxkbcommon-dev
   adwaita-icon-theme
+  # drags of other programs: the owner changes of the drag selection
+  libxcb-xfixes0-dev
   # PDF, text recognition, images, archives, signatures
   libpoppler-qt6-dev libpoppler-cpp-dev poppler-utils libqpdf-dev qpdf
   libtesseract-dev tesseract-ocr-eng libleptonica-dev

@@ -14,6 +14,7 @@
 #include "platform/ScreenshotLocations.h"
 #include "platform/StandardFolders.h"
 #include "platform/StatusItem.h"
+#include "ui/rackview/FormatWheelController.h"
 #include "ui/shell/StatusItemHandler.h"
 #include "ui/shell/SystemStatusItem.h"
 
@@ -57,7 +58,11 @@ void AppDelegate::applicationDidFinishLaunching() {
         m_statusItem->setToolTip(QStringLiteral("Kelvane"));
         m_statusItem->show();
     }
-    StatusItemHandler::shared().setup(m_statusItem.get(), &m_viewModel);
+    StatusItemHandler& handler = StatusItemHandler::shared();
+    FormatWheelController& wheel = FormatWheelController::shared();
+    handler.isFileTracking = [&wheel] { return wheel.isFileTracking(); };
+    handler.beginFileTracking = [&wheel](const QStringList& files) { wheel.beginFileDragTracking(files); };
+    handler.setup(m_statusItem.get(), &m_viewModel);
 
     QTimer::singleShot(kExplorerDelayMs, this, [this] { m_viewModel.openExplorer(); });
 

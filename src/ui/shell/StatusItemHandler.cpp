@@ -5,10 +5,13 @@
 #include "core/rack/PhotoRackManager.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/NotificationHelper.h"
+#include "platform/DragOffers.h"
+#include "platform/PointerState.h"
 #include "platform/StandardFolders.h"
 #include "platform/StatusItem.h"
 #include "ui/shell/AppViewModel.h"
 #include "ui/shell/CustomMenuPanel.h"
+#include "ui/shell/RackDropSuggestionController.h"
 
 #include <QCursor>
 #include <QDesktopServices>
@@ -82,13 +85,31 @@ void StatusItemHandler::setup(StatusItem* statusItem, AppViewModel* viewModel) {
             QMetaObject::invokeMethod(
                 rack, [rack, hovering] { rack->setExternalDropTargeted(hovering); }, Qt::QueuedConnection);
         };
-        if (statusItem)
+        m_dragHint = new RackDropSuggestionController(
+            {DragOffers::system(), PointerState::system(), m_services.settings, [this] { return isPanelVisible(); },
+             [this] { return isDragOutRunning && isDragOutRunning(); },
+             [this] { return isFileTracking && isFileTracking(); },
+             [this](const QStringList& files) {
+                 if (beginFileTracking)
+                     beginFileTracking(files);
+             },
+             [this] { return m_statusItem ? m_statusItem->anchorRect() : QRect(); }, drops.canAccept, drops.take,
+             [this] {
+                 if (!isPanelVisible())
+                     openPanel(true);
+             }},
+            this);
+        m_dragHint->install();
+        if (statusItem) {
             statusItem->setDropHandlers(drops.canAccept, [this, rack](const QMimeData& data) {
+                m_dragHint->hide(true);
                 const bool used = rack->handlePasteboardDrop(data);
                 if (used && !isPanelVisible())
                     openPanel(true);
                 return used;
             });
+            connect(statusItem, &StatusItem::dropHoverChanged, m_dragHint, &RackDropSuggestionController::setHovered);
+        }
     }
 
     connect(&m_services.events, &AppEvents::autoPopRack, this, &StatusItemHandler::onAutoPopRack);
@@ -175,6 +196,8 @@ void StatusItemHandler::openPanel(bool rackOnly) {
         return;
     const bool wasClosing = m_isClosing;
     m_isClosing = false;
+    if (m_dragHint)
+        m_dragHint->hide(true);
     if (m_viewModel)
         m_viewModel->setRackOnlyMode(rackOnly);
     if (rackOnly)

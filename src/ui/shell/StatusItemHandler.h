@@ -20,6 +20,7 @@ class AppViewModel;
 class CustomMenuPanel;
 class NotificationHelper;
 class PhotoRackManager;
+class RackDropSuggestionController;
 class StandardFolders;
 class StatusItem;
 struct PanelPlacement;
@@ -74,6 +75,12 @@ public:
     std::function<bool()> countdownHold;
     // Where the status item is when it cannot say (tests, no display).
     QRect fallbackAnchor;
+    // What the drag hint asks of the drag-out and of the format wheel's file tracking.
+    std::function<bool()> isDragOutRunning;
+    std::function<bool()> isFileTracking;
+    std::function<void(const QStringList& files)> beginFileTracking;
+    // The hint under the status item during drags; none without a rack.
+    RackDropSuggestionController* dragHint() const { return m_dragHint; }
 
     // Context menu actions.
     void scanNowAction();
@@ -108,6 +115,7 @@ private:
     bool m_isClosing = false;
     bool m_opensUpward = false;
     QParallelAnimationGroup* m_animation = nullptr;
+    RackDropSuggestionController* m_dragHint = nullptr;
 };
 
 } // namespace kelvane

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+namespace kelvane {
+
+// A connection of our own to the X server, apart from the toolkit's, so that polling and
+// selection requests never disturb the toolkit's event stream. Null values where there is no
+// X display (Wayland without XWayland, offscreen).
+struct XcbConnection {
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t root = XCB_WINDOW_NONE;
+
+    XcbConnection();
+    ~XcbConnection();
+    XcbConnection(const XcbConnection&) = delete;
+    XcbConnection& operator=(const XcbConnection&) = delete;
+
+    explicit operator bool() const { return connection != nullptr; }
+    xcb_atom_t atom(const char* name) const;
+};
+
+// Whether the toolkit draws on X11 (xcb platform) at all.
+bool toolkitOnX11();
+
+} // namespace kelvane

@@ -1,0 +1,124 @@
+#include "ui/shell/RackDropSuggestionView.h"
+
+#include "core/settings/L10n.h"
+#include "core/settings/Theme.h"
+#include "ui/shell/RackDropSuggestionController.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace kelvane {
+
+namespace {
+
+// The accent gradient over whatever shape it fills or strokes.
+QBrush accent() {
+    QLinearGradient gradient = purpleRedGradient();
+    gradient.setCoordinateMode(QGradient::ObjectMode);
+    return QBrush(gradient);
+}
+
+const QColor kPurple(175, 82, 222);
+
+} // namespace
+
+RackDropSuggestionView::RackDropSuggestionView(RackDropSuggestionState& state, QWidget* parent)
+    : QWidget(parent), m_state(state) {
+    setObjectName(QStringLiteral("rackDropSuggestionView"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    connect(&state, &RackDropSuggestionState::changed, this, [this] {
+        setAccessibleName(title());
+        setAccessibleDescription(subtitle());
+        update();
+    });
+    setAccessibleName(title());
+    setAccessibleDescription(subtitle());
+}
+
+QString RackDropSuggestionView::title() const {
+    return L10n::t(m_state.isHovered() ? QStringLiteral("Release to hang!") : QStringLiteral("Drop here for rack"));
+}
+
+QString RackDropSuggestionView::subtitle() const {
+    return L10n::t(m_state.isHovered() ? QStringLiteral("Pins directly to clothes rack")
+                                       : QStringLiteral("Hang screenshot or file"));
+}
+
+void RackDropSuggestionView::paintEvent(QPaintEvent*) {
+    const bool hovered = m_state.isHovered();
+    const bool pulse = m_state.pulse();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+
+    // 192 x 42 card centred in the 200 x 50 panel, 5 % larger while hovered.
+    const QPointF centre = QRectF(rect()).center();
+    p.translate(centre);
+    if (hovered)
+        p.scale(1.05, 1.05);
+    const QRectF card(-96, -21, 192, 42);
+    QPainterPath shape;
+    shape.addRoundedRect(card, 15, 15);
+    p.fillPath(shape, QColor(32, 32, 36, 235));
+    p.fillPath(shape, hovered ? QColor(kPurple.red(), kPurple.green(), kPurple.blue(), 56)
+                              : QColor(255, 255, 255, 10));
+    p.save();
+    p.setOpacity(hovered ? 1.0 : 0.72);
+    QPen border(accent(), hovered ? 2.0 : 1.1);
+    border.setJoinStyle(Qt::MiterJoin);
+    p.setPen(border);
+    p.drawPath(shape);
+    p.restore();
+
+    // The badge: a gradient circle breathing between 0.95 and 1.07, 1.12 while hovered.
+    const double scale = hovered ? 1.12 : (pulse ? 1.07 : 0.95);
+    const QPointF badgeCentre(card.left() + 10 + 13, 0);
+    const QRectF badge(badgeCentre.x() - 13 * scale, -13 * scale, 26 * scale, 26 * scale);
+    QPainterPath circle;
+    circle.addEllipse(badge);
+    p.fillPath(circle, accent());
+    p.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    if (hovered) {
+        // A small shirt.
+        QPainterPath shirt;
+        const QPointF c = badgeCentre;
+        shirt.moveTo(c + QPointF(-2.5, -5));
+        shirt.lineTo(c + QPointF(-6, -3));
+        shirt.lineTo(c + QPointF(-5, 0));
+        shirt.lineTo(c + QPointF(-3.5, -0.5));
+        shirt.lineTo(c + QPointF(-3.5, 5));
+        shirt.lineTo(c + QPointF(3.5, 5));
+        shirt.lineTo(c + QPointF(3.5, -0.5));
+        shirt.lineTo(c + QPointF(5, 0));
+        shirt.lineTo(c + QPointF(6, -3));
+        shirt.lineTo(c + QPointF(2.5, -5));
+        shirt.closeSubpath();
+        p.fillPath(shirt, Qt::white);
+    } else {
+        const QPointF c = badgeCentre + QPointF(0, pulse ? 1.8 : -1.8);
+        p.drawLine(c + QPointF(0, -5), c + QPointF(0, 4.5));
+        p.drawLine(c + QPointF(-4, 1), c + QPointF(0, 5));
+        p.drawLine(c + QPointF(4, 1), c + QPointF(0, 5));
+    }
+
+    // Title and subtitle, left-aligned after the badge, one line each.
+    const QRectF textArea(badgeCentre.x() + 13 + 9, -16, card.right() - 10 - (badgeCentre.x() + 13 + 9), 32);
+    QFont titleFont = font();
+    titleFont.setPixelSize(11);
+    titleFont.setWeight(QFont::DemiBold);
+    QFont subtitleFont = font();
+    subtitleFont.setPixelSize(9);
+    subtitleFont.setWeight(QFont::Medium);
+    p.setFont(titleFont);
+    p.setPen(QColor(240, 240, 240));
+    const QRectF titleRect(textArea.left(), textArea.top(), textArea.width(), 17);
+    p.drawText(titleRect, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine,
+               p.fontMetrics().elidedText(title(), Qt::ElideRight, int(titleRect.width())));
+    p.setFont(subtitleFont);
+    p.setPen(hovered ? kPurple.lighter(130) : QColor(170, 170, 176));
+    const QRectF subtitleRect(textArea.left(), titleRect.bottom() + 1, textArea.width(), 14);
+    p.drawText(subtitleRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+               p.fontMetrics().elidedText(subtitle(), Qt::ElideRight, int(subtitleRect.width())));
+}
+
+} // namespace kelvane

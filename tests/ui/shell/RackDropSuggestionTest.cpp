@@ -1,0 +1,145 @@
+#include "support/FakeDragOffers.h"
+#include "support/FakePointerState.h"
+#include "support/ShellRig.h"
+#include "ui/shell/RackDropSuggestionController.h"
+#include "ui/shell/RackDropSuggestionPanel.h"
+#include "ui/shell/RackDropSuggestionView.h"
+
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kelvane;
+using namespace kelvane::test;
+
+namespace {
+
+struct HintRig {
+    ShellRig shell;
+    FakeDragOffers offers;
+    FakePointerState pointer;
+    bool popoverVisible = false;
+    bool dragOut = false;
+    bool tracking = false;
+    QList<QStringList> tracked;
+    QList<QStringList> taken;
+    int opened = 0;
+    QRect item;
+    std::unique_ptr<RackDropSuggestionController> hint;
+
+    HintRig() {
+        hint = std::make_unique<RackDropSuggestionController>(RackDropSuggestionController::Services{
+            offers, pointer, shell.settings, [this] { return popoverVisible; }, [this] { return dragOut; },
+            [this] { return tracking; }, [this](const QStringList& files) { tracked << files; },
+            [this] { return item; }, [](const QMimeData& data) { return data.hasUrls(); },
+            [this](const QMimeData& data) {
+                QStringList files;
+                for (const QUrl& url : data.urls())
+                    files << url.toLocalFile();
+                taken << files;
+                return true;
+            },
+            [this] { ++opened; }});
+        hint->install();
+    }
+
+    // Another program starts dragging `files` with the button held.
+    void drag(const QStringList& files) {
+        pointer.leftDown = true;
+        offers.offer(files);
+    }
+};
+
+} // namespace
+
+TEST(RackDropSuggestion, AFileDragShowsTheHintAndStartsTheWheelsFileTracking) {
+    HintRig rig;
+    rig.drag({QStringLiteral("/tmp/a.png")});
+    EXPECT_TRUE(rig.hint->isShown());
+    EXPECT_TRUE(rig.hint->isPolling());
+    EXPECT_EQ(rig.tracked, (QList<QStringList>{{QStringLiteral("/tmp/a.png")}}));
+    ASSERT_TRUE(rig.hint->panel());
+    EXPECT_EQ(rig.hint->panel()->size(), QSize(200, 50));
+
+    // Released elsewhere: polling stops and the hint goes.
+    rig.pointer.leftDown = false;
+    QTest::qWait(120);
+    EXPECT_FALSE(rig.hint->isPolling());
+    EXPECT_FALSE(rig.hint->isShown());
+}
+
+TEST(RackDropSuggestion, NoHintForTheProgramsOwnDragsTheOpenPopoverOrDragsWithoutFiles) {
+    struct Case {
+        const char* name;
+        bool popover;
+        bool dragOut;
+        QStringList files;
+    };
+    for (const Case& c : {Case{"popover open", true, false, {QStringLiteral("/tmp/a.png")}},
+                          Case{"drag-out running", false, true, {QStringLiteral("/tmp/a.png")}},
+                          Case{"text only", false, false, {}}}) {
+        HintRig rig;
+        rig.popoverVisible = c.popover;
+        rig.dragOut = c.dragOut;
+        rig.drag(c.files);
+        EXPECT_FALSE(rig.hint->isShown()) << c.name;
+        EXPECT_TRUE(rig.tracked.isEmpty()) << c.name;
+    }
+}
+
+TEST(RackDropSuggestion, WithTheSettingOffTheWheelStillTracksFiles) {
+    HintRig rig;
+    rig.shell.settings.setShowDragDropSuggestion(false);
+    rig.drag({QStringLiteral("/tmp/a.pdf")});
+    EXPECT_FALSE(rig.hint->isShown());
+    EXPECT_EQ(rig.tracked.size(), 1);
+}
+
+TEST(RackDropSuggestion, PollingReadsNoKeysAndAnAlreadyTrackingWheelIsLeftAlone) {
+    HintRig rig;
+    rig.tracking = true;
+    rig.drag({QStringLiteral("/tmp/a.png")});
+    QTest::qWait(200);
+    EXPECT_TRUE(rig.tracked.isEmpty());
+    EXPECT_EQ(rig.pointer.keyReads, 0);
+}
+
+TEST(RackDropSuggestion, ADropOnTheHintHangsTheFilesAndOpensTheRackOnlyPopover) {
+    HintRig rig;
+    rig.drag({QStringLiteral("/tmp/shot.png")});
+    ASSERT_TRUE(rig.hint->panel());
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/shot.png"))});
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(rig.hint->panel(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_TRUE(rig.hint->state().isHovered());
+    auto* view = rig.hint->panel()->findChild<RackDropSuggestionView*>();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->title(), QStringLiteral("Release to hang!"));
+
+    // A hovered hint survives the button going up until its drop handler runs.
+    rig.pointer.leftDown = false;
+    QTest::qWait(120);
+    EXPECT_TRUE(rig.hint->isShown());
+
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(rig.hint->panel(), &drop);
+    EXPECT_FALSE(rig.hint->isShown());
+    EXPECT_EQ(rig.taken, (QList<QStringList>{{QStringLiteral("/tmp/shot.png")}}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.opened == 1; }, 1000));
+}
+
+TEST(RackDropSuggestion, HangsUnderTheStatusItemKeptInsideTheScreen) {
+    HintRig rig;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    rig.item = QRect(area.x() + 300, area.y(), 24, 24);
+    EXPECT_EQ(rig.hint->targetFrame(), QRect(area.x() + 312 - 100, area.y() + 24 + 2, 200, 50));
+    rig.item = QRect(area.right() - 20, area.y(), 24, 24);
+    EXPECT_EQ(rig.hint->targetFrame().right(), area.x() + area.width() - 8 - 1);
+    rig.item = QRect();
+    EXPECT_EQ(rig.hint->targetFrame().topLeft(), QPoint(area.x() + area.width() - 216, area.y() + 6));
+}
