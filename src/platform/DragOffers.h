@@ -17,8 +17,8 @@ public:
     virtual bool isAvailable() const = 0;
     // Rises by one each time a program, this one included, starts offering a drag.
     virtual quint64 changeCount() = 0;
-    // The local files the current drag offers as a URI list; empty when it offers none or does
-    // not answer in time. Remote URIs are left out.
+    // The local files the current drag offers as a URI list, once its owner has answered (ask
+    // again on a later poll); empty until then or when it offers none. Remote URIs are left out.
     virtual QStringList offeredFiles() = 0;
 
     static DragOffers& system();

@@ -2,15 +2,14 @@
 
 #include "platform/linux/XcbConnection.h"
 
-#include <QDeadlineTimer>
 #include <QSocketNotifier>
-#include <QThread>
 #include <QUrl>
 
 #include <xcb/xfixes.h>
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace kelvane {
 
@@ -21,8 +20,6 @@ using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
 
 // The largest URI list read from a drag's owner.
 constexpr uint32_t kMaxUriListBytes = 1 << 20;
-// How long the owner of a drag may take to answer.
-constexpr int kAnswerMs = 250;
 
 // Watches the owner of the XdndSelection through XFixes: every new owner is a new drag.
 class X11DragOffers final : public DragOffers {
@@ -60,32 +57,20 @@ public:
         return m_changeCount;
     }
 
+    // Asks the drag's owner without waiting: the owner may be this very program, which can only
+    // answer from its event loop. The answer is picked up by a later call.
     QStringList offeredFiles() override {
         if (!m_available)
             return {};
-        xcb_connection_t* c = m_x.connection;
-        xcb_delete_property(c, m_window, m_property);
-        xcb_convert_selection(c, m_window, m_selection, m_uriList, m_property, XCB_CURRENT_TIME);
-        xcb_flush(c);
-        const QDeadlineTimer deadline(kAnswerMs);
-        while (!deadline.hasExpired()) {
-            std::optional<bool> answered;
-            while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
-                const uint8_t type = event->response_type & 0x7f;
-                if (type == XCB_SELECTION_NOTIFY) {
-                    const auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event);
-                    if (notify->requestor == m_window && notify->selection == m_selection)
-                        answered = notify->property != XCB_ATOM_NONE;
-                } else {
-                    count(type);
-                }
-                std::free(event);
-            }
-            if (answered)
-                return *answered ? readUriList() : QStringList();
-            if (xcb_connection_has_error(c))
-                return {};
-            QThread::msleep(5);
+        drain();
+        if (m_answer)
+            return *m_answer;
+        if (!m_asked) {
+            xcb_connection_t* c = m_x.connection;
+            xcb_delete_property(c, m_window, m_property);
+            xcb_convert_selection(c, m_window, m_selection, m_uriList, m_property, XCB_CURRENT_TIME);
+            xcb_flush(c);
+            m_asked = true;
         }
         return {};
     }
@@ -95,7 +80,14 @@ private:
         if (!m_available)
             return;
         while (xcb_generic_event_t* event = xcb_poll_for_event(m_x.connection)) {
-            count(event->response_type & 0x7f);
+            const uint8_t type = event->response_type & 0x7f;
+            if (type == XCB_SELECTION_NOTIFY) {
+                const auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event);
+                if (m_asked && notify->requestor == m_window && notify->selection == m_selection)
+                    m_answer = notify->property != XCB_ATOM_NONE ? readUriList() : QStringList();
+            } else {
+                count(type);
+            }
             std::free(event);
         }
     }
@@ -104,6 +96,9 @@ private:
         if (type != m_fixesEvent)
             return;
         ++m_changeCount;
+        // A new drag: its files are asked anew.
+        m_asked = false;
+        m_answer.reset();
         emit dragOffered();
     }
 
@@ -139,6 +134,8 @@ private:
     xcb_window_t m_window = XCB_WINDOW_NONE;
     QSocketNotifier* m_notifier = nullptr;
     quint64 m_changeCount = 0;
+    bool m_asked = false;
+    std::optional<QStringList> m_answer;
 };
 
 } // namespace

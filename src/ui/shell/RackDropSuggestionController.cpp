@@ -96,12 +96,17 @@ void RackDropSuggestionController::evaluateDragState() {
             hide(false);
         return;
     }
+    // The drag's owner answers from its own event loop, perhaps only at a later poll.
+    if (!m_dragFiles) {
+        const QStringList files = m_services.offers.offeredFiles();
+        if (!files.isEmpty())
+            m_dragFiles = files;
+    }
     if (!m_dragFiles)
-        m_dragFiles = m_services.offers.offeredFiles();
-    if (!m_services.isFileTracking() && !m_dragFiles->isEmpty())
+        return;
+    if (!m_services.isFileTracking())
         m_services.beginFileTracking(*m_dragFiles);
-    if (m_services.settings.showDragDropSuggestion() && !m_isShown && !m_dragFiles->isEmpty() &&
-        m_services.canAccept(*filesData(*m_dragFiles)))
+    if (m_services.settings.showDragDropSuggestion() && !m_isShown && m_services.canAccept(*filesData(*m_dragFiles)))
         show();
 }
 

@@ -88,7 +88,7 @@ private:
     QTimer m_pulseTimer;
     bool m_isInstalled = false;
     bool m_isShown = false;
-    // The files of the drag being watched, asked once per drag.
+    // The files of the drag being watched, once its owner has named them.
     std::optional<QStringList> m_dragFiles;
 };
 
