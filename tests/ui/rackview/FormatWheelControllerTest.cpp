@@ -33,8 +33,12 @@ struct WheelRig {
                                      applied.append({files, choice});
                                  }}};
 
-    // Lets the 60 Hz tracking see the current pointer and keys.
-    void ticks() { QTest::qWait(60); }
+    // Lets the 60 Hz tracking see the current pointer and keys at least once (every tick reads
+    // the X key once); returns at once when the tracking has ended.
+    void ticks() {
+        const int before = pointer.keyReads;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pointer.keyReads >= before + 2 || !wheel.isFileTracking(); }, 3000));
+    }
 };
 
 const QPoint kAt(400, 300);

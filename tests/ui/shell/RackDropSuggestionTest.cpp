@@ -66,8 +66,7 @@ TEST(RackDropSuggestion, AFileDragShowsTheHintAndStartsTheWheelsFileTracking) {
 
     // Released elsewhere: polling stops and the hint goes.
     rig.pointer.leftDown = false;
-    QTest::qWait(120);
-    EXPECT_FALSE(rig.hint->isPolling());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !rig.hint->isPolling(); }, 3000));
     EXPECT_FALSE(rig.hint->isShown());
 }
 
@@ -123,7 +122,7 @@ TEST(RackDropSuggestion, ADropOnTheHintHangsTheFilesAndOpensTheRackOnlyPopover) 
 
     // A hovered hint survives the button going up until its drop handler runs.
     rig.pointer.leftDown = false;
-    QTest::qWait(120);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !rig.hint->isPolling(); }, 3000));
     EXPECT_TRUE(rig.hint->isShown());
 
     QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
