@@ -11,10 +11,12 @@
 #include "core/triage/ScreenshotCopyService.h"
 #include "core/triage/TriageEngine.h"
 #include "platform/AppPresence.h"
+#include "platform/Compositor.h"
 #include "platform/ScreenshotLocations.h"
 #include "platform/StandardFolders.h"
 #include "platform/StatusItem.h"
 #include "ui/rackview/FormatWheelController.h"
+#include "ui/popover/OstrelStyledMenuBarView.h"
 #include "ui/shell/StatusItemHandler.h"
 #include "ui/shell/SystemStatusItem.h"
 
@@ -62,6 +64,10 @@ void AppDelegate::applicationDidFinishLaunching() {
     FormatWheelController& wheel = FormatWheelController::shared();
     handler.isFileTracking = [&wheel] { return wheel.isFileTracking(); };
     handler.beginFileTracking = [&wheel](const QStringList& files) { wheel.beginFileDragTracking(files); };
+    handler.cardFactory = [this](AppViewModel* viewModel) -> QWidget* {
+        return new OstrelStyledMenuBarView(*viewModel, m_services.viewModel.settings, m_services.updater,
+                                           Compositor::system());
+    };
     handler.setup(m_statusItem.get(), &m_viewModel);
 
     QTimer::singleShot(kExplorerDelayMs, this, [this] { m_viewModel.openExplorer(); });

@@ -13,6 +13,7 @@
 namespace kelvane {
 
 class AppPresence;
+class PopoverUpdater;
 class DirectoryWatcher;
 class ScreenshotCopyService;
 class StatusItem;
@@ -31,6 +32,8 @@ public:
         std::function<void()> runScheduledCleanIfDue;
         // Writes what is still waiting in a debounce (the rack's store).
         std::function<void()> flushPendingSaves;
+        // What the popover shows of the self-updater; none: no banner and no update row.
+        PopoverUpdater* updater = nullptr;
     };
 
     static constexpr int kScheduledCleanMs = 3600 * 1000;

@@ -13,4 +13,8 @@ QImage fileIconImage(const QString& path, int size);
 // The same for a known type, without looking at any file.
 QImage mimeIconImage(const QMimeType& type, bool folder, int size);
 
+// Makes the installed icon themes findable when no desktop session set them up; the desktop's
+// own theme always wins. Safe to call often.
+void completeIconTheme();
+
 } // namespace kelvane

@@ -22,6 +22,9 @@ public:
 
     virtual void setIcon(const QIcon& icon) = 0;
     virtual void setToolTip(const QString& text) = 0;
+    // A short text beside the symbol (the rack's count, " 12"); empty for the symbol alone. A tray,
+    // which shows pictures only, paints it onto the icon and adds it to the tooltip.
+    virtual void setTitle(const QString& title) = 0;
     virtual void show() = 0;
     virtual bool isShown() const = 0;
 

@@ -9,6 +9,7 @@ class FakeStatusItem final : public StatusItem {
 public:
     void setIcon(const QIcon& value) override { icon = value; }
     void setToolTip(const QString& text) override { toolTip = text; }
+    void setTitle(const QString& text) override { title = text; }
     void show() override { shown = true; }
     bool isShown() const override { return shown; }
     QRect anchorRect() const override { return anchor; }
@@ -22,6 +23,7 @@ public:
 
     QIcon icon;
     QString toolTip;
+    QString title;
     bool shown = false;
     QRect anchor{1800, 0, 24, 24};
     const QWindow* ownWindow = nullptr;

@@ -35,6 +35,8 @@ QImage drawnSheet(int size, bool folder) {
     return image;
 }
 
+} // namespace
+
 // Without a desktop session Qt knows no icon folders and no theme: fill in only what is missing,
 // so a desktop's own theme always wins.
 void completeIconTheme() {
@@ -54,8 +56,6 @@ void completeIconTheme() {
     }();
     Q_UNUSED(done);
 }
-
-} // namespace
 
 QImage fileIconImage(const QString& path, int size) {
     const QFileInfo info(path);

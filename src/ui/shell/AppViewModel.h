@@ -127,6 +127,9 @@ public:
     // Who decides what closing the explorer or the PDF editor does.
     void setWindowCloseDelegate(WindowCloseDelegate* delegate) { m_closeDelegate = delegate; }
 
+    // The rack the popover shows; none in tests that leave it out.
+    PhotoRackManager* rack() const { return m_services.rack; }
+
     // Asked to re-fit the popover after changes of its height.
     std::function<void()> refitPanel;
 

@@ -106,6 +106,7 @@ CustomMenuPanel::CustomMenuPanel(QWidget* parent)
       m_container(new PopoverWindowContainer(this)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAcceptDrops(true);
+    setWindowTitle(QStringLiteral("Kelvane Popover"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_container);

@@ -7,11 +7,17 @@
 #include "core/settings/NotificationHelper.h"
 #include "platform/DragOffers.h"
 #include "platform/PointerState.h"
+#include "core/common/ConsoleLine.h"
+#include "platform/GlobalHotKey.h"
+#include "platform/GlobalPointer.h"
 #include "platform/StandardFolders.h"
 #include "platform/StatusItem.h"
 #include "ui/shell/AppViewModel.h"
 #include "ui/shell/CustomMenuPanel.h"
 #include "ui/shell/RackDropSuggestionController.h"
+#include "ui/shell/PopoverKeyMonitor.h"
+#include "ui/shell/PopoverMonitors.h"
+#include "ui/shell/RackDrops.h"
 
 #include <QCursor>
 #include <QDesktopServices>
@@ -19,11 +25,20 @@
 #include <QMenu>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
+#include <QMimeData>
 #include <QScreen>
+#include <QWindow>
 
 namespace kelvane {
 
 namespace {
+
+// Where no desktop pointer can be read: only this program's own presses are seen.
+class FallbackPointer final : public GlobalPointer {
+public:
+    QPoint position() const override { return QCursor::pos(); }
+    bool isButtonDown() const override { return false; }
+};
 
 // Until the popover's own content exists: an empty card of the popover's colour.
 class EmptyCard : public QWidget {
@@ -40,7 +55,8 @@ public:
 } // namespace
 
 StatusItemHandler::StatusItemHandler(const Services& services, QObject* parent)
-    : QObject(parent), m_services(services) {
+    : QObject(parent), m_services(services),
+      m_keyMonitor(std::make_unique<PopoverKeyMonitor>(companions, services.rack, [this] { closePanel(true); })) {
     m_rackAutoHideTimer.setInterval(1000);
     connect(&m_rackAutoHideTimer, &QTimer::timeout, this, &StatusItemHandler::tickCountdown);
 }
@@ -54,7 +70,7 @@ StatusItemHandler& StatusItemHandler::shared() {
     static StatusItemHandler* handler = new StatusItemHandler(
         {AppSettings::shared(), NotificationHelper::shared(), AppEvents::shared(), StandardFolders::system(),
          [](const QUrl& url) { QDesktopServices::openUrl(url); }, [] { requestExplicitQuit(); },
-         &PhotoRackManager::shared()});
+         &PhotoRackManager::shared(), &GlobalHotKey::system(), &GlobalPointer::system()});
     return *handler;
 }
 
@@ -70,17 +86,32 @@ void StatusItemHandler::setup(StatusItem* statusItem, AppViewModel* viewModel) {
 
     m_contextMenu = buildMenu();
 
+    static FallbackPointer noPointer;
+    m_monitors = new PopoverMonitors(*this, m_services.pointer ? *m_services.pointer : noPointer, this);
+
     if (statusItem)
         connect(statusItem, &StatusItem::clicked, this, &StatusItemHandler::handleButtonClick);
 
     if (PhotoRackManager* rack = m_services.rack) {
-        connect(rack, &PhotoRackManager::itemsChanged, this, [this] { updatePanelHeight(true); });
+        connect(rack, &PhotoRackManager::itemsChanged, this, [this, rack] {
+            updateBadge(int(rack->items().size()));
+            updatePanelHeight(true);
+        });
         connect(rack, &PhotoRackManager::undoStackChanged, this, [this] { updatePanelHeight(true); });
 
-        // A drop on the open popover hangs on the rack and leaves the popover as it is.
+        // Drops hang on the rack: a drop on the open popover leaves it as it is, a drop on the
+        // status item opens the rack-only popover when none shows. While one of the rack's own
+        // items is being dragged out, every drop target refuses.
+        const auto canAccept = [this](const QMimeData& data) { return acceptsRackDrop(data, dragOutRunning()); };
+        const auto take = [this, rack](const QMimeData& data) {
+            if (dragOutRunning())
+                return false;
+            const std::unique_ptr<QMimeData> usable = usableRackDrop(data);
+            return usable && rack->handlePasteboardDrop(*usable);
+        };
         DropTarget& drops = m_panel->drops();
-        drops.canAccept = [rack](const QMimeData& data) { return rack->canAcceptPasteboard(data); };
-        drops.take = [rack](const QMimeData& data) { return rack->handlePasteboardDrop(data); };
+        drops.canAccept = canAccept;
+        drops.take = take;
         drops.hoverChanged = [rack](bool hovering) {
             QMetaObject::invokeMethod(
                 rack, [rack, hovering] { rack->setExternalDropTargeted(hovering); }, Qt::QueuedConnection);
@@ -101,11 +132,17 @@ void StatusItemHandler::setup(StatusItem* statusItem, AppViewModel* viewModel) {
             this);
         m_dragHint->install();
         if (statusItem) {
-            statusItem->setDropHandlers(drops.canAccept, [this, rack](const QMimeData& data) {
+            statusItem->setDropHandlers(canAccept, [this, take](const QMimeData& data) {
                 m_dragHint->hide(true);
-                const bool used = rack->handlePasteboardDrop(data);
-                if (used && !isPanelVisible())
-                    openPanel(true);
+                const bool used = take(data);
+                if (used)
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this] {
+                            if (!isPanelVisible() || m_isClosing)
+                                openPanel(true);
+                        },
+                        Qt::QueuedConnection);
                 return used;
             });
             connect(statusItem, &StatusItem::dropHoverChanged, m_dragHint, &RackDropSuggestionController::setHovered);
@@ -113,6 +150,50 @@ void StatusItemHandler::setup(StatusItem* statusItem, AppViewModel* viewModel) {
     }
 
     connect(&m_services.events, &AppEvents::autoPopRack, this, &StatusItemHandler::onAutoPopRack);
+    connect(&m_services.settings, &AppSettings::globalHotkeyEnabledChanged, this,
+            &StatusItemHandler::updateGlobalHotkeyRegistration);
+    connect(&m_services.settings, &AppSettings::showMenuBarCountBadgeChanged, this,
+            [this] { updateBadge(m_services.rack ? int(m_services.rack->items().size()) : 0); });
+    if (GlobalHotKey* hotKey = m_services.hotKey) {
+        connect(hotKey, &GlobalHotKey::activated, this, [this] {
+            if (isPanelVisible() && !m_isClosing)
+                closePanel(true);
+            else
+                openPanel(false);
+        });
+        connect(hotKey, &GlobalHotKey::problemChanged, this, &StatusItemHandler::hotKeyProblemChanged);
+    }
+
+    updateBadge(m_services.rack ? int(m_services.rack->items().size()) : 0);
+    updateGlobalHotkeyRegistration();
+}
+
+bool StatusItemHandler::ownsStatusWindow(const QWidget* window) const {
+    return window && m_statusItem && m_statusItem->ownsWindow(window->windowHandle());
+}
+
+QString StatusItemHandler::hotKeyProblem() const {
+    return m_services.hotKey ? m_services.hotKey->problem() : QString();
+}
+
+void StatusItemHandler::updateGlobalHotkeyRegistration() {
+    GlobalHotKey* hotKey = m_services.hotKey;
+    if (!hotKey)
+        return;
+    hotKey->unregisterHotKey();
+    if (!m_services.settings.globalHotkeyEnabled())
+        return;
+    if (!hotKey->registerHotKey())
+        printLine(QStringLiteral("Global hot key Alt+Space is not available: ") + hotKey->problem());
+}
+
+QString StatusItemHandler::badgeTitle(bool wanted, int count) {
+    return wanted && count > 0 ? QStringLiteral(" ") + QString::number(count) : QString();
+}
+
+void StatusItemHandler::updateBadge(int count) {
+    if (m_statusItem)
+        m_statusItem->setTitle(badgeTitle(m_services.settings.showMenuBarCountBadge(), count));
 }
 
 bool StatusItemHandler::isPanelVisible() const {
@@ -211,6 +292,7 @@ void StatusItemHandler::openPanel(bool rackOnly) {
         // Opening during the closing fade takes the panel back rather than leaving it invisible.
         if (wasClosing)
             m_panel->setWindowOpacity(1);
+        m_monitors->install();
         updatePanelHeight(true);
         return;
     }
@@ -231,6 +313,7 @@ void StatusItemHandler::openPanel(bool rackOnly) {
         m_panel->raise();
         m_panel->activateWindow();
     }
+    m_monitors->install();
     emit panelShown();
     animateTo(target.frame, 1.0, kOpenMs, true);
 }
@@ -240,6 +323,7 @@ void StatusItemHandler::closePanel(bool animated) {
     if (!m_panel || !m_panel->isVisible() || m_isClosing)
         return;
     m_isClosing = true;
+    m_monitors->remove();
     auto finish = [this] {
         m_panel->hide();
         m_panel->setWindowOpacity(0);
@@ -295,7 +379,10 @@ void StatusItemHandler::tickCountdown() {
         cancelRackAutoHideCountdown();
         return;
     }
-    if (m_panel->cardRegion().contains(QCursor::pos()) || (countdownHold && countdownHold()))
+    // Held while the pointer rests on the card, while an item is dragged out and while the preview
+    // shows: every held tick adds a second.
+    const QPoint pointer = m_services.pointer ? m_services.pointer->position() : QCursor::pos();
+    if (m_panel->cardRegion().contains(pointer) || dragOutRunning() || companions.previewVisible())
         return;
     const int left = m_viewModel->rackAutoHideSecondsLeft().value_or(1);
     if (left - 1 <= 0) {

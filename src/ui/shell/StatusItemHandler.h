@@ -6,8 +6,11 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "ui/shell/PopoverCompanions.h"
+
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class QMenu;
 class QParallelAnimationGroup;
@@ -15,6 +18,10 @@ class QParallelAnimationGroup;
 namespace kelvane {
 
 class AppEvents;
+class GlobalHotKey;
+class GlobalPointer;
+class PopoverKeyMonitor;
+class PopoverMonitors;
 class AppSettings;
 class AppViewModel;
 class CustomMenuPanel;
@@ -26,10 +33,13 @@ class StatusItem;
 struct PanelPlacement;
 
 // Owns what hangs on the status item: the popover panel in full or rack-only mode, its opening,
-// closing and re-fitting, click routing, the context menu and its actions, and the pause flag.
-// Main thread only, except `isWatchingPaused()`, which any thread may read.
+// closing and re-fitting, click routing, the monitors while it is open, the global hot key, the
+// count badge, the rack-only countdown, the drops, the context menu and its actions, and the
+// pause flag. Main thread only, except `isWatchingPaused()`, which any thread may read.
 class StatusItemHandler : public QObject {
     Q_OBJECT
+    // Why the global hot key is not available although it is switched on; empty otherwise.
+    Q_PROPERTY(QString hotKeyProblem READ hotKeyProblem NOTIFY hotKeyProblemChanged)
 public:
     struct Services {
         AppSettings& settings;
@@ -39,6 +49,8 @@ public:
         std::function<void(const QUrl&)> openUrl;
         std::function<void()> quit;
         PhotoRackManager* rack = nullptr; // none in tests that leave the rack out
+        GlobalHotKey* hotKey = nullptr;   // none: no hot key
+        GlobalPointer* pointer = nullptr; // none: clicks in other programs go unseen
     };
 
     static constexpr int kOpenMs = 180;
@@ -60,6 +72,18 @@ public:
     bool isClosing() const { return m_isClosing; }
     bool isWatchingPaused() const { return m_isWatchingPaused.load(); }
     bool isPanelVisible() const;
+    PhotoRackManager* rack() const { return m_services.rack; }
+    // The rectangle of the status item on screen.
+    QRect statusAnchorRect() const { return anchorRect(); }
+    // True for a window that belongs to the status item (the floating button).
+    bool ownsStatusWindow(const QWidget* window) const;
+    PopoverMonitors* monitors() const { return m_monitors; }
+    const PopoverKeyMonitor& keyMonitor() const { return *m_keyMonitor; }
+    QString hotKeyProblem() const;
+    // An item of the rack is being dragged out (every drop target refuses meanwhile).
+    bool dragOutRunning() const {
+        return companions.dragging() || (isDragOutRunning && isDragOutRunning());
+    }
 
     void openPanel(bool rackOnly);
     void closePanel(bool animated);
@@ -68,11 +92,20 @@ public:
 
     void startRackAutoHideCountdown(int seconds);
     void cancelRackAutoHideCountdown();
+    // One second of the countdown (its timer calls it).
+    void tickCountdown();
+
+    // Takes or lets go of the global hot key to match the setting: exactly one grab while on.
+    void updateGlobalHotkeyRegistration();
+    // The status item shows the rack's item count while the badge setting is on and it is above 0.
+    void updateBadge(int count);
+    // " 12" for 12 items while the badge is wanted, else empty.
+    static QString badgeTitle(bool wanted, int count);
 
     // The card shown in the popover, made anew on every opening.
     std::function<QWidget*(AppViewModel*)> cardFactory;
-    // True while something else keeps a rack-only popover open (a drag-out, the preview).
-    std::function<bool()> countdownHold;
+    // The preview and the rack's drag-out, as far as they exist.
+    PopoverCompanions companions;
     // Where the status item is when it cannot say (tests, no display).
     QRect fallbackAnchor;
     // What the drag hint asks of the drag-out and of the format wheel's file tracking.
@@ -95,11 +128,11 @@ public:
 signals:
     void panelShown();
     void panelHidden();
+    void hotKeyProblemChanged();
 
 private:
     QMenu* buildMenu();
     void onAutoPopRack();
-    void tickCountdown();
     QRect anchorRect() const;
     PanelPlacement placementFor(int fittingHeight) const;
     void animateTo(const QRect& frame, std::optional<double> opacity, int ms, bool easeOut,
@@ -116,6 +149,8 @@ private:
     bool m_opensUpward = false;
     QParallelAnimationGroup* m_animation = nullptr;
     RackDropSuggestionController* m_dragHint = nullptr;
+    PopoverMonitors* m_monitors = nullptr;
+    std::unique_ptr<PopoverKeyMonitor> m_keyMonitor;
 };
 
 } // namespace kelvane

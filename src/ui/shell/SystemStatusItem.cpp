@@ -24,6 +24,32 @@ bool controlHeld() {
     return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
 }
 
+// A tray shows pictures only: the count goes onto the icon, in a badge at its lower right.
+QIcon iconWithCount(const QIcon& base, const QString& title) {
+    const QString count = title.trimmed();
+    if (count.isEmpty())
+        return base;
+    constexpr int kSide = 64;
+    QPixmap pixmap(kSide, kSide);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    base.paint(&painter, QRect(0, 0, kSide, kSide));
+    QFont font = painter.font();
+    font.setPixelSize(count.size() > 2 ? 22 : 28);
+    font.setBold(true);
+    painter.setFont(font);
+    const int width = std::max(34, QFontMetrics(font).horizontalAdvance(count) + 12);
+    const QRect badge(kSide - width, kSide - 34, width, 34);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(220, 40, 90));
+    painter.drawRoundedRect(badge, 17, 17);
+    painter.setPen(Qt::white);
+    painter.drawText(badge, Qt::AlignCenter, count);
+    painter.end();
+    return QIcon(pixmap);
+}
+
 class TrayStatusItem final : public StatusItem {
 public:
     TrayStatusItem() {
@@ -37,8 +63,19 @@ public:
         });
     }
 
-    void setIcon(const QIcon& icon) override { m_tray.setIcon(icon); }
-    void setToolTip(const QString& text) override { m_tray.setToolTip(text); }
+    void setIcon(const QIcon& icon) override {
+        m_icon = icon;
+        m_tray.setIcon(iconWithCount(m_icon, m_title));
+    }
+    void setToolTip(const QString& text) override {
+        m_toolTip = text;
+        m_tray.setToolTip(m_toolTip + m_title);
+    }
+    void setTitle(const QString& title) override {
+        m_title = title;
+        m_tray.setIcon(iconWithCount(m_icon, m_title));
+        m_tray.setToolTip(m_toolTip + m_title);
+    }
     void show() override { m_tray.show(); }
     bool isShown() const override { return m_tray.isVisible(); }
 
@@ -54,6 +91,9 @@ public:
 
 private:
     QSystemTrayIcon m_tray;
+    QIcon m_icon;
+    QString m_toolTip;
+    QString m_title;
     std::optional<QPoint> m_lastPointer;
 };
 
@@ -70,6 +110,7 @@ public:
         setWindowTitle(QStringLiteral("Kelvane Status"));
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAcceptDrops(true);
+        setAccessibleName(QStringLiteral("Kelvane"));
         setFixedSize(kSide, kSide);
         drops.hoverChanged = [this](bool hovering) {
             update();
@@ -83,6 +124,16 @@ public:
     QIcon icon;
     DropTarget drops;
 
+    // The count beside the symbol; the button grows to the left to fit it.
+    void setTitle(const QString& title) {
+        m_title = title;
+        const int width = title.isEmpty() ? kSide : kSide + fontMetrics().horizontalAdvance(title) + 6;
+        setFixedSize(width, kSide);
+        setAccessibleName(QStringLiteral("Kelvane") + title);
+        placeAtTopRight();
+        update();
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
@@ -92,7 +143,12 @@ protected:
             painter.setPen(QPen(QColor(150, 110, 240), 2));
             painter.drawRect(rect().adjusted(1, 1, -1, -1));
         }
-        icon.paint(&painter, rect().adjusted(4, 4, -4, -4));
+        icon.paint(&painter, QRect(4, 4, kSide - 8, kSide - 8));
+        if (!m_title.isEmpty()) {
+            painter.setPen(Qt::white);
+            painter.drawText(QRect(kSide - 2, 0, width() - kSide, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                             m_title.trimmed());
+        }
     }
 
     void mouseReleaseEvent(QMouseEvent* event) override {
@@ -117,10 +173,11 @@ private:
         if (!screen)
             return;
         const QRect area = screen->availableGeometry();
-        move(area.right() - kSide - kInset + 1, area.top() + kInset);
+        move(area.right() - width() - kInset + 1, area.top() + kInset);
     }
 
     StatusItem& m_owner;
+    QString m_title;
 };
 
 class FloatingStatusItem final : public StatusItem {
@@ -132,6 +189,7 @@ public:
         m_button.update();
     }
     void setToolTip(const QString& text) override { m_button.setToolTip(text); }
+    void setTitle(const QString& title) override { m_button.setTitle(title); }
     void show() override { m_button.show(); }
     bool isShown() const override { return m_button.isVisible(); }
     QRect anchorRect() const override { return m_button.frameGeometry(); }

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Photographs the open popover, one picture per tab, in a private X server with a throw-away
+# HOME, and prints the program's idle resident memory with the popover built.
+# Usage: scripts/popover-screenshots.sh <kelvane binary> <output folder>
+set -euo pipefail
+
+binary=$(realpath "$1")
+out=$(mkdir -p "$2" && realpath "$2")
+work=$(mktemp -d)
+trap 'kill "${app:-}" "${xvfb:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+exec 3> "$work/display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp > /dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$work/display")"
+
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+export XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$HOME/Desktop" "$HOME/Downloads" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+
+dbus-run-session -- "$binary" > "$work/kelvane.log" 2>&1 &
+app=$!
+
+button=""
+for _ in $(seq 100); do
+    button=$(xdotool search --name '^Kelvane Status$' 2>/dev/null | head -n1 || true)
+    [ -n "$button" ] && break
+    sleep 0.2
+done
+[ -n "$button" ] || { echo "the status button never appeared" >&2; cat "$work/kelvane.log" >&2; exit 1; }
+# The explorer opens at launch; leave it be and open the popover from the button.
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$button")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+sleep 1
+
+# Tab walks the four tabs of the tab bar; Space selects each.
+for tab in triage media history tools; do
+    xdotool key Tab key space
+    sleep 0.6
+    import -window root "$out/popover-$tab.png"
+done
+
+sleep 10
+pid=$(pgrep -P "$app" -x kelvane || pgrep -f "^$binary" | head -n1)
+echo "idle resident memory with the popover built: $(awk '/VmRSS/ {print $2, $3}' /proc/"$pid"/status)"

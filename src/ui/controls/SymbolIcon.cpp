@@ -1,0 +1,79 @@
+#include "ui/controls/SymbolIcon.h"
+
+#include "platform/FileIcons.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmapCache>
+
+namespace kelvane {
+
+QString themeIconName(const QString& symbol) {
+    static const QHash<QString, QString> table = {
+        {QStringLiteral("wand.and.stars"), QStringLiteral("starred-symbolic")},
+        {QStringLiteral("photo.on.rectangle.angled"), QStringLiteral("image-x-generic-symbolic")},
+        {QStringLiteral("clock.arrow.circlepath"), QStringLiteral("document-open-recent-symbolic")},
+        {QStringLiteral("wrench.and.screwdriver"), QStringLiteral("applications-utilities-symbolic")},
+        {QStringLiteral("gearshape"), QStringLiteral("emblem-system-symbolic")},
+        {QStringLiteral("power"), QStringLiteral("system-shutdown-symbolic")},
+        {QStringLiteral("arrow.down.circle.fill"), QStringLiteral("software-update-available-symbolic")},
+        {QStringLiteral("arrow.down.circle"), QStringLiteral("software-update-available-symbolic")},
+        {QStringLiteral("doc.text.fill"), QStringLiteral("x-office-document-symbolic")},
+        {QStringLiteral("doc.plaintext.fill"), QStringLiteral("text-x-generic-symbolic")},
+        {QStringLiteral("externaldrive.badge.minus"), QStringLiteral("media-eject-symbolic")},
+        {QStringLiteral("doc.on.doc"), QStringLiteral("edit-copy-symbolic")},
+        {QStringLiteral("photo.stack"), QStringLiteral("applets-screenshooter-symbolic")},
+        {QStringLiteral("arrow.right.circle.fill"), QStringLiteral("go-next-symbolic")},
+        {QStringLiteral("checkmark.circle.fill"), QStringLiteral("emblem-ok-symbolic")},
+        {QStringLiteral("doc.on.clipboard"), QStringLiteral("edit-paste-symbolic")},
+        {QStringLiteral("tray"), QStringLiteral("folder-open-symbolic")},
+        {QStringLiteral("macwindow.badge.plus"), QStringLiteral("window-new-symbolic")},
+        {QStringLiteral("arrow.up.right.square"), QStringLiteral("go-jump-symbolic")},
+        {QStringLiteral("doc.richtext"), QStringLiteral("document-edit-symbolic")},
+        {QStringLiteral("arrow.triangle.2.circlepath"), QStringLiteral("view-refresh-symbolic")},
+        {QStringLiteral("eye"), QStringLiteral("view-reveal-symbolic")},
+        {QStringLiteral("calendar.badge.clock"), QStringLiteral("x-office-calendar-symbolic")},
+        {QStringLiteral("doc.text.magnifyingglass"), QStringLiteral("edit-find-symbolic")},
+        {QStringLiteral("shippingbox"), QStringLiteral("package-x-generic-symbolic")},
+        {QStringLiteral("archivebox"), QStringLiteral("media-zip-symbolic")},
+        {QStringLiteral("camera.viewfinder"), QStringLiteral("applets-screenshooter-symbolic")},
+        {QStringLiteral("photo"), QStringLiteral("image-x-generic-symbolic")},
+        {QStringLiteral("film"), QStringLiteral("video-x-generic-symbolic")},
+        {QStringLiteral("doc"), QStringLiteral("x-office-document-symbolic")},
+        {QStringLiteral("doc.on.doc.fill"), QStringLiteral("edit-copy-symbolic")},
+        {QStringLiteral("arrow.triangle.merge"), QStringLiteral("edit-copy-symbolic")},
+        {QStringLiteral("questionmark.folder"), QStringLiteral("folder-symbolic")},
+    };
+    return table.value(symbol, QStringLiteral("text-x-generic-symbolic"));
+}
+
+QPixmap symbolPixmap(const QString& symbol, int size, const QColor& color, qreal devicePixelRatio) {
+    const QString key = QStringLiteral("symbol:%1:%2:%3:%4")
+                            .arg(symbol)
+                            .arg(size)
+                            .arg(color.rgba(), 0, 16)
+                            .arg(devicePixelRatio);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached;
+    completeIconTheme();
+    const int pixels = qRound(size * devicePixelRatio);
+    QPixmap tinted(pixels, pixels);
+    tinted.fill(Qt::transparent);
+    const QIcon icon = QIcon::fromTheme(themeIconName(symbol));
+    {
+        QPainter painter(&tinted);
+        if (!icon.isNull())
+            icon.paint(&painter, QRect(0, 0, pixels, pixels));
+        else
+            painter.fillRect(QRect(pixels / 4, pixels / 8, pixels / 2, pixels * 3 / 4), Qt::black);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(tinted.rect(), color);
+    }
+    tinted.setDevicePixelRatio(devicePixelRatio);
+    QPixmapCache::insert(key, tinted);
+    return tinted;
+}
+
+} // namespace kelvane

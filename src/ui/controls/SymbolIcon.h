@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QColor>
+#include <QPixmap>
+#include <QString>
+
+namespace kelvane {
+
+// The picture for one of the program's symbol names ("gearshape", "doc.on.doc", ...), taken from
+// the desktop's symbolic icon theme and tinted in one colour; `size` in layout units. A name
+// the table does not know draws a generic document.
+QPixmap symbolPixmap(const QString& symbol, int size, const QColor& color, qreal devicePixelRatio = 1.0);
+
+// The theme icon a symbol name stands for.
+QString themeIconName(const QString& symbol);
+
+} // namespace kelvane

@@ -1,0 +1,65 @@
+#include "ui/controls/VisualEffectView.h"
+
+#include "core/settings/AppSettings.h"
+#include "platform/Compositor.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace kelvane {
+
+VisualEffectView::VisualEffectView(Material material, AppSettings& settings, Compositor& compositor,
+                                   QWidget* parent)
+    : QWidget(parent), m_material(material), m_settings(settings), m_compositor(compositor) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(&settings, &AppSettings::disableTranslucencyChanged, this, qOverload<>(&QWidget::update));
+}
+
+void VisualEffectView::setCornerRadius(double radius) {
+    m_cornerRadius = radius;
+    update();
+}
+
+void VisualEffectView::setOutlineColor(const QColor& color) {
+    m_outline = color;
+    update();
+}
+
+void VisualEffectView::setMaterial(Material material) {
+    m_material = material;
+    update();
+}
+
+bool VisualEffectView::isTranslucent() const {
+    return !m_settings.disableTranslucency() && m_compositor.isActive();
+}
+
+QColor VisualEffectView::fillColor() const {
+    const bool control = m_material == Material::sidebar || m_material == Material::headerView;
+    QColor color = palette().color(control ? QPalette::Button : QPalette::Window);
+    if (isTranslucent())
+        color.setAlphaF(float(kTranslucentAlpha));
+    return color;
+}
+
+void VisualEffectView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    update(); // the compositor may have come or gone while hidden
+}
+
+void VisualEffectView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillPath(shape, fillColor());
+    if (m_outline.alpha() > 0) {
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        QPainterPath line;
+        line.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_cornerRadius, m_cornerRadius);
+        painter.strokePath(line, QPen(m_outline, 1));
+    }
+}
+
+} // namespace kelvane

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QWidget>
+
+namespace kelvane {
+
+class AppSettings;
+class Compositor;
+
+// The shared background of the floating surfaces. Translucent only where a compositor blends the
+// window with what lies behind it and the user has not switched translucency off; otherwise an
+// opaque fill of the palette's colour (the control background for sidebars and headers, the
+// window colour for everything else). Fills its whole rectangle, rounded by `cornerRadius`.
+class VisualEffectView : public QWidget {
+    Q_OBJECT
+public:
+    enum class Material { popover, sidebar, headerView, windowBackground };
+
+    // Opacity of the translucent fill.
+    static constexpr double kTranslucentAlpha = 0.86;
+
+    VisualEffectView(Material material, AppSettings& settings, Compositor& compositor,
+                     QWidget* parent = nullptr);
+
+    void setCornerRadius(double radius);
+    // A 1-unit line along the rounded outline, over the fill; transparent for none.
+    void setOutlineColor(const QColor& color);
+    Material material() const { return m_material; }
+    void setMaterial(Material material);
+
+    // What the view paints now.
+    bool isTranslucent() const;
+    QColor fillColor() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    Material m_material;
+    AppSettings& m_settings;
+    Compositor& m_compositor;
+    double m_cornerRadius = 0;
+    QColor m_outline = Qt::transparent;
+};
+
+} // namespace kelvane

@@ -1,0 +1,99 @@
+#include "ui/popover/PopoverTabBar.h"
+
+#include "core/settings/AppSettings.h"
+#include "core/settings/L10n.h"
+#include "core/settings/Theme.h"
+#include "ui/controls/SymbolIcon.h"
+#include "ui/shell/AppViewModel.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace kelvane {
+
+const std::array<PopoverTab, 4>& popoverTabs() {
+    static const std::array<PopoverTab, 4> tabs{{
+        {"Triage Rules", "wand.and.stars"},
+        {"Media & Photos", "photo.on.rectangle.angled"},
+        {"Activity & Undo", "clock.arrow.circlepath"},
+        {"Quick Tools", "wrench.and.screwdriver"},
+    }};
+    return tabs;
+}
+
+PopoverTabButton::PopoverTabButton(const QString& symbol, QWidget* parent)
+    : QAbstractButton(parent), m_symbol(symbol) {
+    setCheckable(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setFixedSize(32, 24);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void PopoverTabButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), 8, 8);
+    QColor text = palette().color(QPalette::PlaceholderText);
+    if (isChecked()) {
+        painter.fillPath(shape, QBrush(purpleRedGradient()));
+        text = Qt::white;
+    } else {
+        QColor fill = palette().color(QPalette::WindowText);
+        fill.setAlphaF(0.06f);
+        painter.fillPath(shape, fill);
+    }
+    constexpr int kIcon = 13;
+    painter.drawPixmap((width() - kIcon) / 2, (height() - kIcon) / 2,
+                       symbolPixmap(m_symbol, kIcon, text, devicePixelRatioF()));
+    if (hasFocus()) {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1.5));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 8, 8);
+    }
+}
+
+PopoverTabBar::PopoverTabBar(AppViewModel& viewModel, AppSettings& settings, QWidget* parent)
+    : QWidget(parent), m_viewModel(viewModel), m_settings(settings) {
+    setObjectName(QStringLiteral("popoverTabBar"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(3, 3, 3, 3);
+    row->setSpacing(4);
+    for (std::size_t i = 0; i < m_buttons.size(); ++i) {
+        auto* button = new PopoverTabButton(QString::fromUtf8(popoverTabs()[i].symbol), this);
+        button->setObjectName(QStringLiteral("tab:%1").arg(i));
+        connect(button, &QAbstractButton::clicked, this, [this, i] {
+            m_viewModel.setSelectedTab(ActiveTab(int(i)));
+            sync(); // a click on the selected tab leaves it selected
+        });
+        row->addWidget(button);
+        m_buttons[i] = button;
+    }
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(&viewModel, &AppViewModel::selectedTabChanged, this, &PopoverTabBar::sync);
+    connect(&settings, &AppSettings::appLanguageChanged, this, &PopoverTabBar::translate);
+    translate();
+    sync();
+}
+
+void PopoverTabBar::sync() {
+    for (std::size_t i = 0; i < m_buttons.size(); ++i)
+        m_buttons[i]->setChecked(int(i) == m_viewModel.selectedTabRaw());
+}
+
+void PopoverTabBar::translate() {
+    for (std::size_t i = 0; i < m_buttons.size(); ++i)
+        m_buttons[i]->setAccessibleName(L10n::t(QString::fromUtf8(popoverTabs()[i].title), m_settings.appLanguage()));
+}
+
+void PopoverTabBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), 11, 11);
+    QColor fill = palette().color(QPalette::WindowText);
+    fill.setAlphaF(0.06f);
+    painter.fillPath(shape, fill);
+}
+
+} // namespace kelvane

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <Qt>
+
+#include <functional>
+
+namespace kelvane {
+
+class PhotoRackManager;
+struct PopoverCompanions;
+
+// The keys the open popover answers before anything else: Space shows or hides the preview of
+// the hovered rack item, E opens it in markup, Ctrl+Z undoes a markup stroke or the rack's last
+// removal, Return saves a markup, and Escape cancels a drag-out, then hides the preview, then
+// closes the panel. A key it does not use passes on.
+class PopoverKeyMonitor {
+public:
+    PopoverKeyMonitor(const PopoverCompanions& companions, PhotoRackManager* rack, std::function<void()> closePanel);
+
+    // True when the key was used (and goes no further).
+    bool handle(int key, Qt::KeyboardModifiers modifiers) const;
+
+private:
+    bool space() const;
+    bool markupKey(Qt::KeyboardModifiers modifiers) const;
+    bool undo() const;
+    bool escape() const;
+
+    const PopoverCompanions& m_companions;
+    PhotoRackManager* m_rack;
+    std::function<void()> m_closePanel;
+};
+
+} // namespace kelvane

@@ -1,0 +1,125 @@
+#include "ui/shell/PopoverMonitors.h"
+
+#include "core/rack/PhotoRackManager.h"
+#include "platform/GlobalPointer.h"
+#include "ui/shell/AppViewModel.h"
+#include "ui/shell/CustomMenuPanel.h"
+#include "ui/shell/PopoverKeyMonitor.h"
+#include "ui/shell/StatusItemHandler.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+
+namespace kelvane {
+
+PopoverMonitors::PopoverMonitors(StatusItemHandler& handler, GlobalPointer& pointer, QObject* parent)
+    : QObject(parent), m_handler(handler), m_pointer(pointer) {
+    m_poll.setInterval(kPollMs);
+    connect(&m_poll, &QTimer::timeout, this, &PopoverMonitors::pollPointer);
+}
+
+void PopoverMonitors::install() {
+    if (m_installed)
+        return;
+    m_installed = true;
+    qApp->installEventFilter(this);
+    m_wasDown = m_pointer.isButtonDown(); // a press already held (the click that opened it) is not new
+    m_poll.start();
+}
+
+void PopoverMonitors::remove() {
+    if (!m_installed)
+        return;
+    m_installed = false;
+    qApp->removeEventFilter(this);
+    m_poll.stop();
+}
+
+bool PopoverMonitors::inside(const QPoint& globalPos) const {
+    const CustomMenuPanel* panel = m_handler.panel();
+    if (!panel)
+        return false;
+    if (m_handler.statusAnchorRect().contains(globalPos) || panel->cardRegion().contains(globalPos))
+        return true;
+    // While a rack item is hovered its cloth may swing into the margins.
+    const PhotoRackManager* rack = m_handler.rack();
+    return rack && !rack->hoveredItemID().isNull() && panel->geometry().contains(globalPos);
+}
+
+bool PopoverMonitors::pressCloses(const QPoint& globalPos, const QWidget* window) const {
+    if (!m_handler.isPanelVisible())
+        return false;
+    const QWidget* preview = m_handler.companions.visiblePreview();
+    if (preview && preview->frameGeometry().contains(globalPos))
+        return false;
+    if (window && window != m_handler.panel() && !m_handler.ownsStatusWindow(window)) {
+        if (qobject_cast<const QMenu*>(window) || window->inherits("QMenu"))
+            return false; // the program's menus, a rack item's context menu among them
+        if (window == m_handler.companions.visiblePreview())
+            return false;
+    }
+    return !inside(globalPos);
+}
+
+bool PopoverMonitors::outsidePressCloses(const QPoint& globalPos) const {
+    if (!m_handler.isPanelVisible() || QApplication::activePopupWidget())
+        return false;
+    const QWidget* own = QApplication::topLevelAt(globalPos);
+    if (own && own != m_handler.panel())
+        return false; // this program's own window: its press reaches the event filter
+    const QWidget* preview = m_handler.companions.visiblePreview();
+    if (preview && preview->frameGeometry().contains(globalPos))
+        return false;
+    return !inside(globalPos);
+}
+
+bool PopoverMonitors::keysApply(const QWidget* activeWindow, const QWidget* activePopup) const {
+    if (activePopup || !activeWindow)
+        return false;
+    return activeWindow == m_handler.panel() || activeWindow == m_handler.companions.visiblePreview();
+}
+
+void PopoverMonitors::closeFromOutside() {
+    if (m_handler.companions.previewVisible())
+        PopoverCompanions::call(m_handler.companions.hidePreview);
+    m_handler.closePanel(true);
+}
+
+void PopoverMonitors::pollPointer() {
+    const bool down = m_pointer.isButtonDown();
+    const bool pressed = down && !m_wasDown;
+    m_wasDown = down;
+    if (pressed && outsidePressCloses(m_pointer.position()))
+        closeFromOutside();
+}
+
+bool PopoverMonitors::eventFilter(QObject* watched, QEvent* event) {
+    if (!watched->isWidgetType())
+        return false;
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* press = static_cast<QMouseEvent*>(event);
+        // A press reaches the widget and then its parents; it is judged once.
+        const quint64 stamp = press->timestamp();
+        if (stamp != 0 && stamp == m_lastPress)
+            return false;
+        m_lastPress = stamp;
+        const QWidget* window = static_cast<QWidget*>(watched)->window();
+        if (pressCloses(press->globalPosition().toPoint(), window))
+            m_handler.closePanel(true);
+        return false; // the press still reaches its target
+    }
+    if (event->type() == QEvent::KeyPress) {
+        if (watched != QApplication::focusWidget() && !(QApplication::focusWidget() == nullptr &&
+                                                        watched == QApplication::activeWindow()))
+            return false; // judged where it arrives, not again on its way up
+        if (!keysApply(QApplication::activeWindow(), QApplication::activePopupWidget()))
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        return m_handler.keyMonitor().handle(key->key(), key->modifiers());
+    }
+    return false;
+}
+
+} // namespace kelvane

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QTimer>
+
+class QWidget;
+
+namespace kelvane {
+
+class GlobalPointer;
+class StatusItemHandler;
+
+// What watches clicks and keys while the popover is open: one application event filter for this
+// program's own clicks and keys, and a poll of the desktop's pointer for clicks in other
+// programs (nothing is grabbed). A click outside the card closes the panel, after hiding a
+// visible preview; clicks in the program's menus, the preview and the status item do not.
+class PopoverMonitors : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kPollMs = 50;
+
+    PopoverMonitors(StatusItemHandler& handler, GlobalPointer& pointer, QObject* parent = nullptr);
+
+    void install();
+    void remove();
+    bool isInstalled() const { return m_installed; }
+
+    // A press of this program at `globalPos` in the top-level widget `window` (none: no window of
+    // this program) closes the panel.
+    bool pressCloses(const QPoint& globalPos, const QWidget* window) const;
+    // The pointer went down at `globalPos` outside this program's other windows.
+    bool outsidePressCloses(const QPoint& globalPos) const;
+    // Keys go to the popover's own handling only while it or the preview is the active window and
+    // no menu or other popup is open.
+    bool keysApply(const QWidget* activeWindow, const QWidget* activePopup) const;
+
+    // One poll of the desktop's pointer (the timer calls it).
+    void pollPointer();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool inside(const QPoint& globalPos) const;
+    void closeFromOutside();
+
+    StatusItemHandler& m_handler;
+    GlobalPointer& m_pointer;
+    QTimer m_poll;
+    bool m_installed = false;
+    bool m_wasDown = false;
+    quint64 m_lastPress = 0;
+};
+
+} // namespace kelvane

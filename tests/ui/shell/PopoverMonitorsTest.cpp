@@ -1,0 +1,358 @@
+#include "core/common/AppEvents.h"
+#include "support/FakeGlobalHotKey.h"
+#include "support/FakeGlobalPointer.h"
+#include "support/FakeStatusItem.h"
+#include "support/ShellRig.h"
+#include "ui/shell/CustomMenuPanel.h"
+#include "ui/shell/PopoverKeyMonitor.h"
+#include "ui/shell/PopoverMonitors.h"
+#include "ui/shell/RackDrops.h"
+#include "ui/shell/StatusItemHandler.h"
+
+#include <QMenu>
+#include <QSignalSpy>
+#include <QMimeData>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kelvane;
+using namespace kelvane::test;
+
+namespace {
+
+// The preview and the drag-out as the monitors see them, recording what they were asked.
+struct Companions {
+    Companions() {
+        preview.resize(200, 150);
+        preview.move(2000, 2000);
+        set.previewWindow = [this] { return &preview; };
+        set.previewInMarkupMode = [this] { return markup; };
+        set.hidePreview = [this] {
+            calls << "hide";
+            preview.hide();
+        };
+        set.showPreview = [this](const QUuid& id, bool inMarkup) {
+            calls << (inMarkup ? "markup " : "show ") + id.toString();
+        };
+        set.enterMarkupMode = [this] { calls << "enterMarkup"; };
+        set.undoAnnotation = [this] { calls << "undoAnnotation"; };
+        set.saveMarkup = [this] { calls << "save"; };
+        set.isDragging = [this] { return dragging; };
+        set.cancelDrag = [this] { calls << "cancelDrag"; };
+        set.secondsSinceDragCancel = [this] { return sinceCancel; };
+    }
+
+    PopoverCompanions set;
+    QWidget preview;
+    bool markup = false;
+    bool dragging = false;
+    double sinceCancel = 100;
+    QStringList calls;
+};
+
+struct MonitorRig : ShellRig {
+    explicit MonitorRig()
+        : model([this] {
+              rack();
+              return services();
+          }()),
+          handler({settings, notifications, AppEvents::shared(), folders, [](const QUrl&) {}, [] {}, &rack(),
+                   &hotKey, &pointer}) {
+        handler.companions = companions.set;
+        item.anchor = QRect(1800, 0, 24, 24);
+        handler.setup(&item, &model);
+    }
+
+    // An item hung on the rack; its identifier.
+    QUuid hang() {
+        const qsizetype before = rack().items().size();
+        QImage image(8, 8, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        rack().addDroppedImage(image, QStringLiteral("x"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rack().items().size() == before + 1; }));
+        return rack().items().first().id;
+    }
+
+    Companions companions;
+    FakeGlobalHotKey hotKey;
+    FakeGlobalPointer pointer;
+    FakeStatusItem item;
+    AppViewModel model;
+    StatusItemHandler handler;
+};
+
+} // namespace
+
+TEST(PopoverKeyMonitor, KeysActInTheirOrderAndPassOnWhatTheyDoNotUse) {
+    MonitorRig rig;
+    const QUuid item = rig.hang();
+    Companions& c = rig.companions;
+    int closes = 0;
+    PopoverKeyMonitor keys(rig.handler.companions, &rig.rack(), [&] { ++closes; });
+
+    struct Case {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool hovered;
+        bool previewShown;
+        bool markup;
+        bool consumed;
+        QString call;
+    };
+    const QString id = item.toString();
+    const Case cases[] = {
+        {"Space with nothing hovered passes", Qt::Key_Space, {}, false, false, false, false, {}},
+        {"Space over an item shows it", Qt::Key_Space, {}, true, false, false, true, "show " + id},
+        {"Space again hides the preview", Qt::Key_Space, {}, false, true, false, true, "hide"},
+        {"Space in markup reaches the editor", Qt::Key_Space, {}, true, true, true, false, {}},
+        {"E over an item opens it in markup", Qt::Key_E, {}, true, false, false, true, "markup " + id},
+        {"E on the preview enters markup", Qt::Key_E, {}, false, true, false, true, "enterMarkup"},
+        {"Ctrl+E passes", Qt::Key_E, Qt::ControlModifier, true, false, false, false, {}},
+        {"Ctrl+Z in markup undoes a stroke", Qt::Key_Z, Qt::ControlModifier, false, true, true, true,
+         "undoAnnotation"},
+        {"Ctrl+Z with an empty removal stack passes", Qt::Key_Z, Qt::ControlModifier, false, false, false, false,
+         {}},
+        {"Return in markup saves", Qt::Key_Return, {}, false, true, true, true, "save"},
+        {"keypad Enter in markup saves", Qt::Key_Enter, Qt::KeypadModifier, false, true, true, true, "save"},
+        {"Return without markup passes", Qt::Key_Return, {}, false, true, false, false, {}},
+        {"Escape hides the preview first", Qt::Key_Escape, {}, false, true, false, true, "hide"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        rig.rack().setHoveredItemID(k.hovered ? item : QUuid());
+        c.preview.setVisible(k.previewShown);
+        c.markup = k.markup;
+        c.calls.clear();
+        EXPECT_EQ(keys.handle(k.key, k.modifiers), k.consumed);
+        EXPECT_EQ(c.calls, k.call.isEmpty() ? QStringList() : QStringList{k.call});
+    }
+
+    SCOPED_TRACE("Escape: cancels a drag-out, then rests 0.4 s, then closes the panel");
+    c.preview.hide();
+    c.calls.clear();
+    c.dragging = true;
+    EXPECT_TRUE(keys.handle(Qt::Key_Escape, {}));
+    EXPECT_EQ(c.calls, QStringList{"cancelDrag"});
+    c.dragging = false;
+    c.sinceCancel = 0.1;
+    EXPECT_TRUE(keys.handle(Qt::Key_Escape, {}));
+    EXPECT_EQ(closes, 0);
+    c.sinceCancel = 0.5;
+    EXPECT_TRUE(keys.handle(Qt::Key_Escape, {}));
+    EXPECT_EQ(closes, 1);
+
+    SCOPED_TRACE("Ctrl+Z with a removed batch restores it");
+    rig.rack().removePhoto(rig.rack().items().first());
+    ASSERT_TRUE(rig.rack().canUndo());
+    EXPECT_TRUE(keys.handle(Qt::Key_Z, Qt::ControlModifier));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.rack().items().size() == 1; }));
+}
+
+TEST(PopoverMonitors, KeysReachThePopoverOnlyWhileItOrThePreviewIsActiveAndNoMenuIsOpen) {
+    MonitorRig rig;
+    PopoverMonitors& monitors = *rig.handler.monitors();
+    QWidget explorer;
+    QMenu menu;
+    rig.companions.preview.show();
+    EXPECT_TRUE(monitors.keysApply(rig.handler.panel(), nullptr));
+    EXPECT_TRUE(monitors.keysApply(&rig.companions.preview, nullptr));
+    EXPECT_FALSE(monitors.keysApply(&explorer, nullptr)); // Return in the explorer stays there
+    EXPECT_FALSE(monitors.keysApply(rig.handler.panel(), &menu));
+    EXPECT_FALSE(monitors.keysApply(nullptr, nullptr));
+}
+
+TEST(PopoverMonitors, ClicksOutsideTheCardCloseThePanelInBothModes) {
+    for (const bool rackOnly : {false, true}) {
+        SCOPED_TRACE(rackOnly ? "rack-only" : "full");
+        MonitorRig rig;
+        rig.handler.openPanel(rackOnly);
+        QTest::qWait(StatusItemHandler::kOpenMs + 60);
+        ASSERT_TRUE(rig.handler.monitors()->isInstalled());
+        PopoverMonitors& monitors = *rig.handler.monitors();
+        const QRect card = rig.handler.panel()->cardRegion();
+        const QPoint margin(rig.handler.panel()->geometry().left() + 10, card.center().y());
+        QMenu menu;
+        struct Press {
+            const char* name;
+            QPoint at;
+            const QWidget* window;
+            bool closes;
+        };
+        const Press presses[] = {
+            {"on the card", card.center(), rig.handler.panel(), false},
+            {"on the status item", rig.item.anchor.center(), nullptr, false},
+            {"in a menu of the program", QPoint(5, 5), &menu, false},
+            {"on the transparent margin", margin, rig.handler.panel(), true},
+            {"elsewhere", QPoint(5, 900), nullptr, true},
+        };
+        for (const Press& p : presses) {
+            SCOPED_TRACE(p.name);
+            EXPECT_EQ(monitors.pressCloses(p.at, p.window), p.closes);
+        }
+        // A hovered rack item may swing into the margin: the margin then counts as inside.
+        rig.rack().setHoveredItemID(rig.hang());
+        EXPECT_FALSE(monitors.pressCloses(margin, rig.handler.panel()));
+        rig.rack().setHoveredItemID({});
+
+        // Another program's click: seen by polling the pointer; a visible preview hides first.
+        rig.companions.preview.show();
+        rig.pointer.at = QPoint(5, 900);
+        rig.pointer.down = true;
+        monitors.pollPointer();
+        EXPECT_EQ(rig.companions.calls, QStringList{"hide"});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !rig.handler.panel()->isVisible(); }));
+        EXPECT_FALSE(monitors.isInstalled());
+    }
+}
+
+TEST(StatusItemHandler, RackOnlyCountdownClosesOnTheSixthTickAndHoldsAddTime) {
+    MonitorRig rig;
+    struct Case {
+        const char* name;
+        QList<bool> held; // per tick, whether something holds it
+        int closesOnTick;
+    };
+    const Case cases[] = {
+        {"no holds", {false, false, false, false, false, false}, 6},
+        {"two held ticks add two seconds", {false, true, true, false, false, false, false, false}, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.handler.openPanel(true);
+        EXPECT_EQ(rig.model.rackAutoHideSecondsLeft(), 6);
+        int tick = 0;
+        bool closed = false;
+        while (!closed && tick < 20) {
+            const bool held = tick < c.held.size() && c.held[tick];
+            rig.pointer.at = held ? rig.handler.panel()->cardRegion().center() : QPoint(5, 900);
+            ++tick;
+            rig.handler.tickCountdown();
+            closed = rig.handler.isClosing() || !rig.handler.panel()->isVisible();
+        }
+        EXPECT_EQ(tick, c.closesOnTick);
+        EXPECT_FALSE(rig.model.rackAutoHideSecondsLeft().has_value());
+        rig.handler.closePanel(false);
+    }
+
+    SCOPED_TRACE("a drag-out and a visible preview hold it too; a full panel cancels it");
+    rig.handler.openPanel(true);
+    rig.companions.dragging = true;
+    rig.handler.tickCountdown();
+    EXPECT_EQ(rig.model.rackAutoHideSecondsLeft(), 6);
+    rig.companions.dragging = false;
+    rig.companions.preview.show();
+    rig.handler.tickCountdown();
+    EXPECT_EQ(rig.model.rackAutoHideSecondsLeft(), 6);
+    rig.companions.preview.hide();
+    rig.model.setRackOnlyMode(false);
+    rig.handler.tickCountdown();
+    EXPECT_FALSE(rig.model.rackAutoHideSecondsLeft().has_value());
+    EXPECT_TRUE(rig.handler.panel()->isVisible());
+}
+
+TEST(StatusItemHandler, BadgeShowsTheCountOnlyWhileWantedAndAboveZero) {
+    EXPECT_EQ(StatusItemHandler::badgeTitle(true, 0), QString());
+    EXPECT_EQ(StatusItemHandler::badgeTitle(true, 12), QStringLiteral(" 12"));
+    EXPECT_EQ(StatusItemHandler::badgeTitle(false, 12), QString());
+
+    MonitorRig rig;
+    rig.settings.setShowMenuBarCountBadge(true);
+    EXPECT_EQ(rig.item.title, QString());
+    rig.hang();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.item.title == QStringLiteral(" 1"); }));
+    rig.settings.setShowMenuBarCountBadge(false); // re-checked when the setting changes
+    EXPECT_EQ(rig.item.title, QString());
+}
+
+TEST(StatusItemHandler, TheHotKeyIsHeldOnceAndARefusalIsReported) {
+    MonitorRig rig;
+    EXPECT_TRUE(rig.settings.globalHotkeyEnabled());
+    EXPECT_TRUE(rig.hotKey.registered);
+    EXPECT_EQ(rig.hotKey.grabs, 1);
+    rig.settings.setGlobalHotkeyEnabled(false);
+    EXPECT_FALSE(rig.hotKey.registered);
+    rig.settings.setGlobalHotkeyEnabled(true);
+    EXPECT_TRUE(rig.hotKey.registered);
+    EXPECT_EQ(rig.hotKey.grabs, 2);
+
+    rig.hotKey.press();
+    EXPECT_TRUE(rig.handler.panel()->isVisible());
+    EXPECT_FALSE(rig.model.isRackOnlyMode());
+    rig.hotKey.press();
+    EXPECT_TRUE(rig.handler.isClosing());
+
+    QSignalSpy problem(&rig.handler, &StatusItemHandler::hotKeyProblemChanged);
+    rig.hotKey.refuse = true;
+    rig.settings.setGlobalHotkeyEnabled(false);
+    rig.settings.setGlobalHotkeyEnabled(true);
+    EXPECT_EQ(rig.handler.hotKeyProblem(), QStringLiteral("Alt+Space is already taken by another program."));
+    EXPECT_GE(problem.count(), 1);
+    rig.settings.setGlobalHotkeyEnabled(false); // not wanted: nothing to report
+    EXPECT_EQ(rig.handler.hotKeyProblem(), QString());
+}
+
+TEST(RackDrops, ExistingLocalFilesAndImagesOnlyAndNothingDuringADragOut) {
+    ShellRig rig;
+    const QString file = writeFile(rig.root + "/shot.png");
+    auto urls = [](const QList<QUrl>& list) {
+        auto data = std::make_unique<QMimeData>();
+        data->setUrls(list);
+        return data;
+    };
+    auto image = [] {
+        auto data = std::make_unique<QMimeData>();
+        QImage picture(4, 4, QImage::Format_ARGB32);
+        picture.fill(Qt::blue);
+        data->setImageData(picture);
+        return data;
+    };
+    auto text = [] {
+        auto data = std::make_unique<QMimeData>();
+        data->setText(QStringLiteral("words"));
+        return data;
+    };
+    struct Case {
+        const char* name;
+        std::unique_ptr<QMimeData> data;
+        bool dragOut;
+        bool accepted;
+    };
+    Case cases[] = {
+        {"an existing file", urls({QUrl::fromLocalFile(file)}), false, true},
+        {"a missing file", urls({QUrl::fromLocalFile(rig.root + "/gone.png")}), false, false},
+        {"a web address", urls({QUrl(QStringLiteral("https://example.com/a.png"))}), false, false},
+        {"image data", image(), false, true},
+        {"plain text", text(), false, false},
+        {"an existing file during a drag-out", urls({QUrl::fromLocalFile(file)}), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(acceptsRackDrop(*c.data, c.dragOut), c.accepted);
+    }
+    // Of a mixed drop only the existing files go on.
+    const auto mixed = urls({QUrl::fromLocalFile(file), QUrl::fromLocalFile(rig.root + "/gone.png")});
+    EXPECT_EQ(usableRackDrop(*mixed)->urls(), QList<QUrl>{QUrl::fromLocalFile(file)});
+    EXPECT_EQ(usableRackDrop(*text()), nullptr);
+}
+
+TEST(StatusItemHandler, ADropOnTheStatusItemOpensTheRackOnlyPanelOnlyWhenNoneShows) {
+    MonitorRig rig;
+    const QString file = writeFile(rig.root + "/drop.png");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file)});
+    ASSERT_TRUE(rig.item.canAccept(data));
+    EXPECT_TRUE(rig.item.drop(data));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.handler.panel()->isVisible(); }));
+    EXPECT_TRUE(rig.model.isRackOnlyMode());
+
+    rig.handler.openPanel(false);
+    EXPECT_TRUE(rig.item.drop(data));
+    QTest::qWait(20);
+    EXPECT_FALSE(rig.model.isRackOnlyMode()); // a shown panel is left as it is
+
+    rig.companions.dragging = true;
+    EXPECT_FALSE(rig.item.canAccept(data));
+    EXPECT_FALSE(rig.item.drop(data));
+}
