@@ -36,9 +36,11 @@ eval "$(xdotool getwindowgeometry --shell "$button")"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
 sleep 1
 
-# Tab walks the four tabs of the tab bar; Space selects each.
+# The first tab has the keyboard when the popover opens; Tab walks on to the next tab and Space
+# selects it.
 for tab in triage media history tools; do
-    xdotool key Tab key space
+    [ "$tab" = triage ] || xdotool key Tab
+    xdotool key space
     sleep 0.6
     import -window root "$out/popover-$tab.png"
 done

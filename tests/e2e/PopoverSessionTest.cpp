@@ -82,9 +82,9 @@ TEST(PopoverSession, TheFloatingButtonAndTheHotKeyOpenThePopoverAndASwitchIsSave
     const QRect panel = *session.findWindow(kPopoverTitle);
     EXPECT_LE(panel.top(), button.bottom() + 4); // it hangs under the button
 
-    // Tab reaches the tab bar's four tabs, then the first switch of the triage card.
+    // The first tab has the keyboard; Tab walks the other three, then reaches the first switch.
     QTest::qWait(400);
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 4; ++i)
         ASSERT_TRUE(xdotool(session, {QStringLiteral("key"), QStringLiteral("Tab")}));
     ASSERT_TRUE(xdotool(session, {QStringLiteral("key"), QStringLiteral("space")}));
     const QString defaults = session.home() + QStringLiteral("/.config/Pindle/defaults.json");
@@ -103,7 +103,9 @@ TEST(PopoverSession, TheFloatingButtonAndTheHotKeyOpenThePopoverAndASwitchIsSave
     EXPECT_TRUE(session.waitForWindow(kPopoverTitle, 5000));
 
     // A click elsewhere on the desktop closes it.
-    ASSERT_TRUE(clickAt(session, QPoint(20, 780)));
+    ASSERT_TRUE(xdotool(session, {QStringLiteral("mousemove"), QStringLiteral("20"), QStringLiteral("780"),
+                                  QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"),
+                                  QStringLiteral("0.2"), QStringLiteral("mouseup"), QStringLiteral("1")}));
     EXPECT_TRUE(waitUntilGone(session, kPopoverTitle, 5000));
 
     kelvane->terminate();

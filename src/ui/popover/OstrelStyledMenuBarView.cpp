@@ -16,6 +16,7 @@
 #include "ui/popover/TriageCardView.h"
 #include "ui/popover/UpdateBanner.h"
 #include "ui/shell/AppViewModel.h"
+#include "ui/shell/CustomMenuPanel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,7 +58,7 @@ OstrelStyledMenuBarView::OstrelStyledMenuBarView(AppViewModel& viewModel, AppSet
     : QWidget(parent), m_viewModel(viewModel), m_settings(settings), m_updater(updater),
       m_background(new VisualEffectView(VisualEffectView::Material::popover, settings, compositor, this)) {
     setObjectName(QStringLiteral("popoverCard"));
-    m_background->setCornerRadius(26);
+    m_background->setCornerRadius(PopoverWindowContainer::kCardRadius);
     QColor outline = palette().color(QPalette::WindowText);
     outline.setAlphaF(0.12f);
     m_background->setOutlineColor(outline);

@@ -71,11 +71,16 @@ QRect PopoverWindowContainer::cardRect() const {
 
 QRegion PopoverWindowContainer::visibleRegion() const {
     const QRect card = cardRect();
+    // Without a compositor whatever the mask lets through and the card does not paint is black:
+    // the mask follows the card's rounded corners.
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(card), kCardRadius, kCardRadius);
+    const QRegion cardShape(rounded.toFillPolygon().toPolygon());
     const int arrowLeft = m_arrowCentreX - kArrowWidth / 2;
     const QRect arrow = m_opensUpward
                             ? QRect(arrowLeft, card.bottom() + 1, kArrowWidth, kArrowHeight)
                             : QRect(arrowLeft, card.top() - kArrowHeight, kArrowWidth, kArrowHeight);
-    return QRegion(card).united(arrow);
+    return cardShape.united(arrow);
 }
 
 void PopoverWindowContainer::paintEvent(QPaintEvent*) {

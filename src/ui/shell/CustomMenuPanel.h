@@ -29,6 +29,7 @@ public:
     static constexpr int kFarMargin = 120;
     static constexpr int kArrowWidth = 18;
     static constexpr int kArrowHeight = 7;
+    static constexpr int kCardRadius = 26;
 
     explicit PopoverWindowContainer(QWidget* parent = nullptr);
 

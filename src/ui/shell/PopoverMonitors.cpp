@@ -27,6 +27,17 @@ void PopoverMonitors::install() {
     qApp->installEventFilter(this);
     m_wasDown = m_pointer.isButtonDown(); // a press already held (the click that opened it) is not new
     m_poll.start();
+    m_wasActive = QGuiApplication::applicationState() == Qt::ApplicationActive;
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &PopoverMonitors::applicationStateChanged,
+            Qt::UniqueConnection);
+}
+
+void PopoverMonitors::applicationStateChanged(Qt::ApplicationState state) {
+    // Another program took the keyboard: the user clicked or switched there.
+    const bool active = state == Qt::ApplicationActive;
+    if (m_installed && m_wasActive && !active && !QApplication::activePopupWidget())
+        closeFromOutside();
+    m_wasActive = active;
 }
 
 void PopoverMonitors::remove() {
@@ -34,6 +45,7 @@ void PopoverMonitors::remove() {
         return;
     m_installed = false;
     qApp->removeEventFilter(this);
+    disconnect(qApp, &QGuiApplication::applicationStateChanged, this, &PopoverMonitors::applicationStateChanged);
     m_poll.stop();
 }
 

@@ -37,6 +37,7 @@ public:
 
     // One poll of the desktop's pointer (the timer calls it).
     void pollPointer();
+    void applicationStateChanged(Qt::ApplicationState state);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -50,6 +51,7 @@ private:
     QTimer m_poll;
     bool m_installed = false;
     bool m_wasDown = false;
+    bool m_wasActive = false;
     quint64 m_lastPress = 0;
 };
 
