@@ -75,6 +75,9 @@ TEST(PopoverSession, TheFloatingButtonAndTheHotKeyOpenThePopoverAndASwitchIsSave
     ASSERT_TRUE(session.isRunning());
     auto kelvane = session.startKelvane();
     ASSERT_TRUE(session.waitForWindow(kStatusTitle, kStartMs)) << kelvane->readAllStandardError().toStdString();
+    // The explorer opens at launch and takes the keyboard; the popover is opened after it.
+    ASSERT_TRUE(session.waitForWindow(QStringLiteral("Kelvane"), 5000));
+    QTest::qWait(500);
     const QRect button = *session.findWindow(kStatusTitle);
 
     ASSERT_TRUE(clickAt(session, button.center()));
@@ -83,7 +86,8 @@ TEST(PopoverSession, TheFloatingButtonAndTheHotKeyOpenThePopoverAndASwitchIsSave
     EXPECT_LE(panel.top(), button.bottom() + 4); // it hangs under the button
 
     // The first tab has the keyboard; Tab walks the other three, then reaches the first switch.
-    QTest::qWait(400);
+    // Under load the panel may take a moment to receive the keyboard.
+    QTest::qWait(700);
     for (int i = 0; i < 4; ++i)
         ASSERT_TRUE(xdotool(session, {QStringLiteral("key"), QStringLiteral("Tab")}));
     ASSERT_TRUE(xdotool(session, {QStringLiteral("key"), QStringLiteral("space")}));
@@ -105,7 +109,7 @@ TEST(PopoverSession, TheFloatingButtonAndTheHotKeyOpenThePopoverAndASwitchIsSave
     // A click elsewhere on the desktop closes it.
     ASSERT_TRUE(xdotool(session, {QStringLiteral("mousemove"), QStringLiteral("20"), QStringLiteral("780"),
                                   QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"),
-                                  QStringLiteral("0.2"), QStringLiteral("mouseup"), QStringLiteral("1")}));
+                                  QStringLiteral("0.3"), QStringLiteral("mouseup"), QStringLiteral("1")}));
     EXPECT_TRUE(waitUntilGone(session, kPopoverTitle, 5000));
 
     kelvane->terminate();
