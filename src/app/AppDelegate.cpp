@@ -10,6 +10,7 @@
 #include "core/triage/DirectoryWatcher.h"
 #include "core/triage/ScreenshotCopyService.h"
 #include "core/triage/TriageEngine.h"
+#include "core/update/UpdateReceiverService.h"
 #include "platform/AppPresence.h"
 #include "platform/ScreenshotLocations.h"
 #include "platform/StandardFolders.h"
@@ -45,7 +46,8 @@ AppDelegate::Services AppDelegate::systemServices() {
     return {AppViewModel::systemServices(), AppPresence::system(),
             [] { return QApplication::topLevelWidgets(); },
             [] { TriageEngine::shared().runScheduledCleanIfDue(); },
-            [] { PhotoRackManager::shared().flushPendingSave(); }};
+            [] { PhotoRackManager::shared().flushPendingSave(); },
+            [] { UpdateReceiverService::shared().checkForUpdates(true); }};
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
@@ -63,6 +65,9 @@ void AppDelegate::applicationDidFinishLaunching() {
     handler.isFileTracking = [&wheel] { return wheel.isFileTracking(); };
     handler.beginFileTracking = [&wheel](const QStringList& files) { wheel.beginFileDragTracking(files); };
     handler.setup(m_statusItem.get(), &m_viewModel);
+
+    if (m_services.checkForUpdates)
+        QMetaObject::invokeMethod(this, m_services.checkForUpdates, Qt::QueuedConnection);
 
     QTimer::singleShot(kExplorerDelayMs, this, [this] { m_viewModel.openExplorer(); });
 

@@ -31,6 +31,8 @@ public:
         std::function<void()> runScheduledCleanIfDue;
         // Writes what is still waiting in a debounce (the rack's store).
         std::function<void()> flushPendingSaves;
+        // The silent update check, once per launch.
+        std::function<void()> checkForUpdates;
     };
 
     static constexpr int kScheduledCleanMs = 3600 * 1000;
