@@ -29,6 +29,9 @@ public:
     static InstallRootLookup locate(const QString& executable, quint32 userId, bool runningAsRoot);
     // The same for this process and its real account.
     static InstallRootLookup locateRunning();
+    // The root when `executable` (links resolved) is laid out as above and is the current version;
+    // nothing else is checked.
+    static std::optional<QString> rootOf(const QString& executable);
 
     QString path() const { return m_path; }
     // The program that `current` names.

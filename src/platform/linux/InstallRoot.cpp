@@ -85,36 +85,64 @@ bool setLink(const QString& root, const QString& name, const QString& target, QS
 
 } // namespace
 
+namespace {
+
+// The folders of an install that `executable` would run from: root, versions, the version, bin.
+struct Layout {
+    QString binary;
+    QString bin;
+    QString version;
+    QString versions;
+    QString root;
+
+    explicit Layout(const QString& executable) {
+        const QFileInfo file(QFileInfo(executable).canonicalFilePath());
+        binary = file.absoluteFilePath();
+        bin = file.absolutePath();
+        version = QFileInfo(bin).absolutePath();
+        versions = QFileInfo(version).absolutePath();
+        root = QFileInfo(versions).absolutePath();
+        if (!file.exists() || file.fileName() != QLatin1String("kelvane") || QFileInfo(bin).fileName() != QLatin1String("bin") ||
+            QFileInfo(versions).fileName() != kVersions || root == versions)
+            root.clear();
+    }
+
+    bool isCurrent() const {
+        const QFileInfo current(root + QLatin1Char('/') + kCurrent);
+        return current.isSymLink() && current.canonicalFilePath() == version;
+    }
+};
+
+} // namespace
+
+std::optional<QString> InstallRoot::rootOf(const QString& executable) {
+    const Layout layout(executable);
+    if (layout.root.isEmpty() || !layout.isCurrent())
+        return std::nullopt;
+    return layout.root;
+}
+
 InstallRootLookup InstallRoot::locate(const QString& executable, quint32 userId, bool runningAsRoot) {
     InstallRootLookup lookup;
     if (runningAsRoot) {
         lookup.refusal = QStringLiteral("the program runs as root");
         return lookup;
     }
-    const QFileInfo binary(QFileInfo(executable).canonicalFilePath());
-    const QDir binFolder = binary.dir();
-    const QString versionFolder = QFileInfo(binFolder.absolutePath()).absolutePath();
-    const QString versionsFolder = QFileInfo(versionFolder).absolutePath();
-    const QString root = QFileInfo(versionsFolder).absolutePath();
-    const bool laidOut = binary.exists() && binary.fileName() == QLatin1String("kelvane") &&
-                         binFolder.dirName() == QLatin1String("bin") &&
-                         QFileInfo(versionsFolder).fileName() == kVersions && root != versionsFolder;
-    if (!laidOut) {
+    const Layout layout(executable);
+    if (layout.root.isEmpty()) {
         lookup.refusal = QStringLiteral("%1 is not a per-user install").arg(executable);
         return lookup;
     }
-    const QString current = root + QLatin1Char('/') + kCurrent;
-    if (!QFileInfo(current).isSymLink() || QFileInfo(current).canonicalFilePath() != versionFolder) {
-        lookup.refusal = QStringLiteral("%1 is not the current version").arg(versionFolder);
+    if (!layout.isCurrent()) {
+        lookup.refusal = QStringLiteral("%1 is not the current version").arg(layout.version);
         return lookup;
     }
-    for (const QString& folder : {root, versionsFolder, versionFolder, binFolder.absolutePath(),
-                                  binary.absoluteFilePath()}) {
-        lookup.refusal = ownershipRefusal(folder, userId);
+    for (const QString& item : {layout.root, layout.versions, layout.version, layout.bin, layout.binary}) {
+        lookup.refusal = ownershipRefusal(item, userId);
         if (!lookup.refusal.isEmpty())
             return lookup;
     }
-    lookup.path = root;
+    lookup.path = layout.root;
     return lookup;
 }
 
