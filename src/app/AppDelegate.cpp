@@ -15,7 +15,10 @@
 #include "platform/ScreenshotLocations.h"
 #include "platform/StandardFolders.h"
 #include "platform/StatusItem.h"
+#include "platform/LaunchAtLogin.h"
+#include "platform/Workspace.h"
 #include "ui/rackview/FormatWheelController.h"
+#include "ui/settings/SettingsWindow.h"
 #include "ui/shell/StatusItemHandler.h"
 #include "ui/shell/SystemStatusItem.h"
 
@@ -31,6 +34,8 @@ constexpr int kExplorerDelayMs = 100;
 AppDelegate::AppDelegate(const Services& services, QObject* parent)
     : QObject(parent), m_services(services), m_viewModel(services.viewModel) {
     m_viewModel.setWindowCloseDelegate(this);
+    if (services.makeSettingsWindow)
+        m_viewModel.makeSettingsWindow = services.makeSettingsWindow;
     m_scheduledClean.setInterval(kScheduledCleanMs);
     connect(&m_scheduledClean, &QTimer::timeout, this, [this] {
         if (m_services.runScheduledCleanIfDue)
@@ -47,7 +52,13 @@ AppDelegate::Services AppDelegate::systemServices() {
             [] { return QApplication::topLevelWidgets(); },
             [] { TriageEngine::shared().runScheduledCleanIfDue(); },
             [] { PhotoRackManager::shared().flushPendingSave(); },
-            [] { UpdateReceiverService::shared().checkForUpdates(true); }};
+            [] { UpdateReceiverService::shared().checkForUpdates(true); },
+            [] {
+                return new SettingsWindow({AppSettings::shared(), UpdateReceiverService::shared(),
+                                           LaunchAtLogin::system(), Workspace::system(), StandardFolders::system(),
+                                           [] { return TriageEngine::shared().cleanUpDesktopScreenshots(); }, {},
+                                           {}});
+            }};
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
