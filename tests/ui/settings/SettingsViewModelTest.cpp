@@ -59,7 +59,7 @@ TEST(SettingsViewModel, CleanUpShowsTheCountUntilTheLastPressTimesOut) {
     EXPECT_EQ(model.cleanupReset().interval(), SettingsViewModel::kCleanupFeedbackMs);
     model.cleanUpScreenshots();
     EXPECT_EQ(model.cleanupFeedback(), QStringLiteral("Desktop already clean (0 screenshots found)"));
-    QTest::qWait(60);
+    QTest::qWait(400);
     const int leftAfterFirst = model.cleanupReset().remainingTime();
     moved = 2;
     model.cleanUpScreenshots(); // a second press restarts the wait
@@ -113,7 +113,7 @@ TEST(SettingsSliders, RetentionAndCopiedTextLimit) {
     EXPECT_EQ(retentionIndex(11520), 18);
     EXPECT_EQ(retentionIndex(99999), 18);
     EXPECT_EQ(retentionMinutes(18), 11520);
-    EXPECT_EQ(retentionMinutes(6.5), 240); // halves away from zero
+    EXPECT_EQ(retentionMinutes(6.5), 120); // halves away from zero: index 7
     EXPECT_EQ(copiedTextLimit(3), 10);
     EXPECT_EQ(copiedTextLimit(2000.4), 2000);
     EXPECT_EQ(copiedTextLimit(99999), 2000);

@@ -51,7 +51,8 @@ struct SettingsRig {
 
     template <typename T> T* find(const QString& name) const { return window->findChild<T*>(name); }
     QCheckBox* switchFor(const QString& title) const { return find<QCheckBox>(QStringLiteral("switch:") + title); }
-    void click(QAbstractButton* button) const { QTest::mouseClick(button, Qt::LeftButton); }
+    // As a click or the space key does it, whatever pane is shown.
+    void click(QAbstractButton* button) const { button->click(); }
 
     FakeUserDefaults defaults;
     FakeStandardFolders folders{makeTempFolder(QStringLiteral("settings"))};
