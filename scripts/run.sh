@@ -3,4 +3,4 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/build.sh
-exec "${KELVANE_BUILD_DIR:-build}/kelvane" "$@"
+exec "${KELVANE_BUILD_DIR:-build}/src/kelvane" "$@"

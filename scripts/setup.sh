@@ -26,6 +26,10 @@ packages=(
   libxml2-utils
   # driving and photographing the real windows under Xvfb
   xdotool imagemagick x11-utils
+  # certificates for the updater's local HTTPS test server, and signing releases
+  openssl
+  # checking the desktop entries the program and scripts/install.sh write
+  desktop-file-utils
 )
 
 missing=()

@@ -10,13 +10,18 @@
 #include "core/triage/DirectoryWatcher.h"
 #include "core/triage/ScreenshotCopyService.h"
 #include "core/triage/TriageEngine.h"
+#include "core/update/UpdateReceiverService.h"
+#include "app/ReceiverPopoverUpdater.h"
 #include "platform/AppPresence.h"
 #include "platform/Compositor.h"
 #include "platform/ScreenshotLocations.h"
 #include "platform/StandardFolders.h"
 #include "platform/StatusItem.h"
+#include "platform/LaunchAtLogin.h"
+#include "platform/Workspace.h"
 #include "ui/rackview/FormatWheelController.h"
 #include "ui/popover/OstrelStyledMenuBarView.h"
+#include "ui/settings/SettingsWindow.h"
 #include "ui/shell/StatusItemHandler.h"
 #include "ui/shell/SystemStatusItem.h"
 
@@ -32,6 +37,8 @@ constexpr int kExplorerDelayMs = 100;
 AppDelegate::AppDelegate(const Services& services, QObject* parent)
     : QObject(parent), m_services(services), m_viewModel(services.viewModel) {
     m_viewModel.setWindowCloseDelegate(this);
+    if (services.makeSettingsWindow)
+        m_viewModel.makeSettingsWindow = services.makeSettingsWindow;
     m_scheduledClean.setInterval(kScheduledCleanMs);
     connect(&m_scheduledClean, &QTimer::timeout, this, [this] {
         if (m_services.runScheduledCleanIfDue)
@@ -47,7 +54,15 @@ AppDelegate::Services AppDelegate::systemServices() {
     return {AppViewModel::systemServices(), AppPresence::system(),
             [] { return QApplication::topLevelWidgets(); },
             [] { TriageEngine::shared().runScheduledCleanIfDue(); },
-            [] { PhotoRackManager::shared().flushPendingSave(); }};
+            [] { PhotoRackManager::shared().flushPendingSave(); },
+            &ReceiverPopoverUpdater::shared(),
+            [] { UpdateReceiverService::shared().checkForUpdates(true); },
+            [] {
+                return new SettingsWindow({AppSettings::shared(), UpdateReceiverService::shared(),
+                                           LaunchAtLogin::system(), Workspace::system(), StandardFolders::system(),
+                                           [] { return TriageEngine::shared().cleanUpDesktopScreenshots(); }, {},
+                                           {}});
+            }};
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
@@ -69,6 +84,9 @@ void AppDelegate::applicationDidFinishLaunching() {
                                            Compositor::system());
     };
     handler.setup(m_statusItem.get(), &m_viewModel);
+
+    if (m_services.checkForUpdates)
+        QMetaObject::invokeMethod(this, m_services.checkForUpdates, Qt::QueuedConnection);
 
     QTimer::singleShot(kExplorerDelayMs, this, [this] { m_viewModel.openExplorer(); });
 

@@ -34,6 +34,10 @@ public:
         std::function<void()> flushPendingSaves;
         // What the popover shows of the self-updater; none: no banner and no update row.
         PopoverUpdater* updater = nullptr;
+        // The silent update check, once per launch.
+        std::function<void()> checkForUpdates;
+        // The settings window with its panes (an empty frame without it).
+        std::function<QWidget*()> makeSettingsWindow;
     };
 
     static constexpr int kScheduledCleanMs = 3600 * 1000;

@@ -2,6 +2,8 @@
 #include "core/app/LaunchArguments.h"
 #include "core/explorer/metadata/MetadataModifier.h"
 #include "core/triage/TriageEngine.h"
+#include "core/update/UpdateReceiverService.h"
+#include "platform/ProcessRunner.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 #include "ui/preview/PreviewWindow.h"
@@ -13,6 +15,9 @@
 #include <cstdio>
 
 namespace {
+
+constexpr int kReplacedExitWaitMs = 15000;
+constexpr int kHealthyStartMs = 30000;
 
 QStringList argumentList(int argc, char* argv[]) {
     QStringList arguments;
@@ -77,6 +82,11 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Kelvane"));
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // Started by the updater: the old version holds the instance until it has ended.
+    const std::optional<qint64> replacedPid = kelvane::afterUpdatePid(arguments);
+    if (replacedPid)
+        kelvane::waitForProcessExit(*replacedPid, kReplacedExitWaitMs);
+
     // One instance per session, so nothing is ever filed twice.
     kelvane::SingleInstance instance;
     if (!instance.claim()) {
@@ -104,5 +114,8 @@ int main(int argc, char* argv[]) {
     kelvane::onTerminationSignals([] { QCoreApplication::exit(0); });
 
     delegate.applicationDidFinishLaunching();
+    // A new version that came this far keeps the one before it as the rollback and drops older ones.
+    if (replacedPid)
+        kelvane::UpdateReceiverService::shared().pruneVersionsAfter(kHealthyStartMs);
     return QApplication::exec();
 }

@@ -36,4 +36,7 @@ public:
     static ProcessRunner& system();
 };
 
+// Waits until the process `pid` has ended, at most `timeoutMs`; true when it has.
+bool waitForProcessExit(qint64 pid, int timeoutMs);
+
 } // namespace kelvane

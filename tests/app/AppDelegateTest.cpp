@@ -17,7 +17,7 @@ namespace {
 struct DelegateRig : ShellRig {
     DelegateRig()
         : delegate({services(), presence, [this] { return windows; }, [this] { ++scheduledCleans; },
-                    [this] { ++flushes; }}) {}
+                    [this] { ++flushes; }, [this] { ++updateChecks; }, {}}) {}
 
     QWidget* addWindow(bool visible) {
         auto* window = new QWidget;
@@ -31,6 +31,7 @@ struct DelegateRig : ShellRig {
     std::vector<std::unique_ptr<QWidget>> owned;
     int scheduledCleans = 0;
     int flushes = 0;
+    int updateChecks = 0;
     AppDelegate delegate;
 };
 

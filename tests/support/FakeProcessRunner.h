@@ -33,7 +33,7 @@ public:
     bool startDetached(const QString& program, const QStringList& arguments,
                        const QString& workingDirectory) override {
         record({program, arguments, workingDirectory, true});
-        return true;
+        return detachedStarts;
     }
 
     QList<Call> calls() const {
@@ -42,6 +42,8 @@ public:
     }
 
     std::function<ProcessResult(const QString&, const QStringList&)> handler;
+    // What startDetached answers.
+    bool detachedStarts = true;
 
 private:
     void record(const Call& call) {

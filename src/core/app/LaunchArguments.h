@@ -11,4 +11,8 @@ namespace kelvane {
 // program and a path follows it. Any other arguments start the program normally.
 std::optional<QString> syncDateTarget(const QStringList& arguments);
 
+// The process id the updater passes to the version it has just installed ("--after-update"
+// <pid> as the first arguments): the new process waits for that one to end before it starts.
+std::optional<qint64> afterUpdatePid(const QStringList& arguments);
+
 } // namespace kelvane

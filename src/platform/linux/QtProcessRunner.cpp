@@ -3,6 +3,11 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <cerrno>
+#include <csignal>
 
 namespace kelvane {
 
@@ -64,6 +69,18 @@ QString ProcessRunner::findExecutable(const QStringList& candidates) {
             return found;
     }
     return {};
+}
+
+bool waitForProcessExit(qint64 pid, int timeoutMs) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (;;) {
+        if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            return true;
+        if (elapsed.elapsed() >= timeoutMs)
+            return false;
+        QThread::msleep(20);
+    }
 }
 
 ProcessRunner& ProcessRunner::system() {

@@ -295,9 +295,10 @@ void AppViewModel::show(QWidget* window) {
 
 void AppViewModel::openPreferences() {
     if (!m_settingsWindow) {
-        auto* window = new QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                                                Qt::WindowMinimizeButtonHint);
-        window->setWindowTitle(QString());
+        QWidget* window = makeSettingsWindow ? makeSettingsWindow()
+                                             : new QWidget(nullptr, Qt::Window | Qt::WindowTitleHint |
+                                                                        Qt::WindowCloseButtonHint |
+                                                                        Qt::WindowMinimizeButtonHint);
         window->setFixedSize(680, 480);
         centre(window);
         m_settingsWindow = window;

@@ -132,6 +132,8 @@ public:
 
     // Asked to re-fit the popover after changes of its height.
     std::function<void()> refitPanel;
+    // Makes the settings window's content on first use; an empty window without it.
+    std::function<QWidget*()> makeSettingsWindow;
 
     // Duration of the feedback line (tests shorten it).
     void setFeedbackDuration(int ms) { m_feedbackReset.setInterval(ms); }

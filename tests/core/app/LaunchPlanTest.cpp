@@ -31,6 +31,14 @@ TEST(LaunchArguments, OnlyALeadingSyncDateWithAPathIsADateRun) {
         EXPECT_EQ(syncDateTarget(c.arguments), c.target) << c.arguments.join(' ').toStdString();
 }
 
+TEST(LaunchArguments, TheUpdaterPassesThePidOfTheReplacedProcess) {
+    EXPECT_EQ(afterUpdatePid({"kelvane", "--after-update", "4242"}), 4242);
+    EXPECT_EQ(afterUpdatePid({"kelvane", "--after-update", "0"}), std::nullopt);
+    EXPECT_EQ(afterUpdatePid({"kelvane", "--after-update", "12ab"}), std::nullopt);
+    EXPECT_EQ(afterUpdatePid({"kelvane", "--after-update"}), std::nullopt);
+    EXPECT_EQ(afterUpdatePid({"kelvane", "x", "--after-update", "5"}), std::nullopt);
+}
+
 namespace {
 
 struct PlanCase {

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace kelvane {
+
+struct ExtractLimits {
+    qint64 maxTotalBytes = qint64(1) << 30;
+    int maxEntries = 20000;
+};
+
+// Unpacks a tar.xz into `folder`, which must exist and be empty, confined to it: entries with an
+// absolute path or a ".." part, links pointing outside the tree, hard links, devices, set-id
+// files and anything past the limits fail the whole run. No owner is restored and permissions
+// are kept only within 0755. Returns an empty text on success, else the reason; what was
+// unpacked before a failure is left for the caller to remove with the folder.
+QString extractTarXzConfined(const QString& archive, const QString& folder, const ExtractLimits& limits = {});
+
+} // namespace kelvane

@@ -1,0 +1,307 @@
+#include "core/settings/AppSettings.h"
+#include "core/settings/CustomTriageRule.h"
+#include "core/settings/L10n.h"
+#include "platform/StandardFolders.h"
+#include "ui/settings/SettingsPanes.h"
+#include "ui/settings/SettingsViewModel.h"
+#include "ui/settings/SettingsWidgets.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QUuid>
+#include <QVBoxLayout>
+
+namespace kelvane {
+
+namespace {
+
+struct Schedule {
+    const char* title;
+    const char* value;
+};
+constexpr Schedule kSchedules[] = {{"Off", "off"}, {"Daily", "daily"}, {"Weekly", "weekly"}};
+
+QLabel* subtitle(const QString& text, QWidget* parent) {
+    QLabel* label = plainLabel(text, parent);
+    label->setWordWrap(true);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
+}
+
+} // namespace
+
+RulesPane::RulesPane(const SettingsPaneServices& services, QWidget* parent) : QWidget(parent), m_services(services) {
+    setObjectName(QStringLiteral("rulesPane"));
+    AppSettings& settings = m_services.settings;
+    SettingsViewModel& model = m_services.model;
+    auto* pane = new QVBoxLayout(this);
+    pane->setContentsMargins(0, 0, 0, 0);
+    pane->setSpacing(16);
+    pane->addWidget(paneHeading(L10n::t(QStringLiteral("Intelligent Triage Rules")), this));
+    pane->addWidget(subtitle(
+        L10n::t(QStringLiteral("Pindle inspects incoming documents, extracts metadata, and routes them to dedicated folders.")),
+        this));
+
+    auto* card = new SettingsCard(this);
+    struct Toggle {
+        const char* title;
+        const char* subtitle;
+        bool (AppSettings::*get)() const;
+        void (AppSettings::*set)(bool);
+    };
+    const Toggle toggles[] = {
+        {"Auto-file Invoices & Receipts (PDF)", "Extracts vendor, date, and moves to Documents/Receipts/",
+         &AppSettings::autoSortInvoices, &AppSettings::setAutoSortInvoices},
+        {"Auto-file General PDFs (Documents, Attests)",
+         "Categorizes Certificates, Bank Statements, CVs & General PDFs to Documents/", &AppSettings::autoSortGeneralPDFs,
+         &AppSettings::setAutoSortGeneralPDFs},
+        {"Auto-clean Installers & Unmount (.dmg, .pkg)",
+         "Ejects the mounted volume and trashes installer once app is in /Applications", &AppSettings::autoTrashDMGs,
+         &AppSettings::setAutoTrashDMGs},
+        {"Trash Duplicate Downloads",
+         "Detects 'file (1).ext' or 'copy' and removes it if an identical original file exists",
+         &AppSettings::autoCleanDuplicates, &AppSettings::setAutoCleanDuplicates},
+    };
+    for (const Toggle& t : toggles) {
+        auto* row = new SettingsToggleRow(
+            settings, QLatin1String(t.title), QLatin1String(t.subtitle),
+            [&settings, get = t.get] { return (settings.*get)(); },
+            [&settings, set = t.set](bool on) { (settings.*set)(on); }, card);
+        m_toggles.append(row);
+        card->addRow(row);
+        card->addDivider();
+    }
+
+    auto* cleanup = new QWidget(card);
+    auto* cleanupRow = new QHBoxLayout(cleanup);
+    cleanupRow->setContentsMargins(0, 0, 0, 0);
+    auto* cleanupText = new SettingsLabelColumn(settings, QStringLiteral("Clean Up Desktop Screenshots"),
+                                                QStringLiteral("Moves screenshots from Desktop to Pictures/Screenshots/ on demand"),
+                                                cleanup);
+    m_feedback = plainLabel(QString(), cleanupText);
+    m_feedback->setObjectName(QStringLiteral("cleanupFeedback"));
+    m_feedback->setStyleSheet(QStringLiteral("color: #2e9d48; font-weight: 500;"));
+    static_cast<QVBoxLayout*>(cleanupText->layout())->addWidget(m_feedback);
+    m_cleanUp = new QPushButton(cleanup);
+    m_cleanUp->setObjectName(QStringLiteral("cleanUpNow"));
+    connect(m_cleanUp, &QPushButton::clicked, &model, &SettingsViewModel::cleanUpScreenshots);
+    cleanupRow->addWidget(cleanupText, 1);
+    cleanupRow->addWidget(m_cleanUp);
+    card->addRow(cleanup);
+    card->addDivider();
+
+    auto* schedule = new QWidget(card);
+    auto* scheduleRow = new QHBoxLayout(schedule);
+    scheduleRow->setContentsMargins(0, 0, 0, 0);
+    scheduleRow->addWidget(new SettingsLabelColumn(settings, QStringLiteral("Scheduled Desktop Clean-Up"),
+                                                   QStringLiteral("Automatically moves Desktop screenshots on a schedule"),
+                                                   schedule),
+                           1);
+    for (const Schedule& s : kSchedules) {
+        auto* segment = new QPushButton(L10n::t(QLatin1String(s.title)), schedule);
+        segment->setObjectName(QStringLiteral("schedule:") + QLatin1String(s.value));
+        segment->setCheckable(true);
+        connect(segment, &QPushButton::clicked, this,
+                [&settings, value = QString::fromLatin1(s.value)] { settings.setScheduledCleanFrequency(value); });
+        m_schedule.append(segment);
+        scheduleRow->addWidget(segment);
+    }
+    card->addRow(schedule);
+    pane->addWidget(card);
+    pane->addStretch(1);
+
+    for (auto signal : {&AppSettings::autoSortInvoicesChanged, &AppSettings::autoSortGeneralPDFsChanged,
+                        &AppSettings::autoTrashDMGsChanged, &AppSettings::autoCleanDuplicatesChanged})
+        connect(&settings, signal, this, &RulesPane::refresh);
+    connect(&settings, &AppSettings::scheduledCleanFrequencyChanged, this, &RulesPane::refresh);
+    connect(&settings, &AppSettings::appLanguageChanged, this, &RulesPane::refresh);
+    connect(&model, &SettingsViewModel::cleanupFeedbackChanged, this, &RulesPane::refresh);
+    refresh();
+}
+
+void RulesPane::refresh() {
+    for (SettingsToggleRow* row : m_toggles)
+        row->refresh();
+    const std::optional<QString> feedback = m_services.model.cleanupFeedback();
+    m_feedback->setText(feedback ? QStringLiteral("✓ ") + *feedback : QString());
+    m_feedback->setVisible(feedback.has_value());
+    m_cleanUp->setText(feedback ? QStringLiteral("✓ ") + L10n::t(QStringLiteral("Cleaned"))
+                                : L10n::t(QStringLiteral("Clean Up Now")));
+    m_cleanUp->setAccessibleName(m_cleanUp->text());
+    const QString frequency = m_services.settings.scheduledCleanFrequency();
+    for (int i = 0; i < m_schedule.size(); ++i)
+        m_schedule[i]->setChecked(frequency == QLatin1String(kSchedules[i].value));
+}
+
+namespace {
+
+struct Preset {
+    const char* caption;
+    const char* name;
+    const char* extension;
+    const char* folder;
+};
+constexpr Preset kPresets[] = {{"Design Assets (.svg)", "Design Assets", "svg", "/Design"},
+                               {"3D Prints (.stl)", "3D Prints", "stl", "/3D Prints"},
+                               {"Archives (.zip)", "Archives", "zip", "/Archives"},
+                               {"Spreadsheets (.xlsx)", "Spreadsheets", "xlsx", "/Data"}};
+
+} // namespace
+
+CustomRulesPane::CustomRulesPane(const SettingsPaneServices& services, QWidget* parent)
+    : QWidget(parent), m_services(services) {
+    setObjectName(QStringLiteral("customRulesPane"));
+    AppSettings& settings = m_services.settings;
+    SettingsViewModel& model = m_services.model;
+    auto* pane = new QVBoxLayout(this);
+    pane->setContentsMargins(0, 0, 0, 0);
+    pane->setSpacing(16);
+    pane->addWidget(paneHeading(L10n::t(QStringLiteral("Custom Triage Rules")), this));
+    pane->addWidget(subtitle(L10n::t(QStringLiteral("Create custom routing rules: Check for specific file formats and "
+                                                    "move them to any folder of your choice.")),
+                             this));
+
+    auto* presets = new QWidget(this);
+    auto* presetRow = new QHBoxLayout(presets);
+    presetRow->setContentsMargins(0, 0, 0, 0);
+    presetRow->setSpacing(8);
+    const QString documents = m_services.folders.documents();
+    for (const Preset& p : kPresets) {
+        auto* button = new QPushButton(L10n::t(QLatin1String(p.caption)), presets);
+        button->setObjectName(QStringLiteral("preset:") + QLatin1String(p.extension));
+        connect(button, &QPushButton::clicked, this, [&settings, p, documents] {
+            settings.addCustomRule(CustomTriageRule::make(QUuid::createUuid(), QLatin1String(p.name),
+                                                          QLatin1String(p.extension),
+                                                          documents + QLatin1String(p.folder), true));
+        });
+        presetRow->addWidget(button);
+    }
+    presetRow->addStretch(1);
+    pane->addWidget(presets);
+
+    auto* form = new SettingsCard(this);
+    QLabel* formHeading = plainLabel(L10n::t(QStringLiteral("Add New Custom Rule")), form);
+    QFont bold = formHeading->font();
+    bold.setBold(true);
+    formHeading->setFont(bold);
+    form->addRow(formHeading);
+    auto* first = new QWidget(form);
+    auto* firstRow = new QHBoxLayout(first);
+    firstRow->setContentsMargins(0, 0, 0, 0);
+    auto* name = new QLineEdit(first);
+    name->setObjectName(QStringLiteral("newRuleName"));
+    name->setPlaceholderText(L10n::t(QStringLiteral("Rule Name (e.g. E-Books)")));
+    name->setAccessibleName(name->placeholderText());
+    name->setText(model.newRuleName());
+    connect(name, &QLineEdit::textEdited, &model, &SettingsViewModel::setNewRuleName);
+    connect(&model, &SettingsViewModel::newRuleChanged, name, [name, &model] {
+        if (name->text() != model.newRuleName())
+            name->setText(model.newRuleName());
+    });
+    m_format = new QPushButton(first);
+    m_format->setObjectName(QStringLiteral("newRuleFormat"));
+    auto* menu = new QMenu(m_format);
+    for (const QString& extension : SettingsViewModel::commonExtensions()) {
+        menu->addAction(QLatin1Char('.') + extension, this,
+                        [&model, extension] { model.setNewRuleExtension(extension); });
+    }
+    m_format->setMenu(menu);
+    firstRow->addWidget(name, 1);
+    firstRow->addWidget(m_format);
+    form->addRow(first);
+
+    auto* second = new QWidget(form);
+    auto* secondRow = new QHBoxLayout(second);
+    secondRow->setContentsMargins(0, 0, 0, 0);
+    m_destination = plainLabel(QString(), second);
+    m_destination->setObjectName(QStringLiteral("newRuleDestination"));
+    auto* choose = new QPushButton(L10n::t(QStringLiteral("Choose Folder...")), second);
+    choose->setObjectName(QStringLiteral("chooseRuleFolder"));
+    connect(choose, &QPushButton::clicked, this, [this, &model] {
+        const QString path =
+            m_services.chooseFolder ? m_services.chooseFolder(QStringLiteral("Select Destination")) : QString();
+        if (!path.isEmpty())
+            model.setNewRulePath(path);
+    });
+    m_add = new QPushButton(L10n::t(QStringLiteral("Add Rule")), second);
+    m_add->setObjectName(QStringLiteral("addRule"));
+    connect(m_add, &QPushButton::clicked, this, [&model, &settings] { model.addRule(settings); });
+    secondRow->addWidget(m_destination, 1);
+    secondRow->addWidget(choose);
+    secondRow->addWidget(m_add);
+    form->addRow(second);
+    pane->addWidget(form);
+
+    QLabel* active = plainLabel(L10n::t(QStringLiteral("Active Custom Rules")), this);
+    active->setFont(bold);
+    pane->addWidget(active);
+    auto* rules = new QWidget(this);
+    m_rules = new QVBoxLayout(rules);
+    m_rules->setContentsMargins(0, 0, 0, 0);
+    m_rules->setSpacing(16);
+    pane->addWidget(rules);
+    pane->addStretch(1);
+
+    connect(&model, &SettingsViewModel::newRuleChanged, this, &CustomRulesPane::refreshForm);
+    connect(&settings, &AppSettings::customRulesChanged, this, &CustomRulesPane::rebuildRules);
+    refreshForm();
+    rebuildRules();
+}
+
+void CustomRulesPane::refreshForm() {
+    const SettingsViewModel& model = m_services.model;
+    m_format->setText(L10n::t(QStringLiteral("Format:")) + QStringLiteral(" .") + model.newRuleExtension());
+    m_format->setAccessibleName(m_format->text());
+    m_destination->setText(model.newRulePath().isEmpty()
+                               ? L10n::t(QStringLiteral("Destination: Not selected"))
+                               : L10n::t(QStringLiteral("Folder:")) + QLatin1Char(' ') +
+                                     QFileInfo(model.newRulePath()).fileName());
+    m_add->setEnabled(model.canAddRule());
+}
+
+void CustomRulesPane::rebuildRules() {
+    while (QLayoutItem* item = m_rules->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    AppSettings& settings = m_services.settings;
+    const QList<CustomTriageRule> rules = settings.customRules();
+    if (rules.isEmpty()) {
+        QLabel* empty = subtitle(L10n::t(QStringLiteral("No custom rules configured yet.")), nullptr);
+        empty->setObjectName(QStringLiteral("noCustomRules"));
+        m_rules->addWidget(empty);
+        return;
+    }
+    for (const CustomTriageRule& rule : rules) {
+        auto* card = new SettingsCard;
+        card->setObjectName(QStringLiteral("ruleCard"));
+        auto* row = new QWidget(card);
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* texts = new QWidget(row);
+        auto* column = new QVBoxLayout(texts);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(2);
+        column->addWidget(plainLabel(rule.name + QStringLiteral("   .") + rule.fileExtension, texts));
+        QLabel* target = subtitle(L10n::t(QStringLiteral("Moves to:")) + QLatin1Char(' ') + rule.destinationPath, texts);
+        target->setWordWrap(false);
+        column->addWidget(target);
+        auto* remove = new QToolButton(row);
+        remove->setObjectName(QStringLiteral("deleteRule"));
+        remove->setIcon(QIcon::fromTheme(QStringLiteral("user-trash")));
+        remove->setText(QStringLiteral("🗑"));
+        remove->setAccessibleName(QStringLiteral("Delete ") + rule.name);
+        connect(remove, &QToolButton::clicked, this, [&settings, id = rule.id] { settings.removeCustomRule(id); });
+        layout->addWidget(texts, 1);
+        layout->addWidget(remove);
+        card->addRow(row);
+        m_rules->addWidget(card);
+    }
+}
+
+} // namespace kelvane

@@ -1,0 +1,124 @@
+#include "ui/settings/SettingsSidebar.h"
+
+#include "core/settings/AppSettings.h"
+#include "core/settings/L10n.h"
+#include "ui/settings/SettingsViewModel.h"
+
+#include <QIcon>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace kelvane {
+
+namespace {
+
+// The pane's coloured tile with its symbol.
+QIcon paneTile(SettingsPane pane) {
+    QPixmap tile(22, 22);
+    tile.fill(Qt::transparent);
+    QPainter painter(&tile);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(settingsPaneColor(pane));
+    painter.drawRoundedRect(QRectF(0, 0, 22, 22), 6, 6);
+    const QIcon symbol = QIcon::fromTheme(settingsPaneIconName(pane));
+    if (!symbol.isNull())
+        symbol.paint(&painter, QRect(4, 4, 14, 14));
+    return QIcon(tile);
+}
+
+} // namespace
+
+SettingsPaneListModel::SettingsPaneListModel(SettingsViewModel& model, AppSettings& settings, QObject* parent)
+    : QAbstractListModel(parent), m_model(model), m_panes(model.filteredPanes()) {
+    connect(&model, &SettingsViewModel::searchQueryChanged, this, &SettingsPaneListModel::reload);
+    connect(&settings, &AppSettings::appLanguageChanged, this, [this] {
+        if (!m_panes.isEmpty())
+            emit dataChanged(index(0), index(int(m_panes.size()) - 1), {Qt::DisplayRole, Qt::AccessibleTextRole});
+    });
+}
+
+int SettingsPaneListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_panes.size());
+}
+
+QVariant SettingsPaneListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_panes.size())
+        return {};
+    const SettingsPane pane = m_panes.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return L10n::t(settingsPaneTitle(pane));
+    case Qt::DecorationRole:
+        return paneTile(pane);
+    case Qt::UserRole:
+        return int(pane);
+    default:
+        return {};
+    }
+}
+
+void SettingsPaneListModel::reload() {
+    const QList<SettingsPane> panes = m_model.filteredPanes();
+    if (panes == m_panes)
+        return;
+    beginResetModel();
+    m_panes = panes;
+    endResetModel();
+}
+
+SettingsSidebar::SettingsSidebar(SettingsViewModel& model, AppSettings& settings, QWidget* parent)
+    : QWidget(parent), m_model(model), m_rows(new SettingsPaneListModel(model, settings, this)) {
+    setObjectName(QStringLiteral("settingsSidebar"));
+    setFixedWidth(200);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(14, 14, 14, 14);
+    column->setSpacing(8);
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("settingsSearch"));
+    m_search->setPlaceholderText(L10n::t(QStringLiteral("Search")));
+    m_search->setAccessibleName(m_search->placeholderText());
+    m_search->setText(model.searchQuery());
+    connect(m_search, &QLineEdit::textEdited, &model, &SettingsViewModel::setSearchQuery);
+    m_list = new QListView(this);
+    m_list->setObjectName(QStringLiteral("settingsPanes"));
+    m_list->setAccessibleName(QStringLiteral("Settings"));
+    m_list->setModel(m_rows);
+    m_list->setIconSize(QSize(22, 22));
+    m_list->setSpacing(2);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setStyleSheet(QStringLiteral(
+        "QListView { background: transparent; }"
+        "QListView::item { padding: 6px 8px; border-radius: 8px; }"
+        "QListView::item:selected { color: white; font-weight: 600; background: qlineargradient(x1:0, y1:0, x2:1, "
+        "y2:1, stop:0 rgb(153,38,242), stop:1 rgb(242,51,102)); }"));
+    column->addWidget(m_search);
+    column->addWidget(m_list, 1);
+
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        if (current.isValid())
+            m_model.setSelectedPane(m_rows->paneAt(current.row()));
+    });
+    connect(m_rows, &QAbstractItemModel::modelReset, this, &SettingsSidebar::showSelection);
+    connect(&model, &SettingsViewModel::selectedPaneChanged, this, &SettingsSidebar::showSelection);
+    showSelection();
+}
+
+// Highlights the selected pane's row; none when the search hides it.
+void SettingsSidebar::showSelection() {
+    const int row = m_rows->rowOf(m_model.selectedPane());
+    QItemSelectionModel* selection = m_list->selectionModel();
+    const QSignalBlocker block(selection);
+    if (row < 0) {
+        selection->clear();
+        m_list->viewport()->update();
+        return;
+    }
+    selection->setCurrentIndex(m_rows->index(row), QItemSelectionModel::ClearAndSelect);
+    m_list->viewport()->update();
+}
+
+} // namespace kelvane

@@ -1,0 +1,98 @@
+#include "ui/settings/SettingsWidgets.h"
+
+#include "core/settings/AppSettings.h"
+#include "core/settings/L10n.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace kelvane {
+
+SettingsCard::SettingsCard(QWidget* parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("settingsCard"));
+    setStyleSheet(QStringLiteral("#settingsCard { background: palette(base); border: 1px solid rgba(0,0,0,15);"
+                                 " border-radius: 12px; }"));
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(16, 16, 16, 16);
+    m_column->setSpacing(12);
+}
+
+void SettingsCard::addRow(QWidget* row) {
+    m_column->addWidget(row);
+}
+
+void SettingsCard::addDivider() {
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setStyleSheet(QStringLiteral("color: rgba(0,0,0,40);"));
+    m_column->addWidget(line);
+}
+
+QLabel* plainLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLabel* paneHeading(const QString& text, QWidget* parent) {
+    QLabel* label = plainLabel(text, parent);
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() * 1.5);
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+SettingsLabelColumn::SettingsLabelColumn(AppSettings& settings, const QString& title, const QString& subtitle,
+                                         QWidget* parent)
+    : QWidget(parent) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    m_title = plainLabel(L10n::t(title), this);
+    QFont font = m_title->font();
+    font.setWeight(QFont::Medium);
+    m_title->setFont(font);
+    m_subtitle = plainLabel(subtitle.isEmpty() ? QString() : L10n::t(subtitle), this);
+    m_subtitle->setWordWrap(true);
+    m_subtitle->setForegroundRole(QPalette::PlaceholderText);
+    m_subtitle->setVisible(!subtitle.isEmpty());
+    column->addWidget(m_title);
+    column->addWidget(m_subtitle);
+    connect(&settings, &AppSettings::appLanguageChanged, this, [this, title, subtitle] {
+        m_title->setText(L10n::t(title));
+        if (!subtitle.isEmpty())
+            m_subtitle->setText(L10n::t(subtitle));
+    });
+}
+
+void SettingsLabelColumn::setSubtitleText(const QString& text) {
+    m_subtitle->setText(text);
+    m_subtitle->setVisible(!text.isEmpty());
+}
+
+SettingsToggleRow::SettingsToggleRow(AppSettings& settings, const QString& title, const QString& subtitle,
+                                     std::function<bool()> get, std::function<void(bool)> set, QWidget* parent)
+    : QWidget(parent), m_get(std::move(get)) {
+    setObjectName(QStringLiteral("toggle:") + title);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 2, 0, 2);
+    auto* labels = new SettingsLabelColumn(settings, title, subtitle, this);
+    m_switch = new QCheckBox(this);
+    m_switch->setObjectName(QStringLiteral("switch:") + title);
+    m_switch->setAccessibleName(L10n::t(title));
+    row->addWidget(labels, 1);
+    row->addWidget(m_switch, 0, Qt::AlignVCenter);
+    refresh();
+    connect(m_switch, &QCheckBox::clicked, this, [this, set = std::move(set)](bool on) {
+        set(on);
+        refresh(); // a value that refused the change shows as it is
+    });
+}
+
+void SettingsToggleRow::refresh() {
+    m_switch->setChecked(m_get());
+}
+
+} // namespace kelvane

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QFrame>
+#include <QLabel>
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QVBoxLayout;
+
+namespace kelvane {
+
+class AppSettings;
+
+// One settings card: a rounded panel holding a column of rows.
+class SettingsCard : public QFrame {
+    Q_OBJECT
+public:
+    explicit SettingsCard(QWidget* parent = nullptr);
+    QVBoxLayout* column() const { return m_column; }
+    void addRow(QWidget* row);
+    // A thin line between rows.
+    void addDivider();
+
+private:
+    QVBoxLayout* m_column;
+};
+
+// A title over a smaller grey subtitle, both translated when the interface language changes.
+class SettingsLabelColumn : public QWidget {
+    Q_OBJECT
+public:
+    SettingsLabelColumn(AppSettings& settings, const QString& title, const QString& subtitle,
+                        QWidget* parent = nullptr);
+    QLabel* title() const { return m_title; }
+    QLabel* subtitle() const { return m_subtitle; }
+    // Replaces the subtitle with text that is shown as it is.
+    void setSubtitleText(const QString& text);
+
+private:
+    QLabel* m_title;
+    QLabel* m_subtitle;
+};
+
+// A settings row: its texts and a switch bound to one value through a getter and a setter. The
+// row re-reads the value whenever `refresh()` is called (by the owner, on the value's change).
+class SettingsToggleRow : public QWidget {
+    Q_OBJECT
+public:
+    SettingsToggleRow(AppSettings& settings, const QString& title, const QString& subtitle,
+                      std::function<bool()> get, std::function<void(bool)> set, QWidget* parent = nullptr);
+    QCheckBox* switchControl() const { return m_switch; }
+    void refresh();
+
+private:
+    std::function<bool()> m_get;
+    QCheckBox* m_switch;
+};
+
+// Pane headings and plain labels.
+QLabel* paneHeading(const QString& text, QWidget* parent = nullptr);
+QLabel* plainLabel(const QString& text, QWidget* parent = nullptr);
+
+} // namespace kelvane

@@ -1,0 +1,256 @@
+#include "core/settings/AppSettings.h"
+#include "core/update/UpdateReceiverService.h"
+#include "support/FakeHttpTransport.h"
+#include "support/FakeLaunchAtLogin.h"
+#include "support/FakeProcessRunner.h"
+#include "support/FakeScreenshotLocations.h"
+#include "support/FakeStandardFolders.h"
+#include "support/FakeUserDefaults.h"
+#include "support/FakeWorkspace.h"
+#include "support/QtPrinters.h"
+#include "support/TempHome.h"
+#include "ui/settings/SettingsSidebar.h"
+#include "ui/settings/SettingsViewModel.h"
+#include "ui/settings/SettingsWidgets.h"
+#include "ui/settings/SettingsWindow.h"
+
+#include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace kelvane;
+using namespace kelvane::test;
+
+namespace {
+
+const QUrl kManifest(QStringLiteral("https://updates.example/version.json"));
+
+struct SettingsRig {
+    SettingsRig()
+        : settings(defaults, folders, screenshots),
+          updater({transport, workspace, processes, QStringLiteral("1.0.0"), kManifest, QUrl(), {},
+                   QStringLiteral("linux-x86_64"), [] { return InstallRootLookup{{}, QStringLiteral("no")}; }, 1,
+                   [] {}}) {
+        window = std::make_unique<SettingsWindow>(SettingsWindow::Services{
+            settings, updater, login, workspace, folders, [this] { return ++cleanups; },
+            [this](const QString&) { return chosenFolder; }, [this] { return hotKeyProblem; }});
+        window->show();
+    }
+
+    template <typename T> T* find(const QString& name) const { return window->findChild<T*>(name); }
+    QCheckBox* switchFor(const QString& title) const { return find<QCheckBox>(QStringLiteral("switch:") + title); }
+    // As a click or the space key does it, whatever pane is shown.
+    void click(QAbstractButton* button) const { button->click(); }
+
+    FakeUserDefaults defaults;
+    FakeStandardFolders folders{makeTempFolder(QStringLiteral("settings"))};
+    FakeScreenshotLocations screenshots;
+    AppSettings settings;
+    FakeHttpTransport transport;
+    FakeWorkspace workspace;
+    FakeProcessRunner processes;
+    FakeLaunchAtLogin login;
+    UpdateReceiverService updater;
+    int cleanups = 0;
+    QString chosenFolder;
+    QString hotKeyProblem;
+    std::unique_ptr<SettingsWindow> window;
+};
+
+} // namespace
+
+TEST(SettingsWindow, OpensOnTheRulesPaneAndTheSearchFiltersOnlyTheSidebar) {
+    SettingsRig rig;
+    EXPECT_EQ(rig.window->size(), QSize(680, 480));
+    EXPECT_EQ(rig.window->currentPane(), rig.window->paneWidget(SettingsPane::rules));
+    QListView* list = rig.window->sidebar()->list();
+    QAbstractItemModelTester tester(list->model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    EXPECT_EQ(list->model()->rowCount(), 7);
+    EXPECT_EQ(list->currentIndex().data().toString(), QStringLiteral("Triage Rules"));
+
+    QTest::keyClicks(rig.window->sidebar()->searchField(), QStringLiteral("RULES"));
+    EXPECT_EQ(list->model()->rowCount(), 2);
+    QTest::keyClicks(rig.window->sidebar()->searchField(), QStringLiteral("zz"));
+    EXPECT_EQ(list->model()->rowCount(), 0);
+    EXPECT_EQ(rig.window->currentPane(), rig.window->paneWidget(SettingsPane::rules));
+
+    rig.window->sidebar()->searchField()->clear();
+    rig.window->model().setSearchQuery(QString());
+    list->setCurrentIndex(list->model()->index(6, 0)); // the keyboard moves through the rows too
+    EXPECT_EQ(rig.window->model().selectedPane(), SettingsPane::about);
+    EXPECT_EQ(rig.window->currentPane(), rig.window->paneWidget(SettingsPane::about));
+}
+
+TEST(SettingsWindow, SwitchesWriteTheirSettingAndFollowChangesMadeElsewhere) {
+    SettingsRig rig;
+    QCheckBox* invoices = rig.switchFor(QStringLiteral("Auto-file Invoices & Receipts (PDF)"));
+    ASSERT_NE(invoices, nullptr);
+    EXPECT_FALSE(invoices->isChecked());
+    rig.click(invoices);
+    EXPECT_TRUE(rig.settings.autoSortInvoices());
+    rig.settings.setAutoSortInvoices(false);
+    EXPECT_FALSE(invoices->isChecked());
+
+    for (const char* value : {"weekly", "daily", "off"}) {
+        rig.click(rig.find<QPushButton>(QStringLiteral("schedule:") + QLatin1String(value)));
+        EXPECT_EQ(rig.settings.scheduledCleanFrequency(), QLatin1String(value));
+    }
+
+    rig.click(rig.find<QPushButton>(QStringLiteral("cleanUpNow")));
+    EXPECT_EQ(rig.cleanups, 1);
+    EXPECT_EQ(rig.find<QLabel>(QStringLiteral("cleanupFeedback"))->text(),
+              QStringLiteral("✓ Moved 1 screenshot to Pictures/Screenshots/"));
+}
+
+TEST(SettingsWindow, LaunchAtLoginShowsWhatIsRegistered) {
+    SettingsRig rig;
+    QCheckBox* launch = rig.switchFor(QStringLiteral("Launch Pindle at Login"));
+    ASSERT_NE(launch, nullptr);
+    EXPECT_FALSE(launch->isChecked());
+    rig.click(launch);
+    EXPECT_TRUE(rig.login.registered);
+    EXPECT_TRUE(launch->isChecked());
+    rig.click(launch);
+    EXPECT_FALSE(rig.login.registered);
+
+    rig.login.works = false; // the entry cannot be written: the switch stays off
+    rig.click(launch);
+    EXPECT_FALSE(launch->isChecked());
+}
+
+TEST(SettingsWindow, WatchedFoldersAndRackControls) {
+    SettingsRig rig;
+    rig.chosenFolder = QStringLiteral("/data/Inbox");
+    QPushButton* add = rig.find<QPushButton>(QStringLiteral("addWatchedFolder"));
+    rig.click(add);
+    rig.click(add);
+    rig.chosenFolder = QStringLiteral("/data/inbox");
+    rig.click(add);
+    EXPECT_EQ(rig.settings.customWatchedFolders(), QStringList({"/data/Inbox", "/data/inbox"}));
+    rig.chosenFolder.clear(); // cancelled
+    rig.click(add);
+    EXPECT_EQ(rig.settings.customWatchedFolders().size(), 2);
+    const QList<QToolButton*> removes = rig.window->findChildren<QToolButton*>(QStringLiteral("removeWatchedFolder"));
+    ASSERT_EQ(removes.size(), 2);
+    rig.click(removes.first());
+    EXPECT_EQ(rig.settings.customWatchedFolders(), QStringList{"/data/inbox"});
+
+    rig.settings.setRackRetentionMinutes(100);
+    auto* retention = rig.find<QSlider>(QStringLiteral("retentionSlider"));
+    EXPECT_EQ(retention->value(), 7);
+    retention->setValue(18);
+    EXPECT_EQ(rig.settings.rackRetentionMinutes(), 11520);
+    auto* copied = rig.find<QSlider>(QStringLiteral("copiedTextSlider"));
+    copied->setValue(copied->minimum());
+    EXPECT_EQ(rig.settings.rackCopiedTextMaxLetters(), 10);
+    copied->setValue(copied->maximum());
+    EXPECT_EQ(rig.settings.rackCopiedTextMaxLetters(), 2000);
+}
+
+TEST(SettingsWindow, CustomRulePresetsAndDeleteOnlyTheirOwnRule) {
+    SettingsRig rig;
+    rig.settings.setCustomRules({});
+    EXPECT_NE(rig.find<QLabel>(QStringLiteral("noCustomRules")), nullptr);
+    QPushButton* zip = rig.find<QPushButton>(QStringLiteral("preset:zip"));
+    rig.click(zip);
+    rig.click(zip);
+    const QList<CustomTriageRule> rules = rig.settings.customRules();
+    ASSERT_EQ(rules.size(), 2);
+    EXPECT_EQ(rules[0].destinationPath, rig.folders.documents() + QStringLiteral("/Archives"));
+    EXPECT_NE(rules[0].id, rules[1].id);
+
+    QList<QToolButton*> deletes = rig.window->findChildren<QToolButton*>(QStringLiteral("deleteRule"));
+    ASSERT_EQ(deletes.size(), 2);
+    rig.click(deletes[1]);
+    ASSERT_EQ(rig.settings.customRules().size(), 1);
+    EXPECT_EQ(rig.settings.customRules().first().id, rules[0].id);
+
+    QPushButton* addRule = rig.find<QPushButton>(QStringLiteral("addRule"));
+    EXPECT_FALSE(addRule->isEnabled());
+    QTest::keyClicks(rig.find<QLineEdit>(QStringLiteral("newRuleName")), QStringLiteral("Books"));
+    rig.chosenFolder = QStringLiteral("/data/Books");
+    rig.click(rig.find<QPushButton>(QStringLiteral("chooseRuleFolder")));
+    EXPECT_EQ(rig.find<QLabel>(QStringLiteral("newRuleDestination"))->text(), QStringLiteral("Folder: Books"));
+    EXPECT_TRUE(addRule->isEnabled());
+    rig.click(addRule);
+    EXPECT_EQ(rig.settings.customRules().size(), 2);
+    EXPECT_TRUE(rig.find<QLineEdit>(QStringLiteral("newRuleName"))->text().isEmpty());
+    EXPECT_FALSE(addRule->isEnabled());
+}
+
+TEST(SettingsWindow, TheNamingGroupShowsOnlyWhileRenamingAndKeepsItsChoice) {
+    SettingsRig rig;
+    rig.window->model().setSelectedPane(SettingsPane::media);
+    rig.window->show();
+    QWidget* naming = rig.find<QWidget>(QStringLiteral("photoNamingFormat"));
+    ASSERT_NE(naming, nullptr);
+    EXPECT_FALSE(naming->isVisibleTo(rig.window.get()));
+    rig.click(rig.switchFor(QStringLiteral("Rename Photos with Extracted Date")));
+    EXPECT_TRUE(naming->isVisibleTo(rig.window.get()));
+    EXPECT_TRUE(rig.find<QRadioButton>(QStringLiteral("photoNamingFormat:Prefix + Date (Photo_2026-11-10_14-32-28)"))
+                    ->isChecked());
+    rig.click(rig.find<QRadioButton>(QStringLiteral("photoNamingFormat:Keep Original Name")));
+    rig.settings.setRenamePhotos(false);
+    EXPECT_FALSE(naming->isVisibleTo(rig.window.get()));
+    rig.settings.setRenamePhotos(true);
+    EXPECT_EQ(rig.settings.photoNamingFormat(), PhotoNamingFormat::originalName);
+    EXPECT_TRUE(rig.find<QRadioButton>(QStringLiteral("photoNamingFormat:Keep Original Name"))->isChecked());
+}
+
+TEST(SettingsWindow, ShortcutsShowLinuxKeyNamesAndTheHotKeyProblem) {
+    EXPECT_EQ(ShortcutsPane::linuxKeyText(QStringLiteral("⌥Space")), QStringLiteral("Alt+Space"));
+    EXPECT_EQ(ShortcutsPane::linuxKeyText(QStringLiteral("⌘I / ⌘F")), QStringLiteral("Ctrl+I / Ctrl+F"));
+    SettingsRig rig;
+    rig.hotKeyProblem = QStringLiteral("Alt+Space is taken by another program.");
+    rig.window->model().setSelectedPane(SettingsPane::shortcuts);
+    rig.window->show();
+    QLabel* problem = rig.find<QLabel>(QStringLiteral("hotKeyProblem"));
+    EXPECT_EQ(problem->text(), rig.hotKeyProblem);
+    EXPECT_TRUE(problem->isVisibleTo(rig.window.get()));
+    QStringList badges;
+    for (QLabel* badge : rig.window->findChildren<QLabel*>(QStringLiteral("keyBadge")))
+        badges.append(badge->text());
+    EXPECT_EQ(badges.first(), QStringLiteral("Alt+Space"));
+    EXPECT_FALSE(badges.join(QString()).contains(QStringLiteral("⌘")));
+}
+
+TEST(SettingsWindow, AboutShowsTheUpdaterStateAsPlainText) {
+    SettingsRig rig;
+    QPushButton* update = rig.find<QPushButton>(QStringLiteral("updateButton"));
+    QLabel* status = rig.find<QLabel>(QStringLiteral("aboutStatus"));
+    QLabel* notes = rig.find<QLabel>(QStringLiteral("aboutReleaseNotes"));
+    EXPECT_EQ(update->text(), QStringLiteral("Check for Updates"));
+    EXPECT_EQ(status->textFormat(), Qt::PlainText);
+    EXPECT_EQ(notes->textFormat(), Qt::PlainText);
+
+    const QJsonObject entry{{"version", "2.0.0"}, {"downloadUrl", "https://dl.example/k.tar.xz"},
+                            {"notes", "<b>Faster</b>"}};
+    rig.transport.answers[kManifest] = {{}, 200, QJsonDocument(QJsonObject{{"linux-x86_64", entry}}).toJson()};
+    rig.transport.hold = true;
+    rig.click(update);
+    EXPECT_EQ(update->text(), QStringLiteral("Checking..."));
+    EXPECT_FALSE(update->isEnabled());
+    rig.transport.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.updater.isChecking(); }));
+    EXPECT_EQ(update->text(), QStringLiteral("Install v2.0.0"));
+    EXPECT_EQ(status->text(), QStringLiteral("Update v2.0.0 available!"));
+    EXPECT_EQ(notes->text(), QStringLiteral("<b>Faster</b>"));
+    EXPECT_FALSE(notes->isHidden());
+
+    rig.click(rig.find<QPushButton>(QStringLiteral("openReceipts")));
+    EXPECT_TRUE(QFileInfo(rig.folders.documents() + QStringLiteral("/Receipts")).isDir());
+    ASSERT_FALSE(rig.workspace.opened.isEmpty());
+    EXPECT_EQ(rig.workspace.opened.last(), QUrl::fromLocalFile(rig.folders.documents() + QStringLiteral("/Receipts")));
+}
