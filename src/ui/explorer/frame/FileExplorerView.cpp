@@ -8,8 +8,12 @@
 #include "platform/Workspace.h"
 #include "ui/batchtools/BatchDateModalView.h"
 #include "ui/batchtools/EXIFInspectorDrawerView.h"
+#include "ui/explorer/ExplorerListModel.h"
 #include "ui/explorer/columns/ColumnBrowserView.h"
 #include "ui/explorer/content/ExplorerContentView.h"
+#include "ui/explorer/gallery/GalleryView.h"
+#include "ui/explorer/icons/ExplorerIconGrid.h"
+#include "ui/explorer/list/ExplorerListView.h"
 #include "ui/explorer/frame/ExplorerDialogOverlay.h"
 #include "ui/explorer/frame/ExplorerKeyboardHandlerView.h"
 #include "ui/explorer/frame/LiveDebugHUDView.h"
@@ -129,6 +133,11 @@ void FileExplorerView::installViews() {
     auto* icons = new ExplorerIconGrid(m_model);
     icons->setRenameEditorFactory(renameField);
     m_content->setModeView(QStringLiteral("Icons"), icons);
+    // The gallery's strip shows the same rows as the icon grid, from the same adapter.
+    m_content->setModeView(QStringLiteral("Gallery"),
+                           new GalleryView(m_model, icons->listModel(), ExplorerListModel::PathRole,
+                                           ExplorerListModel::IsDirectoryRole, PreviewImageLoader::shared(),
+                                           thumbnail));
 
     m_content->setDrawerFactory([this](QWidget* parent) -> QWidget* {
         return new EXIFInspectorDrawerView(m_model, MetadataModifier::shared(), Workspace::system(), parent);
