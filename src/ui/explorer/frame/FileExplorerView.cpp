@@ -1,9 +1,12 @@
 #include "ui/explorer/frame/FileExplorerView.h"
 
+#include "core/explorer/commands/MainMenuActionHandler.h"
 #include "core/explorer/metadata/MetadataModifier.h"
 #include "core/explorer/model/FinderExplorerViewModel.h"
 #include "core/explorer/thumbnails/FastFileThumbnailCache.h"
 #include "core/settings/AppSettings.h"
+#include "platform/FileOps.h"
+#include "platform/Pasteboard.h"
 #include "platform/StandardFolders.h"
 #include "platform/Workspace.h"
 #include "ui/batchtools/BatchDateModalView.h"
@@ -25,6 +28,7 @@
 #include "ui/explorer/sidebar/ExplorerSidebar.h"
 #include "ui/explorer/statusbar/ExplorerStatusBar.h"
 #include "ui/explorer/statusbar/StatusBarTexts.h"
+#include "ui/explorer/toolbar/ExplorerToolbar.h"
 
 #include <QShortcut>
 #include <QSplitter>
@@ -49,6 +53,8 @@ FileExplorerView::FileExplorerView(FinderExplorerViewModel& model, AppSettings& 
     setObjectName(QStringLiteral("fileExplorerView"));
     setMinimumSize(kMinWidth, kMinHeight);
     m_titleHover = new TitleHoverState(timerStepScheduler(), this);
+    m_commands = std::make_unique<MainMenuActionHandler>(
+        model, MainMenuActionHandler::Services{FileOps::system(), Pasteboard::general(), Workspace::system(), folders});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -102,7 +108,7 @@ FileExplorerView::FileExplorerView(FinderExplorerViewModel& model, AppSettings& 
     connect(&m_settings, &AppSettings::showDebugHUDChanged, this, &FileExplorerView::showCard);
 
     // The layout-inspector card has no menu entry; this key combination brings it up.
-    auto* inspector = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+Shift+L")), this);
+    auto* inspector = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+Shift+I")), this);
     inspector->setContext(Qt::WindowShortcut);
     connect(inspector, &QShortcut::activated, this, [this] { m_settings.setShowDebugHUD(true); });
 
@@ -113,6 +119,8 @@ FileExplorerView::FileExplorerView(FinderExplorerViewModel& model, AppSettings& 
 }
 
 FileExplorerView::~FileExplorerView() {
+    // The toolbar acts through m_commands, which goes before the children do.
+    delete m_toolbar;
     // The interceptor goes with the window; the model must not reach it afterwards.
     m_model.setKeyInterceptView(nullptr, nullptr);
 }
@@ -139,6 +147,8 @@ void FileExplorerView::installViews() {
                                            ExplorerListModel::IsDirectoryRole, PreviewImageLoader::shared(),
                                            thumbnail));
 
+    setToolbar(new ExplorerToolbar(m_model, m_settings, *m_commands, *m_titleHover,
+                                   [this](bool hovering) { setTitleHovering(hovering); }));
     m_content->setDrawerFactory([this](QWidget* parent) -> QWidget* {
         return new EXIFInspectorDrawerView(m_model, MetadataModifier::shared(), Workspace::system(), parent);
     });
