@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 namespace kelvane {
@@ -17,6 +18,16 @@ public:
     // The theme icon for the item's type (by name, its content is never read), `size` pixels
     // square; a null image when the theme has none. Main thread only.
     virtual QImage iconForFile(const QString& path, int size) = 0;
+
+    // Shows the items selected in the desktop's file manager (org.freedesktop.FileManager1 over
+    // D-Bus); without one, opens the first item's folder. False when neither worked.
+    virtual bool revealItems(const QStringList& paths) = 0;
+
+    // Starts a terminal (x-terminal-emulator) working in `folder`; nothing is run in it.
+    virtual bool openTerminal(const QString& folder) = 0;
+
+    // Starts a new mail message with the files attached (xdg-email --attach).
+    virtual bool composeMailWithAttachments(const QStringList& files) = 0;
 
     static Workspace& system();
 };

@@ -23,9 +23,25 @@ public:
         return image;
     }
 
+    bool revealItems(const QStringList& paths) override {
+        revealed.append(paths);
+        return true;
+    }
+    bool openTerminal(const QString& folder) override {
+        terminals.append(folder);
+        return true;
+    }
+    bool composeMailWithAttachments(const QStringList& files) override {
+        mailed.append(files);
+        return true;
+    }
+
     static QString iconPath(const QImage& image) { return image.text(QStringLiteral("path")); }
 
     QList<QUrl> opened;
+    QList<QStringList> revealed;
+    QStringList terminals;
+    QList<QStringList> mailed;
     int iconRequests = 0;
 };
 

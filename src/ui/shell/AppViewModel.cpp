@@ -4,6 +4,7 @@
 #include "core/common/AppEvents.h"
 #include "core/common/ConsoleLine.h"
 #include "core/common/Publish.h"
+#include "core/explorer/commands/MainMenuActionHandler.h"
 #include "core/explorer/model/FinderExplorerViewModel.h"
 #include "core/explorer/metadata/MetadataModifier.h"
 #include "core/explorer/thumbnails/QuickLookPreviewService.h"
@@ -15,6 +16,7 @@
 #include "platform/KeyPress.h"
 #include "platform/StandardFolders.h"
 #include "ui/explorer/frame/FileExplorerView.h"
+#include "ui/shell/MainMenuBuilder.h"
 #include "ui/shell/ShellWindows.h"
 
 #include <QDir>
@@ -22,6 +24,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QMenuBar>
 #include <QLocale>
 #include <QScreen>
 #include <QWindow>
@@ -95,6 +99,15 @@ AppViewModel::Services AppViewModel::systemServices() {
     services.explorerContent = [] {
         return new FileExplorerView(FinderExplorerViewModel::shared(), AppSettings::shared(),
                                     StandardFolders::system());
+    };
+    services.menuBar = [](QWidget* window, AppViewModel& viewModel, bool pdfEditor) -> QWidget* {
+        MainMenuActionHandler& handler = MainMenuActionHandler::shared();
+        handler.services().openExplorer = [&viewModel] { viewModel.openExplorer(); };
+        handler.services().openPreferences = [&viewModel] { viewModel.openPreferences(); };
+        handler.services().openPDFEditor = [&viewModel](const QStringList& paths) { viewModel.openPDFEditor(paths); };
+        return MainMenuBuilder::build(pdfEditor ? MainMenuBuilder::pdfEditorEntries(handler, window)
+                                                : MainMenuBuilder::explorerEntries(handler, window),
+                                      window);
     };
     services.previewEscape = [] {
         QuickLookPreviewService* preview = FinderExplorerViewModel::shared().previewService();
@@ -314,10 +327,11 @@ void AppViewModel::openExplorer() {
         window->setCloseDelegate(m_closeDelegate);
         window->setExplorerKeyHandler(m_services.explorerKeys);
         window->setPreviewEscape(m_services.previewEscape);
-        if (m_services.explorerContent) {
+        if (m_services.explorerContent)
             window->setContent(m_services.explorerContent());
-            window->setMinimumSize(window->minimumSizeHint());
-        }
+        if (m_services.menuBar)
+            window->layout()->setMenuBar(m_services.menuBar(window, *this, false));
+        window->setMinimumSize(window->minimumSizeHint());
         centre(window);
         m_explorerWindow = window;
     }
@@ -332,6 +346,8 @@ void AppViewModel::openPDFEditor(const QStringList& paths) {
         window->resize(940, 660);
         window->setMinimumSize(680, 480);
         window->setCloseDelegate(m_closeDelegate);
+        if (m_services.menuBar)
+            window->layout()->setMenuBar(m_services.menuBar(window, *this, true));
         centre(window);
         m_pdfEditorWindow = window;
     }

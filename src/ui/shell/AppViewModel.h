@@ -67,6 +67,9 @@ public:
         PhotoRackManager* rack = nullptr;
         // The explorer window's content, made when the window is first opened; none leaves it empty.
         std::function<QWidget*()> explorerContent = nullptr;
+        // The menu bar of the explorer window, or the reduced one of the PDF editor; none leaves
+        // the windows without one.
+        std::function<QWidget*(QWidget* window, AppViewModel& viewModel, bool pdfEditor)> menuBar = nullptr;
     };
 
     static constexpr int kFeedbackMs = 3500;

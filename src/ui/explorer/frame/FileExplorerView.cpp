@@ -1,15 +1,22 @@
 #include "ui/explorer/frame/FileExplorerView.h"
 
+#include "core/explorer/commands/MainMenuActionHandler.h"
 #include "core/explorer/metadata/MetadataModifier.h"
 #include "core/explorer/model/FinderExplorerViewModel.h"
 #include "core/explorer/thumbnails/FastFileThumbnailCache.h"
 #include "core/settings/AppSettings.h"
+#include "platform/FileOps.h"
+#include "platform/Pasteboard.h"
 #include "platform/StandardFolders.h"
 #include "platform/Workspace.h"
 #include "ui/batchtools/BatchDateModalView.h"
 #include "ui/batchtools/EXIFInspectorDrawerView.h"
+#include "ui/explorer/ExplorerListModel.h"
 #include "ui/explorer/columns/ColumnBrowserView.h"
 #include "ui/explorer/content/ExplorerContentView.h"
+#include "ui/explorer/gallery/GalleryView.h"
+#include "ui/explorer/icons/ExplorerIconGrid.h"
+#include "ui/explorer/list/ExplorerListView.h"
 #include "ui/explorer/frame/ExplorerDialogOverlay.h"
 #include "ui/explorer/frame/ExplorerKeyboardHandlerView.h"
 #include "ui/explorer/frame/LiveDebugHUDView.h"
@@ -21,6 +28,7 @@
 #include "ui/explorer/sidebar/ExplorerSidebar.h"
 #include "ui/explorer/statusbar/ExplorerStatusBar.h"
 #include "ui/explorer/statusbar/StatusBarTexts.h"
+#include "ui/explorer/toolbar/ExplorerToolbar.h"
 
 #include <QShortcut>
 #include <QSplitter>
@@ -45,6 +53,8 @@ FileExplorerView::FileExplorerView(FinderExplorerViewModel& model, AppSettings& 
     setObjectName(QStringLiteral("fileExplorerView"));
     setMinimumSize(kMinWidth, kMinHeight);
     m_titleHover = new TitleHoverState(timerStepScheduler(), this);
+    m_commands = std::make_unique<MainMenuActionHandler>(
+        model, MainMenuActionHandler::Services{FileOps::system(), Pasteboard::general(), Workspace::system(), folders});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -98,7 +108,7 @@ FileExplorerView::FileExplorerView(FinderExplorerViewModel& model, AppSettings& 
     connect(&m_settings, &AppSettings::showDebugHUDChanged, this, &FileExplorerView::showCard);
 
     // The layout-inspector card has no menu entry; this key combination brings it up.
-    auto* inspector = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+Shift+L")), this);
+    auto* inspector = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+Shift+I")), this);
     inspector->setContext(Qt::WindowShortcut);
     connect(inspector, &QShortcut::activated, this, [this] { m_settings.setShowDebugHUD(true); });
 
@@ -109,6 +119,8 @@ FileExplorerView::FileExplorerView(FinderExplorerViewModel& model, AppSettings& 
 }
 
 FileExplorerView::~FileExplorerView() {
+    // The toolbar acts through m_commands, which goes before the children do.
+    delete m_toolbar;
     // The interceptor goes with the window; the model must not reach it afterwards.
     m_model.setKeyInterceptView(nullptr, nullptr);
 }
@@ -129,7 +141,14 @@ void FileExplorerView::installViews() {
     auto* icons = new ExplorerIconGrid(m_model);
     icons->setRenameEditorFactory(renameField);
     m_content->setModeView(QStringLiteral("Icons"), icons);
+    // The gallery's strip shows the same rows as the icon grid, from the same adapter.
+    m_content->setModeView(QStringLiteral("Gallery"),
+                           new GalleryView(m_model, icons->listModel(), ExplorerListModel::PathRole,
+                                           ExplorerListModel::IsDirectoryRole, PreviewImageLoader::shared(),
+                                           thumbnail));
 
+    setToolbar(new ExplorerToolbar(m_model, m_settings, *m_commands, *m_titleHover,
+                                   [this](bool hovering) { setTitleHovering(hovering); }));
     m_content->setDrawerFactory([this](QWidget* parent) -> QWidget* {
         return new EXIFInspectorDrawerView(m_model, MetadataModifier::shared(), Workspace::system(), parent);
     });

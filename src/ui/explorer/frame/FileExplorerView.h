@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QSplitter;
 class QVBoxLayout;
@@ -20,6 +21,7 @@ class ExplorerSidebar;
 class ExplorerStatusBar;
 class FinderExplorerViewModel;
 class LiveDebugHUDView;
+class MainMenuActionHandler;
 class StandardFolders;
 class TitleHoverState;
 
@@ -61,6 +63,8 @@ public:
     ExplorerKeyboardHandlerView* keyInterceptor() const { return m_keys; }
     QSplitter* splitter() const { return m_splitter; }
     TitleHoverState& titleHover() const { return *m_titleHover; }
+    // The menu commands on this window's model (toolbar and actions menu).
+    MainMenuActionHandler& commands() const { return *m_commands; }
 
     void setPowerRenameDialogFactory(DialogFactory factory);
     void setBatchDateDialogFactory(BatchDateDialogFactory factory);
@@ -94,6 +98,7 @@ private:
     ExplorerStatusBar* m_statusBar = nullptr;
     ExplorerKeyboardHandlerView* m_keys = nullptr;
     TitleHoverState* m_titleHover = nullptr;
+    std::unique_ptr<MainMenuActionHandler> m_commands;
     DialogFactory m_powerRenameFactory;
     BatchDateDialogFactory m_batchDateFactory;
     QPointer<ExplorerDialogOverlay> m_powerRename;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/common/DomainError.h"
+
+#include <QString>
+
+namespace kelvane {
+
+class FileOps;
+
+// Compresses one file or folder into a zip archive beside it, holding the item under its own name
+// as the top-level entry. The archive is a new file: "<stem>.zip", else the first free numbered
+// name ("Report_1.zip"), so it never replaces anything and is never the item itself. Written in
+// process; links are stored as links, never followed.
+class ItemCompressor {
+public:
+    explicit ItemCompressor(FileOps& ops) : m_ops(ops) {}
+
+    // The archive written, or why none was.
+    FileResult compress(const QString& itemPath) const;
+
+private:
+    FileOps& m_ops;
+};
+
+} // namespace kelvane

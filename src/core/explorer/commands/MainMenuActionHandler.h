@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace kelvane {
+
+class FileOps;
+class FinderExplorerViewModel;
+class Pasteboard;
+class StandardFolders;
+class Workspace;
+
+// The explorer commands of the menu bar, the toolbar's actions menu and the row menu, acting on
+// the explorer model. Items are taken in the order the user sees them. Main thread only.
+class MainMenuActionHandler {
+public:
+    struct Services {
+        FileOps& fileOps;
+        Pasteboard& pasteboard;
+        Workspace& workspace;
+        const StandardFolders& folders;
+        // The shell's windows; none does nothing.
+        std::function<void()> openExplorer = nullptr;
+        std::function<void()> openPreferences = nullptr;
+        std::function<void(const QStringList& paths)> openPDFEditor = nullptr;
+    };
+
+    MainMenuActionHandler(FinderExplorerViewModel& model, Services services);
+
+    static MainMenuActionHandler& shared();
+    FinderExplorerViewModel& model() const { return m_model; }
+    Services& services() { return m_services; }
+
+    // The selection in display order; selected items that are not shown follow by path.
+    QStringList orderedSelection() const;
+    // The selection, else the focused item, else nothing.
+    QStringList selectionOrFocus() const;
+    // The focused item, else the first selected one in display order, else empty.
+    QString focusOrFirstSelected() const;
+
+    // The first free "<base>", "<base> 2", "<base> 3"… in the shown folder.
+    QString freeFolderName(const QString& base) const;
+    // Creates "Untitled Folder" (numbered when taken) in the shown folder and reloads; its path,
+    // or empty when it could not be made (the reason is in the status line).
+    QString newFolder();
+    // Moves the selection into a new "New Folder with Items"; with nothing selected, newFolder().
+    QString newFolderWithSelection();
+    void selectAll();
+    void renameSelected();
+    void copySelectedPath();
+    // Zips the focused item (else the first selected) beside itself under a free name.
+    void compressItem(const QString& path);
+    void compressSelected();
+    // Sharing is sending by mail: possible only when every item is a regular file.
+    static bool canShare(const QStringList& items);
+    QStringList shareTargets() const;
+    void share(const QStringList& items);
+    void revealInFileManager();
+    void revealItems(const QStringList& paths);
+    // A terminal in the folder, or in the folder holding a file; never runs the file.
+    void openTerminalAt(const QString& path);
+    void openTerminal();
+    void addToSidebar();
+    void printFocused();
+    void restoreGooglePhotos();
+    void mergePDFs();
+    void splitPDF();
+    // The PDFs among the items, in order.
+    static QStringList pdfsAmong(const QStringList& items);
+    void openPDFEditor();
+    void openPowerRename();
+    void openPowerRename(const QStringList& targets);
+
+    // Go menu.
+    void goEnclosing();
+    void goTo(const QString& folder);
+    QString applicationsFolder() const;
+
+private:
+    FinderExplorerViewModel& m_model;
+    Services m_services;
+};
+
+} // namespace kelvane

@@ -1,0 +1,348 @@
+#include "ui/explorer/toolbar/ExplorerToolbar.h"
+
+#include "core/common/RawEnum.h"
+#include "core/explorer/commands/MainMenuActionHandler.h"
+#include "core/explorer/model/FinderExplorerViewModel.h"
+#include "core/explorer/toolbar/ExplorerItems.h"
+#include "core/explorer/tree/FileGroupKey.h"
+#include "core/settings/AppSettings.h"
+#include "core/settings/L10n.h"
+#include "ui/explorer/ExplorerStyle.h"
+#include "ui/explorer/frame/TitleHoverState.h"
+#include "ui/explorer/toolbar/ToolbarActionsMenu.h"
+#include "ui/explorer/toolbar/ToolbarPaths.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kelvane {
+
+namespace {
+
+QIcon symbol(const QString& id) {
+    QStyle* style = QApplication::style();
+    if (id == QLatin1String("back"))
+        return explorerstyle::themeIcon({"go-previous"}, style->standardIcon(QStyle::SP_ArrowBack));
+    if (id == QLatin1String("forward"))
+        return explorerstyle::themeIcon({"go-next"}, style->standardIcon(QStyle::SP_ArrowForward));
+    if (id == QLatin1String("path"))
+        return explorerstyle::themeIcon({"folder-open", "folder"}, style->standardIcon(QStyle::SP_DirOpenIcon));
+    if (id == QLatin1String("group"))
+        return explorerstyle::themeIcon({"view-group", "view-sort"}, style->standardIcon(QStyle::SP_FileDialogListView));
+    if (id == QLatin1String("share"))
+        return explorerstyle::themeIcon({"mail-send", "document-send"}, style->standardIcon(QStyle::SP_DialogOpenButton));
+    if (id == QLatin1String("tags"))
+        return explorerstyle::themeIcon({"tag", "bookmark-new"}, style->standardIcon(QStyle::SP_FileDialogInfoView));
+    if (id == QLatin1String("inspector"))
+        return explorerstyle::themeIcon({"dialog-information"}, style->standardIcon(QStyle::SP_MessageBoxInformation));
+    if (id == QLatin1String("action"))
+        return explorerstyle::themeIcon({"open-menu", "view-more"}, style->standardIcon(QStyle::SP_TitleBarMenuButton));
+    if (id == QLatin1String("search"))
+        return explorerstyle::themeIcon({"edit-find", "system-search"}, style->standardIcon(QStyle::SP_FileDialogContentsView));
+    if (id == QLatin1String("searchClose"))
+        return explorerstyle::themeIcon({"edit-clear"}, style->standardIcon(QStyle::SP_LineEditClearButton));
+    return explorerstyle::themeIcon({id.toLatin1().constData()}, style->standardIcon(QStyle::SP_FileIcon));
+}
+
+QWidget* captioned(QWidget* control, QLabel* caption) {
+    auto* box = new QWidget;
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(3);
+    layout->addWidget(control, 0, Qt::AlignHCenter);
+    layout->addWidget(caption, 0, Qt::AlignHCenter);
+    return box;
+}
+
+} // namespace
+
+QString ExplorerToolbar::viewModeIconName(const QString& mode) {
+    if (mode == QLatin1String("Icons"))
+        return QStringLiteral("view-list-icons");
+    if (mode == QLatin1String("Columns"))
+        return QStringLiteral("view-split-left-right");
+    if (mode == QLatin1String("Gallery"))
+        return QStringLiteral("view-preview");
+    return QStringLiteral("view-list-details");
+}
+
+ExplorerToolbar::ExplorerToolbar(FinderExplorerViewModel& model, AppSettings& settings, MainMenuActionHandler& handler,
+                                 TitleHoverState& hover, std::function<void(bool)> setTitleHovering, QWidget* parent)
+    : QWidget(parent), m_model(model), m_settings(settings), m_handler(handler), m_hover(hover),
+      m_setTitleHovering(std::move(setTitleHovering)) {
+    setObjectName(QStringLiteral("explorerToolbar"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(18, 6, 18, 8);
+    row->setSpacing(16);
+
+    auto* nav = new QWidget;
+    auto* navLayout = new QHBoxLayout(nav);
+    navLayout->setContentsMargins(0, 0, 0, 0);
+    navLayout->setSpacing(0);
+    addButton(QStringLiteral("back"), {}, QStringLiteral("Back"), navLayout);
+    addButton(QStringLiteral("forward"), {}, QStringLiteral("Forward"), navLayout);
+    auto* navCaption = explorerstyle::plainLabel(L10n::t(QStringLiteral("Back/Forward")), 10, QFont::Normal, true);
+    m_captions << navCaption;
+    row->addWidget(captioned(nav, navCaption));
+    connect(button(QStringLiteral("back")), &QToolButton::clicked, this, [this] { m_model.goBack(); });
+    connect(button(QStringLiteral("forward")), &QToolButton::clicked, this, [this] { m_model.goForward(); });
+
+    m_title = explorerstyle::plainLabel({}, m_settings.debugFolderTitleSize(), QFont::Bold);
+    m_title->setObjectName(QStringLiteral("folderTitle"));
+    m_title->setMaximumWidth(kTitleMaxWidth);
+    m_title->setMinimumWidth(40);
+    m_title->setAttribute(Qt::WA_Hover);
+    m_title->installEventFilter(this);
+    row->addWidget(m_title);
+    m_fullTitle = explorerstyle::plainLabel({}, m_settings.debugFolderTitleSize(), QFont::Bold);
+    m_fullTitle->setParent(this);
+    m_fullTitle->setAutoFillBackground(true);
+    m_fullTitle->installEventFilter(this);
+    m_fullTitle->hide();
+    row->addStretch(1);
+
+    auto* menus = new QWidget;
+    auto* menusLayout = new QHBoxLayout(menus);
+    menusLayout->setContentsMargins(0, 0, 0, 0);
+    menusLayout->setSpacing(int(m_settings.debugPillSpacing()));
+    for (const QString& id : {QStringLiteral("path"), QStringLiteral("view"), QStringLiteral("group")}) {
+        const QString caption = id == QLatin1String("path")   ? QStringLiteral("Path")
+                                : id == QLatin1String("view") ? QStringLiteral("View")
+                                                              : QStringLiteral("Group");
+        auto* box = new QWidget;
+        auto* boxLayout = new QVBoxLayout(box);
+        boxLayout->setContentsMargins(0, 0, 0, 0);
+        boxLayout->setSpacing(3);
+        QToolButton* pill = addButton(id, caption, caption, boxLayout);
+        pill->setPopupMode(QToolButton::InstantPopup);
+        pill->setMinimumWidth(50);
+        auto* label = explorerstyle::plainLabel(L10n::t(caption), 10, QFont::Normal, true);
+        m_captions << label;
+        boxLayout->addWidget(label, 0, Qt::AlignHCenter);
+        menusLayout->addWidget(box);
+        if (id == QLatin1String("path"))
+            m_pathBox = box;
+    }
+    m_pathMenu = new QMenu(this);
+    m_pathMenu->setObjectName(QStringLiteral("pathMenu"));
+    button(QStringLiteral("path"))->setMenu(m_pathMenu);
+    connect(m_pathMenu, &QMenu::aboutToShow, this, &ExplorerToolbar::fillPathMenu);
+    m_viewMenu = new QMenu(this);
+    m_viewMenu->setObjectName(QStringLiteral("viewMenu"));
+    for (const ExplorerItems::ViewModeEntry& entry : ExplorerItems::viewModes()) {
+        QAction* action = m_viewMenu->addAction(L10n::t(entry.title));
+        action->setData(entry.mode);
+        connect(action, &QAction::triggered, this, [this, mode = entry.mode] { m_model.setViewMode(mode); });
+    }
+    button(QStringLiteral("view"))->setMenu(m_viewMenu);
+    m_groupMenu = new QMenu(this);
+    m_groupMenu->setObjectName(QStringLiteral("groupMenu"));
+    button(QStringLiteral("group"))->setMenu(m_groupMenu);
+    connect(m_groupMenu, &QMenu::aboutToShow, this, &ExplorerToolbar::fillGroupMenu);
+    fillGroupMenu();
+    m_menusFade = new QGraphicsOpacityEffect(menus);
+    m_menusFade->setOpacity(1);
+    menus->setGraphicsEffect(m_menusFade);
+    row->addWidget(menus);
+
+    auto* right = new QWidget;
+    auto* rightLayout = new QHBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(int(m_settings.debugCircleSpacing()));
+    const QList<std::pair<QString, QString>> controls{
+        {QStringLiteral("share"), QStringLiteral("Share")},     {QStringLiteral("tags"), QStringLiteral("Edit Tags")},
+        {QStringLiteral("inspector"), QStringLiteral("Inspect")}, {QStringLiteral("action"), QStringLiteral("Action")},
+        {QStringLiteral("search"), QStringLiteral("Search")}};
+    for (const auto& [id, caption] : controls) {
+        auto* box = new QWidget;
+        auto* boxLayout = new QVBoxLayout(box);
+        boxLayout->setContentsMargins(0, 0, 0, 0);
+        boxLayout->setSpacing(3);
+        addButton(id, caption, caption, boxLayout);
+        auto* label = explorerstyle::plainLabel(L10n::t(caption), 10, QFont::Normal, true);
+        m_captions << label;
+        boxLayout->addWidget(label, 0, Qt::AlignHCenter);
+        rightLayout->addWidget(box);
+        if (id == QLatin1String("search"))
+            m_searchButtonBox = box;
+    }
+    button(QStringLiteral("tags"))->setToolTip(QStringLiteral("Edit Tags"));
+    button(QStringLiteral("inspector"))->setToolTip(QStringLiteral("EXIF Inspector & GPS Drawer (Ctrl+I)"));
+    button(QStringLiteral("inspector"))->setCheckable(true);
+    button(QStringLiteral("share"))->setToolTip(QStringLiteral("Send by Mail"));
+    connect(button(QStringLiteral("share")), &QToolButton::clicked, this,
+            [this] { m_handler.share(m_handler.shareTargets()); });
+    connect(button(QStringLiteral("tags")), &QToolButton::clicked, this,
+            [this] { m_handler.revealItems(m_handler.orderedSelection()); });
+    connect(button(QStringLiteral("inspector")), &QToolButton::clicked, this,
+            [this] { m_model.setShowEXIFInspector(!m_model.showEXIFInspector()); });
+    m_actionsMenu = new QMenu(this);
+    m_actionsMenu->setObjectName(QStringLiteral("actionsMenu"));
+    button(QStringLiteral("action"))->setMenu(m_actionsMenu);
+    button(QStringLiteral("action"))->setPopupMode(QToolButton::InstantPopup);
+    button(QStringLiteral("action"))->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    connect(m_actionsMenu, &QMenu::aboutToShow, this,
+            [this] { ToolbarActionsMenu::fill(m_actionsMenu, m_model, m_handler); });
+    connect(button(QStringLiteral("search")), &QToolButton::clicked, this, [this] {
+        m_model.setIsSearchActive(true);
+        m_searchField->setFocus();
+    });
+
+    m_searchBox = new QWidget;
+    m_searchBox->setFixedWidth(kSearchWidth);
+    auto* searchLayout = new QHBoxLayout(m_searchBox);
+    searchLayout->setContentsMargins(0, 0, 0, 0);
+    searchLayout->setSpacing(6);
+    m_searchField = new QLineEdit;
+    m_searchField->setObjectName(QStringLiteral("searchField"));
+    m_searchField->setAccessibleName(QStringLiteral("Search"));
+    m_searchField->setPlaceholderText(L10n::t(QStringLiteral("Search")));
+    searchLayout->addWidget(m_searchField, 1);
+    addButton(QStringLiteral("searchClose"), {}, QStringLiteral("Close Search"), searchLayout);
+    connect(m_searchField, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_model.setSearchText(text);
+        m_model.loadRootNodes(true);
+    });
+    connect(button(QStringLiteral("searchClose")), &QToolButton::clicked, this, [this] {
+        // Cleared before the field goes, so the listing shows everything again.
+        m_model.setSearchText(QString());
+        m_model.loadRootNodes(true);
+        m_model.setIsSearchActive(false);
+    });
+    rightLayout->addWidget(m_searchBox);
+    m_rightFade = new QGraphicsOpacityEffect(right);
+    m_rightFade->setOpacity(1);
+    right->setGraphicsEffect(m_rightFade);
+    row->addWidget(right);
+
+    for (auto signal : {&FinderExplorerViewModel::historyIndexChanged})
+        connect(&m_model, signal, this, &ExplorerToolbar::refresh);
+    connect(&m_model, &FinderExplorerViewModel::historyChanged, this, &ExplorerToolbar::refresh);
+    connect(&m_model, &FinderExplorerViewModel::currentFolderURLChanged, this, &ExplorerToolbar::refresh);
+    connect(&m_model, &FinderExplorerViewModel::viewModeChanged, this, &ExplorerToolbar::refresh);
+    connect(&m_model, &FinderExplorerViewModel::selectedNodeURLsChanged, this, &ExplorerToolbar::refresh);
+    connect(&m_model, &FinderExplorerViewModel::focusedURLChanged, this, &ExplorerToolbar::refresh);
+    connect(&m_model, &FinderExplorerViewModel::showEXIFInspectorChanged, this, &ExplorerToolbar::refresh);
+    connect(&m_model, &FinderExplorerViewModel::isSearchActiveChanged, this, &ExplorerToolbar::refresh);
+    connect(&m_model, &FinderExplorerViewModel::searchTextChanged, this, [this](const QString& text) {
+        if (m_searchField->text() != text)
+            m_searchField->setText(text);
+    });
+    connect(&m_settings, &AppSettings::showToolbarLabelsChanged, this, &ExplorerToolbar::applyCaptions);
+    connect(&m_hover, &TitleHoverState::expandedChanged, this, &ExplorerToolbar::refreshTitle);
+    connect(&m_hover, &TitleHoverState::hoveringChanged, this, &ExplorerToolbar::refreshTitle);
+    applyCaptions();
+    refresh();
+}
+
+QToolButton* ExplorerToolbar::addButton(const QString& id, const QString& caption, const QString& tooltip,
+                                        QLayout* into) {
+    auto* button = new QToolButton;
+    button->setObjectName(QStringLiteral("toolbar.") + id);
+    button->setAccessibleName(caption.isEmpty() ? tooltip : caption);
+    button->setIcon(symbol(id));
+    button->setIconSize(QSize(int(m_settings.debugToolbarIconSize()), int(m_settings.debugToolbarIconSize())));
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::TabFocus);
+    const int side = int(m_settings.debugToolbarHeight());
+    button->setMinimumSize(side, side);
+    if (!tooltip.isEmpty())
+        button->setToolTip(tooltip);
+    into->addWidget(button);
+    m_buttons.insert(id, button);
+    return button;
+}
+
+QToolButton* ExplorerToolbar::button(const QString& id) const {
+    return m_buttons.value(id);
+}
+
+void ExplorerToolbar::applyCaptions() {
+    for (QLabel* caption : m_captions)
+        caption->setVisible(m_settings.showToolbarLabels());
+}
+
+void ExplorerToolbar::refresh() {
+    button(QStringLiteral("back"))->setEnabled(m_model.historyIndex() > 0);
+    button(QStringLiteral("forward"))->setEnabled(m_model.canGoForward());
+    button(QStringLiteral("view"))->setIcon(QIcon::fromTheme(viewModeIconName(m_model.viewMode()),
+                                                            symbol(QStringLiteral("view"))));
+    button(QStringLiteral("view"))->setProperty("modeIcon", viewModeIconName(m_model.viewMode()));
+    button(QStringLiteral("tags"))->setEnabled(!m_model.selectedNodeURLs().isEmpty());
+    button(QStringLiteral("share"))->setEnabled(MainMenuActionHandler::canShare(m_handler.shareTargets()));
+    button(QStringLiteral("inspector"))->setChecked(m_model.showEXIFInspector());
+    m_pathBox->setVisible(toolbarpaths::showsPathButton(m_model.currentFolderURL()));
+    m_searchButtonBox->setVisible(!m_model.isSearchActive());
+    m_searchBox->setVisible(m_model.isSearchActive());
+    refreshTitle();
+}
+
+void ExplorerToolbar::refreshTitle() {
+    const QString name = L10n::t(QFileInfo(QDir::cleanPath(m_model.currentFolderURL())).fileName());
+    const QString shown = name.isEmpty() ? QStringLiteral("/") : name;
+    m_title->setText(m_title->fontMetrics().elidedText(shown, Qt::ElideMiddle, kTitleMaxWidth));
+    m_title->setToolTip(shown);
+    m_fullTitle->setText(shown);
+    const bool expanded = m_hover.expanded();
+    // The full name may run over the faded controls to its right.
+    m_menusFade->setOpacity(expanded ? 0 : 1);
+    m_rightFade->setOpacity(expanded ? 0 : 1);
+    if (expanded) {
+        m_fullTitle->adjustSize();
+        m_fullTitle->move(m_title->pos());
+        m_fullTitle->raise();
+    }
+    m_fullTitle->setVisible(expanded);
+}
+
+void ExplorerToolbar::fillPathMenu() {
+    m_pathMenu->clear();
+    for (const QString& folder : toolbarpaths::pathAncestors(m_model.currentFolderURL())) {
+        QAction* action = m_pathMenu->addAction(toolbarpaths::ancestorTitle(folder));
+        action->setData(folder);
+        connect(action, &QAction::triggered, this, [this, folder] { m_model.navigateTo(folder, true); });
+    }
+}
+
+void ExplorerToolbar::fillGroupMenu() {
+    m_groupMenu->clear();
+    for (FileGroupKey key : allCases<FileGroupKey>()) {
+        QAction* action = m_groupMenu->addAction(L10n::t(rawValue(key)));
+        action->setCheckable(true);
+        action->setChecked(m_model.groupBy() == key);
+        action->setData(rawValue(key));
+        connect(action, &QAction::triggered, this, [this, key] { m_model.setGroupBy(key); });
+        if (key == FileGroupKey::none)
+            m_groupMenu->addSeparator();
+    }
+}
+
+bool ExplorerToolbar::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == m_title || watched == m_fullTitle) && m_setTitleHovering) {
+        if (event->type() == QEvent::Enter)
+            m_setTitleHovering(true);
+        else if (event->type() == QEvent::Leave)
+            m_setTitleHovering(false);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ExplorerToolbar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    QColor background = palette().color(QPalette::Window);
+    background.setAlphaF(float(m_settings.disableTranslucency() ? 1.0 : m_settings.debugTranslucencyOpacity()));
+    painter.fillRect(rect(), background);
+}
+
+} // namespace kelvane

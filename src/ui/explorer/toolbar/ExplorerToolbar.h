@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QHash>
+#include <QWidget>
+
+#include <functional>
+
+class QGraphicsOpacityEffect;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QToolButton;
+
+namespace kelvane {
+
+class AppSettings;
+class FinderExplorerViewModel;
+class MainMenuActionHandler;
+class TitleHoverState;
+
+// The explorer's toolbar: back and forward, the folder title, the Path, View and Group menus, and
+// Share, Edit Tags, Inspect, the actions menu and search. It keeps no state: every control reads
+// the model when it changes and calls the model when used.
+class ExplorerToolbar : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kTitleMaxWidth = 240;
+    static constexpr int kSearchWidth = 170;
+
+    ExplorerToolbar(FinderExplorerViewModel& model, AppSettings& settings, MainMenuActionHandler& handler,
+                    TitleHoverState& hover, std::function<void(bool)> setTitleHovering, QWidget* parent = nullptr);
+
+    // The view-mode menu's symbol for a mode (theme icon name); any unknown mode shows the list's.
+    static QString viewModeIconName(const QString& mode);
+
+    QToolButton* button(const QString& id) const;
+    QMenu* viewMenu() const { return m_viewMenu; }
+    QMenu* groupMenu() const { return m_groupMenu; }
+    QMenu* pathMenu() const { return m_pathMenu; }
+    QMenu* actionsMenu() const { return m_actionsMenu; }
+    QLineEdit* searchField() const { return m_searchField; }
+    QLabel* folderTitle() const { return m_title; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QToolButton* addButton(const QString& id, const QString& caption, const QString& tooltip, QLayout* into);
+    void refresh();
+    void refreshTitle();
+    void fillPathMenu();
+    void fillGroupMenu();
+    void applyCaptions();
+
+    FinderExplorerViewModel& m_model;
+    AppSettings& m_settings;
+    MainMenuActionHandler& m_handler;
+    TitleHoverState& m_hover;
+    std::function<void(bool)> m_setTitleHovering;
+    QHash<QString, QToolButton*> m_buttons;
+    QList<QLabel*> m_captions;
+    QLabel* m_title = nullptr;
+    QLabel* m_fullTitle = nullptr;
+    QMenu* m_pathMenu = nullptr;
+    QMenu* m_viewMenu = nullptr;
+    QMenu* m_groupMenu = nullptr;
+    QMenu* m_actionsMenu = nullptr;
+    QWidget* m_searchBox = nullptr;
+    QLineEdit* m_searchField = nullptr;
+    QWidget* m_pathBox = nullptr;
+    QWidget* m_searchButtonBox = nullptr;
+    QGraphicsOpacityEffect* m_menusFade = nullptr;
+    QGraphicsOpacityEffect* m_rightFade = nullptr;
+};
+
+} // namespace kelvane

@@ -1,0 +1,128 @@
+// The menu commands: folder naming, the compress archive name, and the order the user sees.
+#include "core/explorer/ExplorerFixture.h"
+#include "core/explorer/commands/ItemCompressor.h"
+#include "core/explorer/commands/MainMenuActionHandler.h"
+#include "support/FakePasteboard.h"
+#include "support/FakeWorkspace.h"
+#include "support/PdfFixtures.h"
+
+#include <QProcess>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+using namespace kelvane;
+using namespace kelvane::test;
+
+namespace {
+// The entry names of a zip archive.
+QStringList zipEntries(const QString& path) {
+    QStringList names;
+    archive* a = archive_read_new();
+    archive_read_support_format_zip(a);
+    if (archive_read_open_filename(a, QFile::encodeName(path).constData(), 10240) == ARCHIVE_OK) {
+        archive_entry* entry = nullptr;
+        while (archive_read_next_header(a, &entry) == ARCHIVE_OK)
+            names << QString::fromUtf8(archive_entry_pathname(entry));
+    }
+    archive_read_free(a);
+    return names;
+}
+} // namespace
+
+class MenuCommands : public ExplorerFixture {
+protected:
+    std::unique_ptr<FinderExplorerViewModel> model = modelAt(root);
+    FakePasteboard pasteboard;
+    FakeWorkspace workspace;
+    MainMenuActionHandler handler{*model, {FileOps::system(), pasteboard, workspace, folders}};
+};
+
+TEST_F(MenuCommands, NewFolderTakesTheNextFreeNumber) {
+    dir("Untitled Folder");
+    dir("Untitled Folder 2");
+    EXPECT_EQ(handler.newFolder(), root + "/Untitled Folder 3");
+    EXPECT_TRUE(QFileInfo(root + "/Untitled Folder 3").isDir());
+
+    const QString fresh = dir("fresh");
+    model->navigateTo(fresh, true);
+    EXPECT_EQ(handler.newFolder(), fresh + "/Untitled Folder");
+    EXPECT_EQ(handler.newFolder(), fresh + "/Untitled Folder 2");
+}
+
+TEST_F(MenuCommands, CompressWritesAFreeNamedArchiveThatIsNeverTheSource) {
+    struct Case {
+        const char* what;
+        QString item;
+        QString archive;
+        QStringList entries;
+    };
+    const QString folder = dir("zips");
+    writeFile(folder + "/Report.final.pdf", "pdf");
+    writeFile(folder + "/Report.zip", "an older archive");
+    writeFile(folder + "/-rf", "dash");
+    writeFile(folder + "/Photos/a.jpg", "a");
+    writeFile(folder + "/Photos/sub/b.jpg", "b");
+    writeFile(folder + "/Photos.zip", "taken");
+    const QList<Case> cases{
+        {"last extension only", folder + "/Report.final.pdf", folder + "/Report.final.zip", {"Report.final.pdf"}},
+        {"an archive as source", folder + "/Report.zip", folder + "/Report_1.zip", {"Report.zip"}},
+        {"a name like an option", folder + "/-rf", folder + "/-rf.zip", {"-rf"}},
+        {"a folder beside a taken name", folder + "/Photos", folder + "/Photos_1.zip",
+         {"Photos/", "Photos/a.jpg", "Photos/sub/", "Photos/sub/b.jpg"}},
+    };
+    ItemCompressor compressor(FileOps::system());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FileResult result = compressor.compress(c.item);
+        ASSERT_TRUE(result.ok()) << result.error->localizedDescription.toStdString();
+        EXPECT_EQ(result.path, c.archive);
+        QStringList entries = zipEntries(result.path);
+        entries.sort();
+        EXPECT_EQ(entries, c.entries);
+    }
+    EXPECT_EQ(readFile(folder + "/Report.zip"), "an older archive");
+    EXPECT_EQ(readFile(folder + "/Photos.zip"), "taken");
+
+    // Two items with one stem give two archives.
+    writeFile(folder + "/notes.txt", "t");
+    writeFile(folder + "/notes.md", "m");
+    EXPECT_EQ(compressor.compress(folder + "/notes.txt").path, folder + "/notes.zip");
+    EXPECT_EQ(compressor.compress(folder + "/notes.md").path, folder + "/notes_1.zip");
+
+    // A failure is reported in the status line.
+    model->navigateTo(folder, true);
+    handler.compressItem(folder + "/gone.txt");
+    EXPECT_TRUE(model->statusMessage().startsWith("Could not compress")) << model->statusMessage().toStdString();
+}
+
+TEST_F(MenuCommands, SelectionIsTakenInVisibleOrderSoMergeFollowsTheList) {
+    const QString folder = dir("merge");
+    QStringList pdfs;
+    for (const QString& name : {QStringLiteral("c.pdf"), QStringLiteral("a.pdf"), QStringLiteral("b.pdf")})
+        pdfs << writeTextPdf(folder + "/" + name, {name});
+    model->navigateTo(folder, true);
+    model->toggleSort(FileListSortColumn::name); // a, b, c
+    model->setSelectedNodeURLs({folder + "/c.pdf", folder + "/a.pdf", folder + "/b.pdf"});
+    EXPECT_EQ(handler.orderedSelection(),
+              (QStringList{folder + "/a.pdf", folder + "/b.pdf", folder + "/c.pdf"}));
+    handler.mergePDFs();
+    const QStringList merged = QDir(folder).entryList({"Merged_Document_*.pdf"});
+    ASSERT_EQ(merged.size(), 1);
+    QProcess text;
+    text.start("pdftotext", {folder + "/" + merged.first(), "-"});
+    ASSERT_TRUE(text.waitForFinished(20000));
+    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_LT(out.indexOf("a.pdf"), out.indexOf("b.pdf"));
+    EXPECT_LT(out.indexOf("b.pdf"), out.indexOf("c.pdf"));
+}
+
+TEST_F(MenuCommands, TerminalOpensInTheFolderAndShareNeedsRegularFiles) {
+    const QString f = file("t/run.sh", "echo hi");
+    handler.openTerminalAt(f);
+    handler.openTerminalAt(root + "/t");
+    EXPECT_EQ(workspace.terminals, (QStringList{root + "/t", root + "/t"}));
+    EXPECT_TRUE(MainMenuActionHandler::canShare({f}));
+    EXPECT_FALSE(MainMenuActionHandler::canShare({f, root + "/t"}));
+    EXPECT_FALSE(MainMenuActionHandler::canShare({}));
+}

@@ -1,0 +1,108 @@
+// The real program's explorer window on a home of its own: it lists the files, a double click
+// enters a folder, and Return, a new name and Return rename a file on disk.
+#include "platform/TextRecognizer.h"
+#include "support/DesktopSession.h"
+#include "support/TempHome.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kelvane;
+using namespace kelvane::test;
+
+namespace {
+
+// Runs an X tool of the session (xdotool, import) and returns its output.
+QByteArray runTool(const DesktopSession& session, const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.setProcessEnvironment(session.environment());
+    process.start(program, arguments);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(15000))
+        return {};
+    return process.readAllStandardOutput();
+}
+
+QImage grabWindow(const DesktopSession& session, const QRect& frame) {
+    const QByteArray png = runTool(session, QStringLiteral("import"),
+                                   {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                                    QStringLiteral("%1x%2+%3+%4")
+                                        .arg(frame.width())
+                                        .arg(frame.height())
+                                        .arg(frame.x())
+                                        .arg(frame.y()),
+                                    QStringLiteral("png:-")});
+    return QImage::fromData(png, "PNG");
+}
+
+void click(const DesktopSession& session, const QPoint& at, int times) {
+    runTool(session, QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y()),
+             QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(times), QStringLiteral("--delay"),
+             QStringLiteral("80"), QStringLiteral("1")});
+}
+
+void keys(const DesktopSession& session, const QStringList& arguments) {
+    runTool(session, QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--delay"),
+                                                             QStringLiteral("60")} + arguments);
+}
+
+} // namespace
+
+TEST(ExplorerWindow, ListsTheFolderEntersAFolderOnDoubleClickAndRenamesOnReturn) {
+    DesktopSession session(QStringLiteral(KELVANE_EXECUTABLE));
+    ASSERT_TRUE(session.isRunning());
+    const QString downloads = session.home() + QStringLiteral("/Downloads");
+    const QStringList names{"alpha", "bravo", "charlie", "delta", "echo", "foxtrot", "golf", "hotel", "india", "juliet"};
+    for (const QString& name : names)
+        writeFile(downloads + QLatin1Char('/') + name + QStringLiteral(".txt"), name.toUtf8());
+    writeFile(downloads + QStringLiteral("/Projects/inner.txt"), "inner");
+    writeFile(session.home() + QStringLiteral("/.config/Pindle/defaults.json"),
+              QStringLiteral(R"({"lastExplorerFolderPath": {"string": "%1"}})").arg(downloads).toUtf8());
+
+    auto program = session.startKelvane();
+    ASSERT_TRUE(session.waitForWindow(QStringLiteral("Kelvane"), 20000))
+        << program->readAllStandardError().toStdString();
+    QTest::qWait(1500);
+    const std::optional<QRect> frame = session.findWindow(QStringLiteral("Kelvane"));
+    ASSERT_TRUE(frame);
+
+    // The ten files are on screen: read back from a picture of the window.
+    QImage picture = grabWindow(session, *frame);
+    ASSERT_FALSE(picture.isNull());
+    picture = picture.scaled(picture.size() * 2, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const RecognizedText text = TextRecognizer::system().recognize(picture);
+    ASSERT_TRUE(text.succeeded()) << text.error.toStdString();
+    const QString seen = text.lines.join(QLatin1Char('\n'));
+    int found = 0;
+    for (const QString& name : names)
+        found += seen.contains(name) ? 1 : 0;
+    EXPECT_GE(found, 8) << seen.toStdString(); // recognition may miss a word or two, never most
+
+    // Folders come first: the top row is Projects. A double click enters it.
+    const QPoint firstRow = frame->topLeft() + QPoint(191 + 120, 34);
+    click(session, firstRow, 2);
+    const QString defaults = session.home() + QStringLiteral("/.config/Pindle/defaults.json");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(defaults).contains("Downloads/Projects"); }, 8000))
+        << readFile(defaults).toStdString();
+
+    // Its only file: select it, Return, a new base name, Return.
+    QTest::qWait(500);
+    click(session, firstRow, 1);
+    QTest::qWait(300);
+    keys(session, {QStringLiteral("Return")});
+    QTest::qWait(500);
+    runTool(session, QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+                                                 QStringLiteral("renamed")});
+    keys(session, {QStringLiteral("Return")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(downloads + QStringLiteral("/Projects/renamed.txt")); },
+                                8000));
+    EXPECT_FALSE(QFileInfo::exists(downloads + QStringLiteral("/Projects/inner.txt")));
+
+    program->terminate();
+    EXPECT_TRUE(program->waitForFinished(10000));
+}

@@ -1,0 +1,161 @@
+// The toolbar: enabled states, the view and group menus, the actions menu and the path menu.
+#include "ExplorerViewFixture.h"
+
+#include "core/explorer/commands/MainMenuActionHandler.h"
+#include "ui/explorer/toolbar/ExplorerToolbar.h"
+#include "ui/explorer/toolbar/ToolbarActionsMenu.h"
+#include "ui/explorer/toolbar/ToolbarPaths.h"
+#include "ui/explorer/frame/TitleHoverState.h"
+#include "platform/FileOps.h"
+#include "platform/Pasteboard.h"
+#include "platform/Workspace.h"
+
+#include <QMenu>
+#include <QToolButton>
+
+using namespace kelvane;
+using namespace kelvane::test;
+
+TEST(ToolbarPaths, PathButtonAndAncestors) {
+    struct Case {
+        QString folder;
+        bool shows;
+        QStringList ancestors;
+    };
+    const QList<Case> cases{
+        {"/", false, {"/"}},
+        {"/home/n", false, {"/home/n", "/home", "/"}},
+        {"/home/n/Documents/Projects", true, {"/home/n/Documents/Projects", "/home/n/Documents", "/home/n", "/home", "/"}},
+        {"/home/n/Documents/.", true, {"/home/n/Documents", "/home/n", "/home", "/"}},
+        {"/home/n/Documents/..", false, {"/home/n", "/home", "/"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        EXPECT_EQ(toolbarpaths::showsPathButton(c.folder), c.shows);
+        EXPECT_EQ(toolbarpaths::pathAncestors(c.folder), c.ancestors);
+    }
+    EXPECT_EQ(toolbarpaths::ancestorTitle("/"), "/");
+    EXPECT_EQ(toolbarpaths::ancestorTitle("/home/n"), "n");
+}
+
+class Toolbar : public ExplorerViewFixture {
+protected:
+    Toolbar() { toolbar.resize(1000, 60); }
+    FakePreview preview;
+    MainMenuActionHandler handler{*model, {FileOps::system(), Pasteboard::general(), Workspace::system(), folders}};
+    FakeStepScheduler time;
+    TitleHoverState hover{time.scheduler()};
+    ExplorerToolbar toolbar{*model, settings, handler, hover, [this](bool h) { hover.setTitleHovering(h); }};
+};
+
+TEST_F(Toolbar, EnabledStatesFollowHistoryAndSelection) {
+    const QString a = dir("a");
+    model->navigateTo(a, true);
+    QToolButton* back = toolbar.button("back");
+    QToolButton* forward = toolbar.button("forward");
+    QToolButton* tags = toolbar.button("tags");
+    EXPECT_TRUE(back->isEnabled());
+    EXPECT_FALSE(forward->isEnabled());
+    model->goBack();
+    model->goBack();
+    EXPECT_EQ(model->historyIndex(), 0);
+    EXPECT_FALSE(back->isEnabled());
+    EXPECT_TRUE(forward->isEnabled());
+
+    model->setSelectedNodeURLs({});
+    EXPECT_FALSE(tags->isEnabled());
+    model->setSelectedNodeURLs({a});
+    EXPECT_TRUE(tags->isEnabled());
+    EXPECT_FALSE(toolbar.button("share")->isEnabled()); // a folder cannot be mailed
+    const QString f = file("note.txt");
+    model->setSelectedNodeURLs({f});
+    EXPECT_TRUE(toolbar.button("share")->isEnabled());
+}
+
+TEST_F(Toolbar, ViewAndGroupMenus) {
+    QStringList stored;
+    for (QAction* action : toolbar.viewMenu()->actions()) {
+        action->trigger();
+        stored << model->viewMode();
+        EXPECT_EQ(toolbar.button("view")->property("modeIcon").toString(),
+                  ExplorerToolbar::viewModeIconName(action->data().toString()));
+    }
+    EXPECT_EQ(stored, (QStringList{"Icons", "List", "Columns", "Gallery"}));
+    EXPECT_EQ(ExplorerToolbar::viewModeIconName("Mosaic"), ExplorerToolbar::viewModeIconName("List"));
+
+    emit toolbar.groupMenu()->aboutToShow();
+    const QList<QAction*> entries = toolbar.groupMenu()->actions();
+    ASSERT_EQ(entries.size(), 12);
+    EXPECT_EQ(entries[0]->data().toString(), "None");
+    EXPECT_TRUE(entries[1]->isSeparator());
+    EXPECT_EQ(entries[2]->data().toString(), "Name");
+    EXPECT_EQ(entries[11]->data().toString(), "Metadata Available");
+    entries[3]->trigger();
+    EXPECT_EQ(model->groupBy(), FileGroupKey::kind);
+    emit toolbar.groupMenu()->aboutToShow();
+    EXPECT_TRUE(toolbar.groupMenu()->actions()[3]->isChecked());
+}
+
+TEST_F(Toolbar, ActionsMenuTargetsEnabledStatesAndNewFolderNumbering) {
+    const QString one = file("one.jpg");
+    const QString two = file("two.jpg");
+    model->loadRootNodes(false);
+    struct Case {
+        const char* what;
+        QSet<QString> selection;
+        QString focus;
+        QStringList targets;
+    };
+    const QList<Case> cases{
+        {"selection", {one, two}, one, {one, two}},
+        {"focus only", {}, two, {two}},
+        {"neither", {}, QString(), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        model->setSelectedNodeURLs(c.selection);
+        model->setFocusedURL(c.focus);
+        QStringList targets = ToolbarActionsMenu::targets(handler);
+        targets.sort();
+        EXPECT_EQ(targets, c.targets);
+        QMenu menu;
+        ToolbarActionsMenu::fill(&menu, *model, handler);
+        for (QAction* action : menu.actions()) {
+            if (action->isSeparator())
+                continue;
+            const bool needsTargets = action->objectName().startsWith("action.batch.") &&
+                                      action->objectName() != "action.batch.0";
+            EXPECT_EQ(action->isEnabled(), !needsTargets || !c.targets.isEmpty()) << action->text().toStdString();
+        }
+    }
+
+    const QString fresh = dir("fresh");
+    model->navigateTo(fresh, true);
+    for (int i = 0; i < 2; ++i) {
+        QMenu menu;
+        ToolbarActionsMenu::fill(&menu, *model, handler);
+        menu.findChild<QAction*>("action.newFolder")->trigger();
+    }
+    EXPECT_EQ(QDir(fresh).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              (QStringList{"Untitled Folder", "Untitled Folder 2"}));
+}
+
+TEST_F(Toolbar, PathMenuListsAncestorsAndTheTitleFadesTheControlsWhenExpanded) {
+    const QString deep = dir("x/y/z");
+    model->navigateTo(deep, true);
+    emit toolbar.pathMenu()->aboutToShow();
+    const QList<QAction*> entries = toolbar.pathMenu()->actions();
+    EXPECT_EQ(entries.first()->data().toString(), deep);
+    EXPECT_EQ(entries.last()->text(), "/");
+    entries[1]->trigger();
+    EXPECT_EQ(model->currentFolderURL(), root + "/x/y");
+    model->goBack();
+    EXPECT_EQ(model->currentFolderURL(), deep);
+
+    hover.setTitleHovering(true);
+    time.advance(300);
+    EXPECT_TRUE(hover.expanded());
+    hover.setTitleHovering(false);
+    time.advance(200);
+    EXPECT_FALSE(hover.expanded());
+}
