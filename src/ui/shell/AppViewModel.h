@@ -21,6 +21,7 @@ class AppPresence;
 class AppSettings;
 class HistoryManager;
 class NotificationHelper;
+class PDFEditorViewModel;
 class PhotoRackManager;
 class StandardFolders;
 
@@ -67,6 +68,8 @@ public:
         PhotoRackManager* rack = nullptr;
         // The explorer window's content, made when the window is first opened; none leaves it empty.
         std::function<QWidget*()> explorerContent = nullptr;
+        // The PDF editor's document; the shared one when left out.
+        PDFEditorViewModel* pdfEditor = nullptr;
     };
 
     static constexpr int kFeedbackMs = 3500;
@@ -123,6 +126,7 @@ public:
     QWidget* settingsWindow() const { return m_settingsWindow; }
     KelvaneWindow* explorerWindow() const { return m_explorerWindow; }
     ShellWindow* pdfEditorWindow() const { return m_pdfEditorWindow; }
+    PDFEditorViewModel& pdfEditorDocument() const;
 
     // Who decides what closing the explorer or the PDF editor does.
     void setWindowCloseDelegate(WindowCloseDelegate* delegate) { m_closeDelegate = delegate; }
