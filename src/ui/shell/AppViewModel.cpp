@@ -8,6 +8,7 @@
 #include "core/explorer/model/FinderExplorerViewModel.h"
 #include "core/explorer/metadata/MetadataModifier.h"
 #include "core/explorer/thumbnails/QuickLookPreviewService.h"
+#include "core/pdfeditor/PDFEditorViewModel.h"
 #include "core/rack/PhotoRackManager.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/NotificationHelper.h"
@@ -17,6 +18,7 @@
 #include "platform/StandardFolders.h"
 #include "ui/explorer/frame/FileExplorerView.h"
 #include "ui/shell/MainMenuBuilder.h"
+#include "ui/pdfeditor/PDFEditorView.h"
 #include "ui/shell/ShellWindows.h"
 
 #include <QDir>
@@ -339,19 +341,28 @@ void AppViewModel::openExplorer() {
     show(m_explorerWindow);
 }
 
+PDFEditorViewModel& AppViewModel::pdfEditorDocument() const {
+    return m_services.pdfEditor ? *m_services.pdfEditor : PDFEditorViewModel::shared();
+}
+
 void AppViewModel::openPDFEditor(const QStringList& paths) {
     if (!m_pdfEditorWindow) {
         auto* window = new ShellWindow;
+        window->setObjectName(QStringLiteral("pdfEditorWindow"));
         window->setWindowTitle(QStringLiteral("PDF Page Editor"));
         window->resize(940, 660);
         window->setMinimumSize(680, 480);
         window->setCloseDelegate(m_closeDelegate);
         if (m_services.menuBar)
             window->layout()->setMenuBar(m_services.menuBar(window, *this, true));
+        auto* view = new PDFEditorView(pdfEditorDocument());
+        window->setContent(view);
+        view->installFilePanels();
         centre(window);
         m_pdfEditorWindow = window;
     }
-    Q_UNUSED(paths); // the editor's document takes them once it exists
+    if (!paths.isEmpty())
+        pdfEditorDocument().loadFiles(paths, true);
     m_services.presence.setPolicy(AppPresence::Policy::regular);
     show(m_pdfEditorWindow);
 }

@@ -21,6 +21,7 @@ class AppPresence;
 class AppSettings;
 class HistoryManager;
 class NotificationHelper;
+class PDFEditorViewModel;
 class PhotoRackManager;
 class StandardFolders;
 
@@ -70,6 +71,8 @@ public:
         // The menu bar of the explorer window, or the reduced one of the PDF editor; none leaves
         // the windows without one.
         std::function<QWidget*(QWidget* window, AppViewModel& viewModel, bool pdfEditor)> menuBar = nullptr;
+        // The PDF editor's document; the shared one when left out.
+        PDFEditorViewModel* pdfEditor = nullptr;
     };
 
     static constexpr int kFeedbackMs = 3500;
@@ -126,6 +129,7 @@ public:
     QWidget* settingsWindow() const { return m_settingsWindow; }
     KelvaneWindow* explorerWindow() const { return m_explorerWindow; }
     ShellWindow* pdfEditorWindow() const { return m_pdfEditorWindow; }
+    PDFEditorViewModel& pdfEditorDocument() const;
 
     // Who decides what closing the explorer or the PDF editor does.
     void setWindowCloseDelegate(WindowCloseDelegate* delegate) { m_closeDelegate = delegate; }

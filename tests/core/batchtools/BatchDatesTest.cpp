@@ -177,15 +177,16 @@ TEST(BatchDates, PreviewsShowTheFirstRowsAndNameDatesCountOnlyMatches) {
     EXPECT_EQ(sequence[0].after, "2020-01-01 08:00:00");
     EXPECT_EQ(sequence[2].after, "2020-01-01 08:10:00");
 
-    const QStringList named{dir + "/shot 1700000000.png", dir + "/clip 1700000000123.mov", dir + "/holiday.jpg",
-                            dir + "/IMG_20240305_140709.jpg"};
+    const QStringList named{dir + "/shot 1700000000.png", dir + "/clip 1700000000123.mov",
+                            dir + "/holiday.jpg", dir + "/IMG_20240305_140709.jpg"};
     const BatchDates::NamePreview dry = BatchDates::namePreview(named, inspect);
     EXPECT_EQ(dry.matched, 3);
     ASSERT_EQ(dry.rows.size(), 4);
     const QDateTime seconds = QDateTime::fromSecsSinceEpoch(1700000000);
     EXPECT_EQ(dry.rows[0].after, BatchDates::formatDate(seconds));
     EXPECT_EQ(dry.rows[1].after, BatchDates::formatDate(seconds.addMSecs(123)));
-    EXPECT_EQ(dry.rows[2], (BatchDatePreviewRow{"holiday.jpg", QString::fromUtf8("\u2014"), "No pattern", false}));
+    EXPECT_EQ(dry.rows[2],
+              (BatchDatePreviewRow{"holiday.jpg", QString::fromUtf8("\u2014"), "No pattern", false}));
     EXPECT_EQ(dry.rows[3].after, "2024-03-05 14:07:09");
     EXPECT_EQ(BatchDates::applyTitle(BatchDateModalKind::Case::filenamePreview, dry.matched),
               "Apply to 3 Matched File(s)");
@@ -217,7 +218,8 @@ TEST_F(BatchDatesApply, FortyFilesShowThirtyRowsAndAllFortyChange) {
     QStringList files;
     for (int i = 0; i < 40; ++i) {
         files << writeFile(folder + QStringLiteral("/f%1.txt").arg(i));
-        ASSERT_TRUE(FileOps::system().setFileTimes(files.last(), local(2020, 1, 1, 8, 0, 0), local(2020, 1, 1, 8, 0, 0)));
+        ASSERT_TRUE(FileOps::system().setFileTimes(files.last(), local(2020, 1, 1, 8, 0, 0),
+                                                   local(2020, 1, 1, 8, 0, 0)));
     }
     files << folder + "/missing.txt";
     FakeProcessRunner runner;
@@ -246,5 +248,6 @@ TEST_F(BatchDatesApply, FortyFilesShowThirtyRowsAndAllFortyChange) {
     EXPECT_EQ(QFileInfo(folder + "/f0.txt").lastModified(), local(2021, 6, 1, 12, 0, 0));
     EXPECT_EQ(QFileInfo(folder + "/f1.txt").lastModified(), local(2021, 6, 1, 12, 0, 10));
     EXPECT_EQ(QFileInfo(folder + "/f2.txt").lastModified(), local(2021, 6, 1, 12, 0, 20));
-    EXPECT_EQ(QFileInfo(folder + "/f10.txt").lastModified(), local(2021, 6, 1, 12, 1, 40)); // name order, not text order
+    EXPECT_EQ(QFileInfo(folder + "/f10.txt").lastModified(),
+              local(2021, 6, 1, 12, 1, 40)); // name order, not text order
 }

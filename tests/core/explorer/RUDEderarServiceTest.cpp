@@ -187,7 +187,6 @@ TEST_F(RUDEderarServiceTest, ExportCopiesPagesWithRelativeRotationAndReplacesThe
             {PDFEditorPageSource::pdfPage(source, 1), 90},
             {PDFEditorPageSource::pdfPage(source, 1), 0},
             {PDFEditorPageSource::pdfPage(source, 0), -90},
-            {PDFEditorPageSource::pdfPage(source, 7), 0},
             {PDFEditorPageSource::fromImage(picture, QStringLiteral("red.png")), 0},
             {PDFEditorPageSource::blank(QSizeF(595, 842)), 450},
         },
@@ -211,17 +210,23 @@ TEST_F(RUDEderarServiceTest, ExportCopiesPagesWithRelativeRotationAndReplacesThe
     EXPECT_EQ(entries(folder), (QStringList{"edited.pdf", "src.pdf"}));
 }
 
-TEST_F(RUDEderarServiceTest, ExportWithoutUsablePagesLeavesTheOutputAlone) {
+TEST_F(RUDEderarServiceTest, ExportWithAnUnreadablePageWritesNothingAndNamesIt) {
     const QString out = writeFile(folder + QStringLiteral("/edited.pdf"), "keep me");
     const QString missing = folder + QStringLiteral("/gone.pdf");
+    const QString two = pdf(QStringLiteral("two.pdf"), {QStringLiteral("One"), QStringLiteral("Two")});
 
     expectError(service.exportEditedPDF({}, out), 400, "Select at least one page to save");
-    expectError(service.exportEditedPDF({{PDFEditorPageSource::pdfPage(missing, 0), 0},
-                                         {PDFEditorPageSource::pdfPage(missing, 1), 90}},
-                                        out),
-                400, "Resulting PDF has no pages");
+    // One readable page beside an unreadable one is still a failure: nothing is dropped silently.
+    expectError(
+        service.exportEditedPDF(
+            {{PDFEditorPageSource::pdfPage(two, 0), 0}, {PDFEditorPageSource::pdfPage(missing, 1), 90}}, out),
+        404, "Cannot read gone.pdf");
+    expectError(
+        service.exportEditedPDF(
+            {{PDFEditorPageSource::pdfPage(two, 0), 0}, {PDFEditorPageSource::pdfPage(two, 7), 0}}, out),
+        404, "Cannot read page 8 of two.pdf");
     EXPECT_EQ(readFile(out), QByteArray("keep me"));
-    EXPECT_EQ(entries(folder), QStringList{"edited.pdf"});
+    EXPECT_EQ(entries(folder), (QStringList{"edited.pdf", "two.pdf"}));
 
     // A new name is simply created.
     const QString fresh = folder + QStringLiteral("/fresh.pdf");

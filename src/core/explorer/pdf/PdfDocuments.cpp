@@ -20,6 +20,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace kelvane {
@@ -100,6 +101,23 @@ int pageCount(const PdfDocument& doc) {
         return static_cast<int>(doc.pdf->getAllPages().size());
     } catch (const std::exception&) {
         return 0;
+    }
+}
+
+std::optional<QSizeF> pageMediaSize(const PdfDocument& doc, int index) {
+    if (!doc || index < 0)
+        return std::nullopt;
+    try {
+        const auto& pages = doc.pdf->getAllPages();
+        if (static_cast<size_t>(index) >= pages.size())
+            return std::nullopt;
+        QPDFObjectHandle box = QPDFPageObjectHelper(pages[static_cast<size_t>(index)]).getMediaBox();
+        if (!box.isRectangle())
+            return std::nullopt;
+        const QPDFObjectHandle::Rectangle r = box.getArrayAsRectangle();
+        return QSizeF(std::abs(r.urx - r.llx), std::abs(r.ury - r.lly));
+    } catch (const std::exception&) {
+        return std::nullopt;
     }
 }
 

@@ -3,10 +3,12 @@
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QIODevice;
 class QPainter;
@@ -35,6 +37,9 @@ PdfDocument newPdf();
 
 // The number of pages of `doc`; 0 when its page tree cannot be read.
 int pageCount(const PdfDocument& doc);
+
+// The width and height of page `index`'s media box in points; none when there is no such page.
+std::optional<QSizeF> pageMediaSize(const PdfDocument& doc, int index);
 
 // Appends a copy of page `index` of `from` to `to`, turned by `rotation` degrees beyond its own
 // (a multiple of 90). Adding the same source page twice gives two pages; `from` is left as it was.

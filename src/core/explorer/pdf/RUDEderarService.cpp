@@ -163,6 +163,10 @@ PDFEditorPageItem RUDEderarService::makeBlankPage(QSizeF size) const {
     return item;
 }
 
+std::optional<QSizeF> RUDEderarService::pageMediaSize(const QString& url, int pageIndex) const {
+    return kelvane::pageMediaSize(openPdf(url), pageIndex);
+}
+
 std::optional<DomainError> RUDEderarService::exportEditedPDF(const QList<PDFEditorExportPage>& pages,
                                                              const QString& outputURL) const {
     if (pages.isEmpty())
@@ -171,32 +175,41 @@ std::optional<DomainError> RUDEderarService::exportEditedPDF(const QList<PDFEdit
     PdfDocument edited = newPdf();
     QHash<QString, PdfDocument> opened;
     std::vector<PdfDocument> drawn;
+    // A page that cannot be read fails the whole save: a document silently shorter than the
+    // one the user saw is worse than no document.
+    const auto unreadable = [](const QString& what) {
+        return DomainError{errorDomain, 404, QStringLiteral("Cannot read %1").arg(what)};
+    };
     for (const PDFEditorExportPage& page : pages) {
         const int rotation = normalizedRotation(page.rotation);
         const PDFEditorPageSource& source = page.source;
         switch (source.kind) {
         case PDFEditorPageSource::Kind::pdfPage: {
+            const QString name = QFileInfo(source.url).fileName();
             auto it = opened.find(source.url);
             if (it == opened.end()) {
                 PdfDocument doc = openPdf(source.url);
                 if (!doc)
-                    continue;
+                    return unreadable(name);
                 it = opened.insert(source.url, std::move(doc));
             }
-            appendPage(edited, *it, source.pageIndex, rotation);
+            if (!appendPage(edited, *it, source.pageIndex, rotation))
+                return unreadable(QStringLiteral("page %1 of %2").arg(source.pageIndex + 1).arg(name));
             break;
         }
         case PDFEditorPageSource::Kind::image:
         case PDFEditorPageSource::Kind::blank: {
+            const bool isImage = source.kind == PDFEditorPageSource::Kind::image;
             const QByteArray bytes =
-                source.kind == PDFEditorPageSource::Kind::image
-                    ? imagePagePdf(source.image)
-                    : drawOnePagePdf(source.size.toSize(), [&](QPainter& painter) {
-                          painter.fillRect(QRectF(QPointF(0, 0), source.size), Qt::white);
-                      });
+                isImage ? imagePagePdf(source.image)
+                        : drawOnePagePdf(source.size.toSize(), [&](QPainter& painter) {
+                              painter.fillRect(QRectF(QPointF(0, 0), source.size), Qt::white);
+                          });
             PdfDocument doc = openPdfBytes(bytes);
-            if (doc && appendPage(edited, doc, 0, rotation))
-                drawn.push_back(std::move(doc));
+            if (!doc || !appendPage(edited, doc, 0, rotation))
+                return serviceError(500,
+                                    isImage ? "Failed to draw an image page" : "Failed to draw a blank page");
+            drawn.push_back(std::move(doc));
             break;
         }
         }

@@ -48,9 +48,12 @@ public:
     // A page of its own for an image file; none when the file is no image or has no size.
     std::optional<PDFEditorPageItem> makeImagePage(const QString& url, QSizeF thumbnailSize) const;
     PDFEditorPageItem makeBlankPage(QSizeF size) const;
+    // The media box size of one page in points; none when the file or page cannot be read.
+    std::optional<QSizeF> pageMediaSize(const QString& url, int pageIndex) const;
 
     // Writes the pages in order to `outputURL`, replacing a file there only once the new document
-    // has been written completely beside it. Entries whose source cannot be read are skipped.
+    // has been written completely beside it. When any entry's source cannot be read, nothing is
+    // written and the error (404) names it.
     std::optional<DomainError> exportEditedPDF(const QList<PDFEditorExportPage>& pages,
                                                const QString& outputURL) const;
 

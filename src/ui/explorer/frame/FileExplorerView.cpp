@@ -12,6 +12,7 @@
 #include "ui/batchtools/BatchDateModalView.h"
 #include "ui/batchtools/EXIFInspectorDrawerView.h"
 #include "ui/explorer/ExplorerListModel.h"
+#include "ui/batchtools/PowerRenameDialog.h"
 #include "ui/explorer/columns/ColumnBrowserView.h"
 #include "ui/explorer/content/ExplorerContentView.h"
 #include "ui/explorer/gallery/GalleryView.h"
@@ -152,6 +153,8 @@ void FileExplorerView::installViews() {
     m_content->setDrawerFactory([this](QWidget* parent) -> QWidget* {
         return new EXIFInspectorDrawerView(m_model, MetadataModifier::shared(), Workspace::system(), parent);
     });
+    setPowerRenameDialogFactory(
+        [this](QWidget* parent) -> QWidget* { return PowerRenameDialog::create(m_model, parent); });
     setBatchDateDialogFactory([this](const BatchDateModalKind& kind, QWidget* parent) -> QWidget* {
         return new BatchDateModalView(m_model, MetadataModifier::shared(), kind, parent);
     });

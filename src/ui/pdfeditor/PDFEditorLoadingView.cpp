@@ -1,0 +1,32 @@
+#include "ui/pdfeditor/PDFEditorLoadingView.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+namespace kelvane {
+
+PDFEditorLoadingView::PDFEditorLoadingView(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("pdfEditorLoading"));
+    auto* column = new QVBoxLayout(this);
+    column->setSpacing(12);
+    column->addStretch();
+    auto* spinner = new QProgressBar(this);
+    spinner->setObjectName(QStringLiteral("pdfEditorLoadingIndicator"));
+    spinner->setAccessibleName(QStringLiteral("Rendering PDF pages"));
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setFixedWidth(160);
+    column->addWidget(spinner, 0, Qt::AlignHCenter);
+    auto* label = new QLabel(QStringLiteral("Rendering PDF pages…"), this);
+    label->setObjectName(QStringLiteral("pdfEditorLoadingText"));
+    label->setForegroundRole(QPalette::PlaceholderText);
+    QFont f = label->font();
+    f.setPointSizeF(10);
+    f.setWeight(QFont::Medium);
+    label->setFont(f);
+    column->addWidget(label, 0, Qt::AlignHCenter);
+    column->addStretch();
+}
+
+} // namespace kelvane

@@ -1,0 +1,137 @@
+#include "support/PDFEditorFixture.h"
+
+#include "platform/ProcessRunner.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace kelvane {
+namespace {
+
+using test::PDFEditorFixture;
+using test::readFile;
+
+QString run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(20000))
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int qpdfPageCount(const QString& path) {
+    return run(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), QStringLiteral("--"), path})
+        .trimmed()
+        .toInt();
+}
+
+// "WxH@rot" per page, from pdfinfo.
+QStringList pdfinfoPages(const QString& path) {
+    const QString out = run(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                                        QStringLiteral("-l"), QStringLiteral("999"), path});
+    QStringList pages;
+    static const QRegularExpression sizeLine(QStringLiteral(R"(Page\s+\d+\s+size:\s+([\d.]+) x ([\d.]+))"));
+    static const QRegularExpression rotLine(QStringLiteral(R"(Page\s+\d+\s+rot:\s+(\d+))"));
+    auto sizes = sizeLine.globalMatch(out);
+    auto rots = rotLine.globalMatch(out);
+    while (sizes.hasNext() && rots.hasNext()) {
+        const auto s = sizes.next();
+        const auto r = rots.next();
+        pages.append(QStringLiteral("%1x%2@%3")
+                         .arg(qRound(s.captured(1).toDouble()))
+                         .arg(qRound(s.captured(2).toDouble()))
+                         .arg(r.captured(1)));
+    }
+    return pages;
+}
+
+class PDFEditorSaveTest : public PDFEditorFixture {
+protected:
+    void SetUp() override {
+        if (ProcessRunner::findExecutable({QStringLiteral("qpdf")}).isEmpty() ||
+            ProcessRunner::findExecutable({QStringLiteral("pdfinfo")}).isEmpty())
+            GTEST_SKIP() << "qpdf or pdfinfo is not installed";
+    }
+    QStringList entries() const { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+};
+
+TEST_F(PDFEditorSaveTest, SavingOverTheSourceWritesTheChosenPagesAndReloads) {
+    const QString report = textPdf(QStringLiteral("Report.pdf"), {"A", "B", "C"});
+    load({report});
+    EXPECT_EQ(model.proposedSavePath(), folder + QStringLiteral("/Report_edited.pdf"));
+    const QList<QUuid> page = ids();
+    model.rotatePage(page[0]);
+    model.togglePageIncluded(page[1]);
+
+    model.save();
+    EXPECT_TRUE(model.isLoading());
+    // While the reload renders, nothing can be saved a second time.
+    EXPECT_FALSE(model.canSave());
+    const QByteArray written = readFile(report);
+    model.save();
+    EXPECT_EQ(readFile(report), written);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isLoading(); }, 10000));
+
+    EXPECT_EQ(qpdfPageCount(report), 2);
+    EXPECT_EQ(pdfinfoPages(report), (QStringList{"595x842@90", "595x842@0"}));
+    EXPECT_EQ(layout(), (QStringList{"Report.pdf:1", "Report.pdf:2"}));
+    EXPECT_EQ(model.pages()[0].rotation, 0);
+    EXPECT_FALSE(model.canUndo());
+    EXPECT_EQ(model.currentFileURL(), report);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(entries(), QStringList{"Report.pdf"});
+}
+
+TEST_F(PDFEditorSaveTest, ADeletedSourceFailsTheSaveAndWritesNothing) {
+    const QString a = textPdf(QStringLiteral("a.pdf"), {"A1", "A2"});
+    const QString b = textPdf(QStringLiteral("b.pdf"), {"B1"});
+    load({a, b});
+    EXPECT_EQ(model.proposedSavePath(), QStringLiteral("Edited_Document.pdf"));
+    QFile::remove(b);
+    const QString target = folder + QStringLiteral("/out.pdf");
+    prompts.saveTo = target;
+
+    // No current file: Save asks where.
+    model.save();
+    EXPECT_EQ(prompts.titles, QStringList{"Save Edited PDF"});
+    EXPECT_EQ(model.feedbackMessageText(), QStringLiteral("Save failed: Cannot read b.pdf"));
+    EXPECT_TRUE(model.feedbackIsError());
+    EXPECT_EQ(entries(), QStringList{"a.pdf"});
+    EXPECT_EQ(model.pages().size(), 3);
+    EXPECT_TRUE(model.currentFileURL().isEmpty());
+    EXPECT_EQ(refreshes, 0);
+}
+
+TEST_F(PDFEditorSaveTest, ImageAndBlankPagesComeOutAtTheirSizes) {
+    load({png(QStringLiteral("pic.png"), QSize(300, 200))});
+    model.addBlankPage(std::nullopt);
+    model.rotatePage(model.pages()[1].id);
+    const QString target = folder + QStringLiteral("/made.pdf");
+    prompts.saveTo = target;
+    model.saveAs();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isLoading(); }, 10000));
+    EXPECT_EQ(model.feedbackMessageText(), QStringLiteral("Loaded 2 pages"));
+    EXPECT_EQ(pdfinfoPages(target), (QStringList{"300x200@0", "612x792@90"}));
+    EXPECT_EQ(model.currentFileURL(), target);
+}
+
+TEST_F(PDFEditorSaveTest, NothingIncludedMeansNoPanelAndNoFile) {
+    load({textPdf(QStringLiteral("one.pdf"), {"A"})});
+    const QByteArray before = readFile(folder + QStringLiteral("/one.pdf"));
+    model.togglePageIncluded(model.pages()[0].id);
+    model.saveAs();
+    EXPECT_TRUE(prompts.titles.isEmpty());
+    EXPECT_EQ(model.feedbackMessageText(), QStringLiteral("Include at least one page before saving"));
+    model.save();
+    EXPECT_EQ(readFile(folder + QStringLiteral("/one.pdf")), before);
+    // A cancelled panel does nothing.
+    model.togglePageIncluded(model.pages()[0].id);
+    model.saveAs();
+    EXPECT_EQ(prompts.proposals, QStringList{folder + QStringLiteral("/one_edited.pdf")});
+    EXPECT_EQ(entries(), QStringList{"one.pdf"});
+}
+
+} // namespace
+} // namespace kelvane
