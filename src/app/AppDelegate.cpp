@@ -14,16 +14,41 @@
 #include "platform/ScreenshotLocations.h"
 #include "platform/StandardFolders.h"
 #include "platform/StatusItem.h"
+#include "ui/preview/ScreenshotPreview.h"
+#include "ui/rackview/ClothesHangerRackView.h"
+#include "ui/rackview/FloatingClothDragger.h"
 #include "ui/shell/StatusItemHandler.h"
 #include "ui/shell/SystemStatusItem.h"
 
 #include <QApplication>
+#include <QVBoxLayout>
 #include <QWindow>
 
 namespace kelvane {
 
 namespace {
 constexpr int kExplorerDelayMs = 100;
+
+// The popover's card until its full content exists: the rack on the popover's dark ground.
+QWidget* rackCard(AppViewModel* viewModel) {
+    auto* card = new QWidget;
+    card->setAutoFillBackground(true);
+    QPalette palette = card->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgbF(0.16f, 0.16f, 0.16f));
+    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::PlaceholderText, QColor::fromRgbF(1, 1, 1, 0.55f));
+    card->setPalette(palette);
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(0, 14, 0, 14);
+    const auto countdown = [viewModel] {
+        return viewModel->isRackOnlyMode() ? viewModel->rackAutoHideSecondsLeft() : std::nullopt;
+    };
+    auto* rack = new ClothesHangerRackView(countdown(), card);
+    layout->addWidget(rack);
+    QObject::connect(viewModel, &AppViewModel::rackAutoHideSecondsLeftChanged, rack,
+                     [rack, countdown] { rack->setAutoHideSecondsLeft(countdown()); });
+    return card;
+}
 } // namespace
 
 AppDelegate::AppDelegate(const Services& services, QObject* parent)
@@ -58,6 +83,12 @@ void AppDelegate::applicationDidFinishLaunching() {
         m_statusItem->show();
     }
     StatusItemHandler::shared().setup(m_statusItem.get(), &m_viewModel);
+    if (!StatusItemHandler::shared().cardFactory)
+        StatusItemHandler::shared().cardFactory = rackCard;
+    // A drag-out or the preview keeps a rack-only popover open.
+    StatusItemHandler::shared().countdownHold = [] {
+        return FloatingClothDragger::shared().isDragging() || ScreenshotPreview::shared().isVisible();
+    };
 
     QTimer::singleShot(kExplorerDelayMs, this, [this] { m_viewModel.openExplorer(); });
 

@@ -66,6 +66,10 @@ ClothesHangerRackView::~ClothesHangerRackView() {
     delete m_box;
 }
 
+RackBox* ClothesHangerRackView::box() const {
+    return m_box;
+}
+
 void ClothesHangerRackView::setAutoHideSecondsLeft(std::optional<int> secondsLeft) {
     m_header->setCountdown(secondsLeft);
 }
@@ -144,7 +148,7 @@ void ClothesHangerRackView::placeBox() {
     QWidget* host = m_box->parentWidget();
     const QPoint at = m_slot->mapTo(host, QPoint(0, 0));
     const int height = std::max(RackBox::kHeight, host->height() - at.y());
-    m_box->setGeometry(at.x(), at.y(), m_slot->width(), height);
+    m_box->setGeometry(at.x() - RackBox::kSide, at.y(), m_slot->width() + 2 * RackBox::kSide, height);
     m_box->raise();
     m_box->publishFrames();
 }

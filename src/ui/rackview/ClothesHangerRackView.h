@@ -27,7 +27,7 @@ public:
     void setAutoHideSecondsLeft(std::optional<int> secondsLeft);
 
     RackHeader* header() const { return m_header; }
-    RackBox* box() const { return m_box; }
+    RackBox* box() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -83,15 +83,17 @@ int DenseHangingClothesItem::zIndex() const {
 }
 
 QTransform DenseHangingClothesItem::itemTransform() const {
-    const double p = m_motion.inspectProgress();
-    const double d = m_motion.dragProgress();
+    return itemTransform(m_motion.inspectProgress(), m_motion.dragProgress(), m_motion.swingAngle());
+}
+
+QTransform DenseHangingClothesItem::itemTransform(double p, double d, double swingAngle) const {
     const double cy = frame().height() / 2;
     // Turned about the leading edge and the vertical axis while idle.
     QTransform turn;
     turn.rotate(kIdleAngle * (1 - p), Qt::YAxis);
     const QTransform rotate3d = QTransform::fromTranslate(0, -cy) * turn * QTransform::fromTranslate(0, cy);
     QTransform swingTurn;
-    swingTurn.rotate(m_motion.swingAngle());
+    swingTurn.rotate(swingAngle);
     const QTransform swing = QTransform::fromTranslate(-kMidX, 0) * swingTurn * QTransform::fromTranslate(kMidX, 0);
     const double scale = (1 + 0.15 * p) * (1 - d) + 1.25 * d;
     const QTransform grow = QTransform::fromTranslate(-kMidX, -cy) * QTransform::fromScale(scale, scale) *
@@ -100,10 +102,20 @@ QTransform DenseHangingClothesItem::itemTransform() const {
     return rotate3d * swing * grow * lift;
 }
 
-QRectF DenseHangingClothesItem::paintBounds() const {
+QRectF DenseHangingClothesItem::localBounds() const {
     const QSizeF size = m_mesh.canvasSize();
     const QRectF local(kMidX - size.width() / 2 - 24, -4, size.width() + 48, kClothTop + size.height() + 40);
-    return itemTransform().mapRect(local.united(QRectF(0, 0, kWidth, frame().height())));
+    return local.united(QRectF(0, 0, kWidth, frame().height()));
+}
+
+QRectF DenseHangingClothesItem::paintBounds() const {
+    return itemTransform().mapRect(localBounds());
+}
+
+QRectF DenseHangingClothesItem::settledBounds() const {
+    const QRectF upright = itemTransform(m_state.inspected ? 1 : 0, m_state.dragged ? 1 : 0, 0).mapRect(localBounds());
+    // Room for the swing after a copy or a drag.
+    return upright.united(itemTransform(m_state.inspected ? 1 : 0, m_state.dragged ? 1 : 0, 18).mapRect(localBounds()));
 }
 
 void DenseHangingClothesItem::paintHook(QPainter& painter) const {
@@ -134,7 +146,7 @@ void DenseHangingClothesItem::paintHanger(QPainter& painter) const {
 
 void DenseHangingClothesItem::paintBadge(QPainter& painter, double clothHeight) const {
     QFont font = painter.font();
-    font.setPointSizeF(8.5);
+    font.setPixelSize(qRound(8.5));
     font.setWeight(QFont::DemiBold);
     painter.setFont(font);
     const QString text = *m_item.sourceApp;

@@ -49,6 +49,8 @@ public:
     bool contains(QPointF rowPoint) const { return frame().contains(rowPoint); }
     // Everything the item may paint (inspected cloth, shadow, swing), in row coordinates.
     QRectF paintBounds() const;
+    // The same once the current change of state has settled (animations at their targets).
+    QRectF settledBounds() const;
     // Stacking among the hangers: dragged on top, then inspected, then idle ones left to right.
     int zIndex() const;
     // The cloth's current size (inspected or idle box).
@@ -66,6 +68,8 @@ signals:
 
 private:
     QTransform itemTransform() const;
+    QTransform itemTransform(double inspect, double drag, double swing) const;
+    QRectF localBounds() const;
     void refreshMesh();
     void paintHook(QPainter& painter) const;
     void paintHanger(QPainter& painter) const;

@@ -23,7 +23,7 @@ GrabAllPill::GrabAllPill(QWidget* parent) : QAbstractButton(parent) {
 
 QFont GrabAllPill::captionFont() const {
     QFont font = this->font();
-    font.setPointSizeF(8.5);
+    font.setPixelSize(qRound(8.5));
     font.setWeight(QFont::DemiBold);
     return font;
 }

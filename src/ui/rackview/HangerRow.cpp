@@ -162,7 +162,7 @@ void HangerRow::sync() {
     QRectF overflow;
     for (DenseHangingClothesItem* hanger : std::as_const(m_items)) {
         if (hanger->state().inspected)
-            overflow = overflow.united(hanger->paintBounds().adjusted(-30, -30, 30, 60));
+            overflow = overflow.united(hanger->settledBounds().adjusted(-20, -20, 20, 40));
     }
     if (overflow != m_overflow) {
         m_overflow = overflow;
@@ -186,8 +186,16 @@ void HangerRow::relayout() {
                 shown.progress = spring->value();
             offset = BasketFlightEffect{shown}.translation();
         }
-        hanger->setOrigin(kOrigin + QPointF(static_cast<double>(i) * spacing, 0) + offset);
+        hanger->setOrigin(m_origin + QPointF(static_cast<double>(i) * spacing, 0) + offset);
     }
+}
+
+void HangerRow::setOrigin(QPointF origin) {
+    if (origin == m_origin)
+        return;
+    m_origin = origin;
+    relayout();
+    syncButtonBar();
 }
 
 QRectF HangerRow::overflowBounds() const {
@@ -206,7 +214,7 @@ void HangerRow::syncButtonBar() {
     }
     m_bar->setItem(m_rack.items()[index]);
     const double spacing = RackGeometry::hangerSpacing(m_rack.items().size());
-    const QPointF at = kOrigin + QPointF(RackGeometry::activeButtonsX(index, spacing), kButtonsY);
+    const QPointF at = m_origin + QPointF(RackGeometry::activeButtonsX(index, spacing), kButtonsY);
     m_bar->move(at.toPoint());
     m_bar->show();
     m_bar->raise();
@@ -263,7 +271,7 @@ void HangerRow::paintDropPrompt(QPainter& painter) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     QFont font = this->font();
-    font.setPointSizeF(11);
+    font.setPixelSize(11);
     font.setWeight(QFont::DemiBold);
     painter.setFont(font);
     const QString caption = L10n::t(QStringLiteral("Drop to hang on rack"));

@@ -24,7 +24,8 @@ class HangerRow : public QWidget {
     Q_OBJECT
 public:
     // Where the first hanger's frame starts in this widget.
-    static constexpr QPointF kOrigin{16, 0};
+    QPointF origin() const { return m_origin; }
+    void setOrigin(QPointF origin);
 
     HangerRow(const RackViewServices& services, QWidget* parent = nullptr);
     ~HangerRow() override;
@@ -84,6 +85,7 @@ private:
     bool m_dragStarted = false;
     bool m_dropPromptShown = false;
     QRectF m_overflow;
+    QPointF m_origin{16, 0};
 };
 
 } // namespace kelvane

@@ -14,7 +14,7 @@ namespace {
 
 QFont captionFont(const QWidget* widget) {
     QFont font = widget->font();
-    font.setPointSizeF(8.5);
+    font.setPixelSize(qRound(8.5));
     font.setWeight(QFont::Bold);
     return font;
 }

@@ -57,7 +57,7 @@ void RackBox::syncState() {
 
 void RackBox::layoutBottomRow() {
     const QSize basket = m_basket->sizeHint();
-    const int right = width() - 14;
+    const int right = width() - kSide - 14;
     m_basket->setGeometry(right - basket.width(), kRowBottom - basket.height(), basket.width(), basket.height());
     const QSize undo = m_undo->sizeHint();
     m_undo->setGeometry(m_basket->x() - 6 - undo.width(), kRowBottom - undo.height(), undo.width(), undo.height());
@@ -65,6 +65,7 @@ void RackBox::layoutBottomRow() {
 
 void RackBox::resizeEvent(QResizeEvent*) {
     m_row->setGeometry(rect());
+    m_row->setOrigin(QPointF(kSide + 16, 0));
     layoutBottomRow();
     updateMask();
     publishFrames();
@@ -72,7 +73,7 @@ void RackBox::resizeEvent(QResizeEvent*) {
 
 void RackBox::updateMask() {
     // The box itself, plus where an inspected cloth hangs out below it.
-    QRegion region(0, 0, width(), kHeight);
+    QRegion region(boxRect().toRect());
     const QRectF overflow = m_row->overflowBounds();
     if (!overflow.isEmpty())
         region += overflow.toAlignedRect().intersected(rect());
@@ -81,15 +82,18 @@ void RackBox::updateMask() {
 
 void RackBox::publishFrames() {
     const QPoint origin = mapTo(window(), QPoint(0, 0));
-    PhotoRackManager::railFrame = QRectF(origin + HangerRow::kOrigin, QSizeF(width() - HangerRow::kOrigin.x(), kHeight));
+    PhotoRackManager::railFrame =
+        QRectF(origin + m_row->origin(), QSizeF(width() - kSide - m_row->origin().x(), kHeight));
     m_basket->publishFrame();
 }
 
 void RackBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(kSide, 0);
+    const double width = boxRect().width();
     const QColor primary = palette().color(QPalette::WindowText);
-    const QRectF box(0.5, 0.5, width() - 1, kHeight - 1);
+    const QRectF box(0.5, 0.5, width - 1, kHeight - 1);
     QPainterPath shape;
     shape.addRoundedRect(box, kRadius, kRadius);
     const bool lit = isHighlighted();
@@ -108,19 +112,19 @@ void RackBox::paintEvent(QPaintEvent*) {
     QLinearGradient post(0, 0, 0, 154);
     post.setColorAt(0, QColor::fromRgbF(1, 1, 1, 0.7f));
     post.setColorAt(1, QColor::fromRgbF(1, 1, 1, 0.25f));
-    for (const double x : {8.0, width() - 12.0}) {
+    for (const double x : {8.0, width - 12.0}) {
         QPainterPath capsule;
         capsule.addRoundedRect(QRectF(x, 0, 4, 154), 2, 2);
         painter.fillPath(capsule, post);
     }
     // Floor line, left of the bottom row's buttons.
-    const double floorRight = (m_undo->isVisible() ? m_undo->x() : m_basket->x()) - 6;
+    const double floorRight = (m_undo->isVisibleTo(this) ? m_undo->x() : m_basket->x()) - kSide - 6;
     QPainterPath floor;
     floor.addRoundedRect(QRectF(12, kRowBottom - m_basket->height() / 2.0 - 1, std::max(0.0, floorRight - 12), 2), 2, 2);
     painter.fillPath(floor, QColor::fromRgbF(1, 1, 1, 0.14f));
 
     // Rail.
-    const QRectF rail(6, 4, width() - 12, 4);
+    const QRectF rail(6, 4, width - 12, 4);
     QPainterPath railShape;
     railShape.addRoundedRect(rail, 2, 2);
     painter.fillPath(railShape.translated(0, 1), QColor::fromRgbF(0, 0, 0, 0.25f));
@@ -131,16 +135,16 @@ void RackBox::paintEvent(QPaintEvent*) {
 
     if (m_services.rack.items().isEmpty()) {
         const QColor secondary = palette().color(QPalette::PlaceholderText);
-        const QRectF area(0, rail.bottom() + 24, width(), kHeight - rail.bottom() - 24 - (kHeight - kRowBottom) - 20);
+        const QRectF area(0, rail.bottom() + 24, width, kHeight - rail.bottom() - 24 - (kHeight - kRowBottom) - 20);
         QFont font = this->font();
-        font.setPointSizeF(10);
+        font.setPixelSize(10);
         painter.setFont(font);
         const QString text = L10n::t(QStringLiteral("Take a screenshot to hang it on the rack!"));
         const double textHeight = QFontMetricsF(font).height();
         const double top = area.center().y() - (18 + 4 + textHeight) / 2;
-        RackIcons::paint(painter, RackIcons::Glyph::cameraViewfinder, QRectF(width() / 2.0 - 9, top, 18, 18), secondary);
+        RackIcons::paint(painter, RackIcons::Glyph::cameraViewfinder, QRectF(width / 2.0 - 9, top, 18, 18), secondary);
         painter.setPen(secondary);
-        painter.drawText(QRectF(0, top + 22, width(), textHeight), Qt::AlignHCenter | Qt::AlignTop, text);
+        painter.drawText(QRectF(0, top + 22, width, textHeight), Qt::AlignHCenter | Qt::AlignTop, text);
     }
 }
 

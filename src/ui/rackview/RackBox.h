@@ -18,6 +18,8 @@ class RackBox : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kHeight = 162;
+    // Room left and right of the box (and the space below it) where an inspected cloth may hang.
+    static constexpr int kSide = 100;
 
     RackBox(const RackViewServices& services, QWidget* parent = nullptr);
 
@@ -26,6 +28,8 @@ public:
     RackBasketButton* basketButton() const { return m_basket; }
     RackDropState* dropState() const { return m_dropState; }
     bool isHighlighted() const;
+    // The box itself in this widget.
+    QRectF boxRect() const { return QRectF(kSide, 0, width() - 2 * kSide, kHeight); }
 
     // Re-records the frames others read (rail, basket) after this widget moved in its window.
     void publishFrames();

@@ -25,9 +25,10 @@ QPixmap gradientGlyph(RackIcons::Glyph glyph, int size, qreal ratio) {
     return QPixmap::fromImage(mask);
 }
 
+// Sizes are layout points, which are pixels at scale 1.
 QFont sized(const QWidget* widget, double points, QFont::Weight weight) {
     QFont font = widget->font();
-    font.setPointSizeF(points);
+    font.setPixelSize(qRound(points));
     font.setWeight(weight);
     return font;
 }
@@ -57,6 +58,7 @@ RackHeader::RackHeader(QWidget* parent) : QWidget(parent) {
     m_title->setFont(title);
     m_title->setForegroundRole(QPalette::PlaceholderText);
     m_title->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    m_title->setMinimumWidth(m_title->sizeHint().width());
     layout->addWidget(m_title);
     layout->addStretch(1);
 
@@ -85,6 +87,7 @@ RackHeader::RackHeader(QWidget* parent) : QWidget(parent) {
 
 void RackHeader::setCounts(qsizetype items, qint64 maxHangers) {
     m_counts->setText(QStringLiteral("%1/%2 %3").arg(items).arg(maxHangers).arg(L10n::t(QStringLiteral("hung"))));
+    m_counts->setMinimumWidth(m_counts->sizeHint().width());
 }
 
 void RackHeader::setCountdown(std::optional<int> secondsLeft) {

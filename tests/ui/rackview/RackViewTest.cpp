@@ -155,11 +155,12 @@ TEST_F(RackViewTest, HangersAreSpacedByCount) {
         for (int i = 0; i < c.count; ++i)
             names += QChar('a' + i);
         hangNamed(*rack, names);
-        const QList<DenseHangingClothesItem*> hangers = view->box()->row()->hangers();
+        HangerRow* row = view->box()->row();
+        const QList<DenseHangingClothesItem*> hangers = row->hangers();
         ASSERT_EQ(hangers.size(), c.count);
         EXPECT_NEAR(RackGeometry::hangerSpacing(c.count), c.spacing, 1e-9);
         for (int i = 0; i < c.count; ++i)
-            EXPECT_NEAR(hangers[i]->origin().x(), HangerRow::kOrigin.x() + i * c.spacing, 1e-9) << c.count;
+            EXPECT_NEAR(hangers[i]->origin().x(), row->origin().x() + i * c.spacing, 1e-9) << c.count;
         // Idle items stack left over right.
         EXPECT_EQ(hangers.first()->zIndex(), 200);
         EXPECT_EQ(hangers.last()->zIndex(), 200 - (c.count - 1));
@@ -213,11 +214,11 @@ TEST_F(RackViewTest, ButtonBarFollowsTheHoveredItem) {
     EXPECT_FALSE(bar->markupButton()->isVisibleTo(bar)); // a text clip is never marked up
     EXPECT_TRUE(bar->pinButton()->isVisibleTo(bar));
     EXPECT_TRUE(bar->basketButton()->isVisibleTo(bar));
-    EXPECT_EQ(bar->pos(), (HangerRow::kOrigin + QPointF(-6, 12)).toPoint());
+    EXPECT_EQ(bar->pos(), (row->origin() + QPointF(-6, 12)).toPoint());
 
     rack->setHoveredItemID(items[1].id);
     EXPECT_TRUE(bar->markupButton()->isVisibleTo(bar));
-    EXPECT_EQ(bar->pos(), (HangerRow::kOrigin + QPointF(20, 12)).toPoint());
+    EXPECT_EQ(bar->pos(), (row->origin() + QPointF(20, 12)).toPoint());
     bar->markupButton()->click();
     ASSERT_EQ(previews.size(), 1);
     EXPECT_EQ(previews[0], qMakePair(QStringLiteral("A"), true));
