@@ -19,19 +19,38 @@
 #include "platform/StatusItem.h"
 #include "platform/LaunchAtLogin.h"
 #include "platform/Workspace.h"
-#include "ui/rackview/FormatWheelController.h"
 #include "ui/popover/OstrelStyledMenuBarView.h"
+#include "ui/popover/RackHost.h"
+#include "ui/preview/ScreenshotPreview.h"
+#include "ui/rackview/ClothesHangerRackView.h"
+#include "ui/rackview/FloatingClothDragger.h"
+#include "ui/rackview/FormatWheelController.h"
 #include "ui/settings/SettingsWindow.h"
 #include "ui/shell/StatusItemHandler.h"
 #include "ui/shell/SystemStatusItem.h"
 
 #include <QApplication>
+#include <QVBoxLayout>
 #include <QWindow>
 
 namespace kelvane {
 
 namespace {
 constexpr int kExplorerDelayMs = 100;
+
+// The rack as the popover card hosts it.
+class HostedClothesRack : public HostedRackView {
+public:
+    explicit HostedClothesRack(QWidget* parent) : HostedRackView(parent), m_rack(new ClothesHangerRackView({}, this)) {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_rack);
+    }
+    void setAutoHideSecondsLeft(std::optional<int> seconds) override { m_rack->setAutoHideSecondsLeft(seconds); }
+
+private:
+    ClothesHangerRackView* m_rack;
+};
 } // namespace
 
 AppDelegate::AppDelegate(const Services& services, QObject* parent)
@@ -83,6 +102,21 @@ void AppDelegate::applicationDidFinishLaunching() {
         return new OstrelStyledMenuBarView(*viewModel, m_services.viewModel.settings, m_services.updater,
                                            Compositor::system());
     };
+    RackHost::setViewFactory([](QWidget* parent) -> HostedRackView* { return new HostedClothesRack(parent); });
+    ScreenshotPreview& preview = ScreenshotPreview::shared();
+    PopoverCompanions& companions = handler.companions;
+    companions.previewWindow = [&preview] { return preview.window(); };
+    companions.previewInMarkupMode = [&preview] { return preview.state().isMarkupMode(); };
+    companions.hidePreview = [&preview] { preview.hide(); };
+    companions.showPreview = [&preview](const QUuid& id, bool markup) {
+        for (const RackPhotoItem& item : PhotoRackManager::shared().items())
+            if (item.id == id)
+                preview.show(item, markup);
+    };
+    companions.enterMarkupMode = [&preview] { preview.enterMarkupMode(); };
+    companions.undoAnnotation = [&preview] { preview.undoAnnotation(); };
+    companions.saveMarkup = [&preview] { preview.saveMarkup(); };
+    companions.isDragging = [] { return FloatingClothDragger::shared().isDragging(); };
     handler.setup(m_statusItem.get(), &m_viewModel);
 
     if (m_services.checkForUpdates)

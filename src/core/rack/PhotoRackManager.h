@@ -146,8 +146,11 @@ public:
     void ocrTextToClipboard(const RackPhotoItem& item);
     // Saves marked-up pixels into the item and its file. Only png and jpg/jpeg files are written in
     // place; other files get a PNG next to them, items without a usable file an exported PNG, and
-    // the item points at what was written.
-    void updateImage(const QUuid& id, const QImage& newImage);
+    // the item points at what was written. False, and the item unchanged, when the item is not on
+    // the rack or nothing could be written.
+    bool updateImage(const QUuid& id, const QImage& newImage);
+    // Puts plain text on the pasteboard as the rack's own write, so the poll does not hang it.
+    void copyPlainText(const QString& text);
 
     // Where exports of this rack are written.
     QString exportFolder() const;

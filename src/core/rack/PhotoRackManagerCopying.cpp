@@ -132,20 +132,27 @@ std::optional<QUrl> PhotoRackManager::writeBack(const RackPhotoItem& changed) {
     return changed.exportFileURL(false, true, exportFolder());
 }
 
-void PhotoRackManager::updateImage(const QUuid& id, const QImage& newImage) {
+bool PhotoRackManager::updateImage(const QUuid& id, const QImage& newImage) {
     const auto it = std::find_if(m_items.cbegin(), m_items.cend(),
                                  [&id](const RackPhotoItem& item) { return item.id == id; });
-    if (it == m_items.cend())
-        return;
+    if (it == m_items.cend() || newImage.isNull())
+        return false;
     const qsizetype index = it - m_items.cbegin();
     RackPhotoItem changed = *it;
     changed.image = newImage;
     ++changed.revision;
-    if (const auto written = writeBack(changed))
-        changed.url = *written;
+    const auto written = writeBack(changed);
+    if (!written)
+        return false;
+    changed.url = *written;
     QList<RackPhotoItem> items = m_items;
     items[index] = changed;
     animated(kWriteBackSpring, [&] { setItems(items); });
+    return true;
+}
+
+void PhotoRackManager::copyPlainText(const QString& text) {
+    writePasteboard({{}, {}, text});
 }
 
 } // namespace kelvane

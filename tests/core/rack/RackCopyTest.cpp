@@ -195,7 +195,7 @@ TEST_F(RackCopyTest, MarkupIsWrittenIntoRasterFilesAndNextToOthers) {
         std::optional<RackAnimation> animation;
         const auto connection = QObject::connect(rack.get(), &PhotoRackManager::itemsChanged,
                                                  [&] { animation = rack->currentAnimation(); });
-        rack->updateImage(item.id, markup);
+        EXPECT_TRUE(rack->updateImage(item.id, markup));
         QObject::disconnect(connection);
         const RackPhotoItem updated = rack->items().front();
         EXPECT_EQ(updated.revision, item.revision + 1);
@@ -218,13 +218,14 @@ TEST_F(RackCopyTest, MarkupIsWrittenIntoRasterFilesAndNextToOthers) {
     rack->addDroppedImage(solidImage(3, 3), QStringLiteral("Dropped Image"));
     settle();
     const RackPhotoItem loose = rack->items().front();
-    rack->updateImage(loose.id, markup);
+    EXPECT_TRUE(rack->updateImage(loose.id, markup));
     EXPECT_EQ(
         rack->items().front().filePath(),
         rack->exportFolder() + QLatin1Char('/') +
             RackPhotoItem::exportFileName(QStringLiteral("Dropped Image"), loose.id, QStringLiteral("png")));
     const auto before = rack->items();
-    rack->updateImage(QUuid::createUuid(), markup);
+    EXPECT_FALSE(rack->updateImage(QUuid::createUuid(), markup));
+    EXPECT_FALSE(rack->updateImage(loose.id, QImage()));
     EXPECT_EQ(rack->items(), before);
 }
 

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QBrush>
+
+namespace kelvane {
+
+// A plain capsule button of the preview's bars: a caption, optionally a leading glyph, on a fill.
+class PreviewBarButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    PreviewBarButton(const QString& text, QWidget* parent = nullptr);
+
+    void setFill(const QBrush& fill);
+    void setTextColor(const QColor& color);
+    void setPointSize(double points, QFont::Weight weight);
+    void setPadding(int horizontal, int vertical);
+    // A round button (the undo button): no caption, the glyph on a circle.
+    void setRound(bool round);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QBrush m_fill;
+    QColor m_textColor = Qt::white;
+    int m_padX = 8;
+    int m_padY = 5;
+    bool m_round = false;
+};
+
+} // namespace kelvane

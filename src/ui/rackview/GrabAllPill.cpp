@@ -1,0 +1,93 @@
+#include "ui/rackview/GrabAllPill.h"
+
+#include "core/settings/L10n.h"
+#include "core/settings/Theme.h"
+#include "ui/rackview/RackIcons.h"
+
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace kelvane {
+
+namespace {
+constexpr double kIcon = 10;
+}
+
+GrabAllPill::GrabAllPill(QWidget* parent) : QAbstractButton(parent) {
+    setObjectName(QStringLiteral("rackGrabAll"));
+    setCursor(Qt::OpenHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+QFont GrabAllPill::captionFont() const {
+    QFont font = this->font();
+    font.setPixelSize(qRound(8.5));
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+void GrabAllPill::setState(int count, bool hasSelection) {
+    m_count = count;
+    m_hasSelection = hasSelection;
+    setText(hasSelection ? QStringLiteral("%1 %2").arg(count).arg(L10n::t(QStringLiteral("selected")))
+                         : L10n::t(QStringLiteral("Grab All")));
+    setAccessibleName(text());
+    setToolTip(hasSelection ? QStringLiteral("Drag pill to move %1 items, or click to clear selection").arg(count)
+                            : QStringLiteral("Drag to grab all %1 screenshots, or click to select all").arg(count));
+    updateGeometry();
+    update();
+}
+
+QSize GrabAllPill::sizeHint() const {
+    const QFontMetricsF metrics(captionFont());
+    return QSize(int(std::ceil(kIcon + 4 + metrics.horizontalAdvance(text()) + 12)), int(std::ceil(metrics.height() + 4)));
+}
+
+void GrabAllPill::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = rect();
+    QPainterPath capsule;
+    capsule.addRoundedRect(r, r.height() / 2, r.height() / 2);
+    const QColor primary = palette().color(QPalette::WindowText);
+    if (m_hasSelection) {
+        painter.fillPath(capsule, purpleRedGradient());
+    } else {
+        QColor fill = primary;
+        fill.setAlphaF(0.08f);
+        painter.fillPath(capsule, fill);
+    }
+    if (hasFocus())
+        painter.strokePath(capsule, QPen(palette().color(QPalette::Highlight), 1));
+    QColor content = m_hasSelection ? QColor(Qt::white) : primary;
+    if (!m_hasSelection)
+        content.setAlphaF(0.88f);
+    const QRectF icon(6, (r.height() - kIcon) / 2, kIcon, kIcon);
+    RackIcons::paint(painter, m_hasSelection ? RackIcons::Glyph::checkmarkCircle : RackIcons::Glyph::stack, icon,
+                     content);
+    painter.setFont(captionFont());
+    painter.setPen(content);
+    painter.drawText(r.adjusted(6 + kIcon + 4, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, text());
+}
+
+void GrabAllPill::mousePressEvent(QMouseEvent* event) {
+    m_pressPos = event->position();
+    m_dragging = false;
+    QAbstractButton::mousePressEvent(event);
+}
+
+void GrabAllPill::mouseMoveEvent(QMouseEvent* event) {
+    if ((event->buttons() & Qt::LeftButton) && !m_dragging &&
+        QLineF(event->position(), m_pressPos).length() >= 3) {
+        m_dragging = true;
+        setDown(false); // a drag is no click
+        emit dragRequested();
+        return;
+    }
+    if (!m_dragging)
+        QAbstractButton::mouseMoveEvent(event);
+}
+
+} // namespace kelvane

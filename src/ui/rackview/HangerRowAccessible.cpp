@@ -1,0 +1,160 @@
+#include "ui/rackview/HangerRowAccessible.h"
+
+#include "core/rack/PhotoRackManager.h"
+#include "ui/rackview/DenseHangingClothesItem.h"
+#include "ui/rackview/HangerRow.h"
+
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QMenu>
+
+namespace kelvane {
+
+namespace {
+
+// One hanger as a list item.
+class HangerAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    HangerAccessible(HangerRow* row, const QUuid& id) : m_row(row), m_id(id) {}
+
+    bool isValid() const override { return m_row && m_row->hanger(m_id); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_row ? m_row->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_row); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QString text(QAccessible::Text t) const override {
+        const DenseHangingClothesItem* hanger = m_row ? m_row->hanger(m_id) : nullptr;
+        if (!hanger)
+            return {};
+        const RackPhotoItem& item = hanger->item();
+        if (t == QAccessible::Name)
+            return item.name;
+        if (t == QAccessible::Description && item.copiedText)
+            return *item.copiedText;
+        return {};
+    }
+
+    QRect rect() const override {
+        const DenseHangingClothesItem* hanger = m_row ? m_row->hanger(m_id) : nullptr;
+        if (!hanger)
+            return {};
+        const QRect local = hanger->frame().toAlignedRect();
+        return QRect(m_row->mapToGlobal(local.topLeft()), local.size());
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        const DenseHangingClothesItem* hanger = m_row ? m_row->hanger(m_id) : nullptr;
+        if (!hanger) {
+            s.invalid = true;
+            return s;
+        }
+        s.selectable = true;
+        s.focusable = true;
+        s.selected = hanger->state().selected;
+        s.focused = m_row->hasFocus() && hanger->state().inspected;
+        return s;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override { return {pressAction(), showMenuAction(), toggleAction()}; }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    void doAction(const QString& name) override {
+        if (!m_row)
+            return;
+        if (name == pressAction()) {
+            m_row->tap(m_id, Qt::NoModifier);
+        } else if (name == toggleAction()) {
+            m_row->tap(m_id, Qt::ControlModifier);
+        } else if (name == showMenuAction()) {
+            if (QMenu* menu = m_row->buildContextMenu(m_id)) {
+                menu->setAttribute(Qt::WA_DeleteOnClose);
+                menu->popup(rect().center());
+            }
+        }
+    }
+
+private:
+    QPointer<HangerRow> m_row;
+    QUuid m_id;
+};
+
+QAccessibleInterface* factory(const QString& className, QObject* object) {
+    if (className == QLatin1String("kelvane::HangerRow") && object && object->isWidgetType())
+        return new HangerRowAccessible(static_cast<HangerRow*>(object));
+    return nullptr;
+}
+
+} // namespace
+
+HangerRowAccessible::HangerRowAccessible(HangerRow* row) : QAccessibleWidget(row, QAccessible::List) {}
+
+HangerRowAccessible::~HangerRowAccessible() {
+    for (const QAccessible::Id id : std::as_const(m_children))
+        QAccessible::deleteAccessibleInterface(id);
+}
+
+void HangerRowAccessible::install() {
+    static const bool installed = [] {
+        QAccessible::installFactory(factory);
+        return true;
+    }();
+    (void)installed;
+}
+
+HangerRow* HangerRowAccessible::row() const {
+    return static_cast<HangerRow*>(widget());
+}
+
+int HangerRowAccessible::childCount() const {
+    return static_cast<int>(row()->hangers().size());
+}
+
+QAccessibleInterface* HangerRowAccessible::child(int index) const {
+    const QList<DenseHangingClothesItem*> hangers = row()->hangers();
+    if (index < 0 || index >= hangers.size())
+        return nullptr;
+    const QUuid id = hangers[index]->item().id;
+    if (const auto found = m_children.constFind(id); found != m_children.cend()) {
+        if (QAccessibleInterface* existing = QAccessible::accessibleInterface(*found))
+            return existing;
+    }
+    auto* created = new HangerAccessible(row(), id);
+    m_children.insert(id, QAccessible::registerAccessibleInterface(created));
+    return created;
+}
+
+int HangerRowAccessible::indexOfChild(const QAccessibleInterface* child) const {
+    for (int i = 0; i < childCount(); ++i) {
+        if (this->child(i) == child)
+            return i;
+    }
+    return -1;
+}
+
+QAccessibleInterface* HangerRowAccessible::focusChild() const {
+    const QList<DenseHangingClothesItem*> hangers = row()->hangers();
+    for (int i = 0; i < hangers.size(); ++i) {
+        if (hangers[i]->state().inspected)
+            return child(i);
+    }
+    return nullptr;
+}
+
+QAccessibleInterface* HangerRowAccessible::childAt(int x, int y) const {
+    const DenseHangingClothesItem* hanger = row()->itemAt(row()->mapFromGlobal(QPoint(x, y)));
+    if (!hanger)
+        return nullptr;
+    return child(static_cast<int>(row()->hangers().indexOf(const_cast<DenseHangingClothesItem*>(hanger))));
+}
+
+} // namespace kelvane

@@ -1,0 +1,197 @@
+#include "../../core/rack/RackFixture.h"
+#include "core/preview/PreviewFrame.h"
+#include "support/FakeHaptics.h"
+#include "ui/preview/MarkupBar.h"
+#include "ui/preview/MarkupCanvas.h"
+#include "ui/preview/PreviewBar.h"
+#include "ui/preview/PreviewBarButton.h"
+#include "ui/preview/PreviewTextCard.h"
+#include "ui/preview/ScreenshotMarkupView.h"
+#include "ui/preview/ScreenshotPreview.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+
+namespace kelvane::test {
+
+class ScreenshotPreviewTest : public RackFixture {
+protected:
+    void SetUp() override {
+        RackFixture::SetUp();
+        rack = makeRack();
+        preview = std::make_unique<ScreenshotPreview>(ScreenshotPreview::Services{
+            *rack, notifications, haptics, [this] { return screen; }, [] { return false; }, [] {}});
+    }
+
+    RackPhotoItem hangImage(int w = 400, int h = 300, QColor colour = Qt::white) {
+        rack->addDroppedImage(solidImage(w, h, colour), QStringLiteral("Shot"));
+        settle();
+        return rack->items().first();
+    }
+
+    ScreenshotMarkupView* view() { return static_cast<ScreenshotMarkupView*>(preview->window()); }
+
+    // A mouse drag over the image, in image coordinates.
+    void drag(QPointF from, const QList<QPointF>& through) {
+        MarkupCanvas* canvas = view()->canvas();
+        const QPointF origin = canvas->imageRect().topLeft();
+        auto at = [&origin](QPointF p) { return (origin + p).toPoint(); };
+        QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, at(from));
+        for (const QPointF& p : through) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(at(p)), canvas->mapToGlobal(QPointF(at(p))), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(canvas, &move);
+        }
+        QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, at(through.isEmpty() ? from : through.last()));
+    }
+
+    std::unique_ptr<PhotoRackManager> rack;
+    FakeHaptics haptics;
+    QRectF screen{0, 0, 1440, 875};
+    std::unique_ptr<ScreenshotPreview> preview;
+};
+
+TEST_F(ScreenshotPreviewTest, TextItemsStayInPreviewModeInAWideWindow) {
+    rack->addCopiedText(QStringLiteral("hello there"));
+    settle();
+    const RackPhotoItem text = rack->items().first();
+    preview->show(text, true);
+    ASSERT_TRUE(preview->window());
+    EXPECT_FALSE(preview->state().isMarkupMode());
+    EXPECT_GE(preview->window()->width(), 780);
+    EXPECT_EQ(view()->textCard()->countLabel()->text(), "11 characters");
+    preview->show(text, false);
+    EXPECT_EQ(preview->window()->width(),
+              qRound(PreviewFrame::frameFor(screen, QSizeF(text.image.size()), false).width()));
+    EXPECT_LT(preview->window()->width(), 780);
+
+    // Save on a text item writes nothing and says nothing.
+    preview->enterMarkupMode();
+    const QImage before = rack->items().first().image;
+    EXPECT_FALSE(preview->saveMarkup());
+    EXPECT_EQ(rack->items().first().image, before);
+    EXPECT_TRUE(posted(0).isEmpty());
+
+    // Copy Text puts exactly the text on the pasteboard, as the rack's own write.
+    preview->show(text, false);
+    view()->textCard()->copyButton()->click();
+    EXPECT_EQ(pasteboard.text(), QStringLiteral("hello there"));
+    EXPECT_EQ(rack->lastClipboardChangeCount(), pasteboard.changeCount());
+}
+
+TEST_F(ScreenshotPreviewTest, DragsMakeMarksAndCrops) {
+    const RackPhotoItem item = hangImage();
+    preview->show(item, true);
+    view()->resize(780, 500);
+    ScreenshotPreviewState& state = preview->state();
+
+    // A click makes no mark.
+    drag({100, 100}, {});
+    EXPECT_TRUE(state.annotations.isEmpty());
+
+    state.selectedTool = RackMarkupTool::pen;
+    QList<QPointF> moves;
+    for (int i = 1; i <= 10; ++i)
+        moves.append(QPointF(100 + 3 * i, 100 + i));
+    drag({100, 100}, moves);
+    ASSERT_EQ(state.annotations.size(), 1);
+    EXPECT_EQ(state.annotations[0].points.size(), 11);
+
+    state.selectedTool = RackMarkupTool::arrow;
+    drag({50, 50}, moves);
+    ASSERT_EQ(state.annotations.size(), 2);
+    EXPECT_EQ(state.annotations[1].points.size(), 2);
+
+    // A second crop replaces the first; Apply Crop shows only while one exists.
+    MarkupBar* bar = view()->markupBar();
+    EXPECT_FALSE(bar->applyCropButton()->isVisibleTo(bar));
+    state.selectedTool = RackMarkupTool::crop;
+    drag({10, 10}, {{60, 60}});
+    drag({20, 20}, {{200, 150}});
+    EXPECT_EQ(state.annotations.size(), 2);
+    ASSERT_TRUE(state.cropRect);
+    const QSizeF area = view()->canvas()->imageRect().size();
+    EXPECT_NEAR(state.cropRect->left(), 20 / area.width(), 1 / area.width());
+    EXPECT_TRUE(bar->applyCropButton()->isVisibleTo(bar));
+    bar->applyCropButton()->click();
+    EXPECT_FALSE(state.cropRect);
+    EXPECT_TRUE(state.annotations.isEmpty());
+    EXPECT_FALSE(bar->applyCropButton()->isVisibleTo(bar));
+    EXPECT_LT(state.workingImage.width(), 400);
+}
+
+TEST_F(ScreenshotPreviewTest, ToolAndColourSurviveShowButMarksDoNot) {
+    const RackPhotoItem item = hangImage();
+    preview->show(item, true);
+    view()->markupBar()->toolButton(RackMarkupTool::highlight)->click();
+    view()->markupBar()->colorDot(3)->click();
+    preview->state().annotations.append(RackAnnotation{QUuid::createUuid(), RackMarkupTool::pen, Qt::red, {{0, 0}, {1, 1}}});
+    preview->state().cropRect = QRectF(0.1, 0.1, 0.5, 0.5);
+    preview->hide();
+    EXPECT_EQ(preview->state().annotations.size(), 1); // kept until the next show
+    preview->show(item, false);
+    EXPECT_EQ(preview->state().selectedTool, RackMarkupTool::highlight);
+    EXPECT_EQ(preview->state().selectedColorIndex, 3);
+    EXPECT_TRUE(preview->state().annotations.isEmpty());
+    EXPECT_FALSE(preview->state().cropRect);
+}
+
+TEST_F(ScreenshotPreviewTest, SaveWritesTheMarkedImageAndReportsIt) {
+    const QString path = writePng(folders.home() + "/Pictures/shot.png", solidImage(200, 100, Qt::white));
+    rack->addDroppedItem(QUrl::fromLocalFile(path));
+    settle();
+    const RackPhotoItem item = rack->items().first();
+    preview->show(item, true);
+    preview->state().annotations.append(
+        RackAnnotation{QUuid::createUuid(), RackMarkupTool::redact, Qt::red, {{0.1, 0.1}, {0.9, 0.9}}});
+    ASSERT_TRUE(preview->saveMarkup());
+    const QImage saved(path);
+    EXPECT_EQ(QColor(saved.pixel(100, 50)).rgb(), QColor::fromRgbF(0.06f, 0.06f, 0.06f).rgb());
+    const auto notes = posted(1);
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_EQ(notes[0].first, "Saved Markup ✏️");
+
+    // An item no longer on the rack: nothing written, the marks stay and the user is told.
+    preview->show(item, true);
+    preview->state().annotations.append(
+        RackAnnotation{QUuid::createUuid(), RackMarkupTool::pen, Qt::red, {{0, 0}, {1, 1}}});
+    rack->removePhotos({rack->items().first()});
+    notifier.posted.clear();
+    EXPECT_FALSE(preview->saveMarkup());
+    EXPECT_EQ(preview->state().annotations.size(), 1);
+    const auto failed = posted(2);
+    EXPECT_TRUE(std::any_of(failed.begin(), failed.end(),
+                            [](const auto& note) { return note.first == "Markup Not Saved"; }));
+    EXPECT_FALSE(std::any_of(failed.begin(), failed.end(),
+                             [](const auto& note) { return note.first == "Saved Markup ✏️"; }));
+}
+
+TEST_F(ScreenshotPreviewTest, EyedropperPicksIntoThePasteboardWithoutHangingIt) {
+    const RackPhotoItem item = hangImage(40, 30, QColor(255, 0, 0));
+    preview->show(item, false);
+    view()->resize(600, 400);
+    PreviewBar* bar = view()->previewBar();
+    EXPECT_EQ(bar->hint()->text(), "Space / Esc to close");
+    bar->eyedropperButton()->click();
+    EXPECT_TRUE(preview->state().isEyedropperActive);
+    EXPECT_EQ(bar->hint()->text(), "Click pixel to copy HEX");
+    const qsizetype count = rack->items().size();
+
+    const QSizeF area = view()->canvas()->imageRect().size();
+    drag({area.width() / 2, area.height() / 2}, {});
+    EXPECT_EQ(pasteboard.text(), QStringLiteral("#FF0000"));
+    EXPECT_EQ(pasteboard.text()->size(), 7);
+    EXPECT_EQ(preview->state().pickedHexColor, QStringLiteral("#FF0000"));
+    EXPECT_EQ(haptics.ticks, 1);
+    rack->checkClipboardForScreenshot();
+    settle();
+    EXPECT_EQ(rack->items().size(), count);
+    EXPECT_TRUE(preview->state().annotations.isEmpty());
+
+    bar->eyedropperButton()->click();
+    EXPECT_FALSE(preview->state().hoverPoint);
+    EXPECT_EQ(bar->hint()->text(), "Space / Esc to close");
+}
+
+} // namespace kelvane::test
