@@ -2,9 +2,10 @@
 #include "core/conversion/ConversionRoutes.h"
 #include "core/conversion/ImageEncoder.h"
 #include "core/conversion/ImageFileCodec.h"
-#include "core/conversion/PdfExportHookup.h"
 #include "core/conversion/RtfWriter.h"
 #include "core/conversion/TempFiles.h"
+#include "core/conversion/pdfexport/LayoutDocxWriter.h"
+#include "core/conversion/pdfexport/LayoutHtmlWriter.h"
 #include "core/explorer/pdf/PdfDocuments.h"
 #include "platform/ImageFiles.h"
 
@@ -51,12 +52,10 @@ QString documentText(Poppler::Document& document) {
     return pages.join(QLatin1Char('\n'));
 }
 
-RouteResult layoutPreservingRoute(const RouteInput& in, bool (*exporter)(const QString&, const QString&, const QString&)) {
-    StagedOutput staged(*in.tools.files, in.name.baseDir, in.name.baseName, in.target);
-    if (!staged.isValid() || !exporter(in.source, in.name.baseName, staged.path()) ||
-        !QFileInfo(staged.path()).isFile())
-        return std::nullopt;
-    return staged.commit();
+// Where the layout-preserving writers put their new file (they take the next free name
+// themselves when it is taken meanwhile).
+QString layoutOutput(const RouteInput& in) {
+    return uniqueOutputURL(in.name.baseDir, in.name.baseName, in.target);
 }
 
 // Plain text of the document, converted to DOCX by the document route.
@@ -92,9 +91,9 @@ RouteResult convertPdfFile(const RouteInput& in) {
     if (in.target == QLatin1String("rtf"))
         return writeRouteBytes(in, RtfWriter::fromPlainText(documentText(*document)));
     if (in.target == QLatin1String("html"))
-        return layoutPreservingRoute(in, &exportLayoutPreservingHTML);
+        return writeLayoutPreservingHTML(*in.tools.files, in.source, in.name.baseName, layoutOutput(in));
     if (in.target == QLatin1String("docx")) {
-        if (RouteResult written = layoutPreservingRoute(in, &exportLayoutPreservingDOCX))
+        if (RouteResult written = writeLayoutPreservingDOCX(*in.tools.files, in.source, layoutOutput(in)))
             return written;
         return docxFromText(in, documentText(*document));
     }

@@ -86,6 +86,9 @@ TEST_F(FileConversionTest, PdfRoutes) {
     EXPECT_TRUE(text.contains(QLatin1String("Quarterly revenue grew"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QLatin1String("Third")));
 
+    ASSERT_EQ(convert({report}, "html").outputs, QStringList{at("report.html")});
+    EXPECT_TRUE(readFile(at("report.html")).contains("Quarterly"));
+
     ASSERT_EQ(convert({report}, "rtf").outputs, QStringList{at("report.rtf")});
     const QByteArray rtf = readFile(at("report.rtf"));
     EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
