@@ -18,6 +18,16 @@ packages=(
   libtesseract-dev tesseract-ocr-eng libleptonica-dev
   libexiv2-dev libimage-exiftool-perl libheif-dev libarchive-dev libsodium-dev
   libglib2.0-dev libicu-dev
+  # GIF writing with a real palette (Qt has no GIF writer)
+  libgif-dev
+  # JPEG 2000 input for the converter
+  libopenjp2-7-dev
+  # binary property lists for the data conversions
+  libplist-dev
+  # video frames for the GIF fallback
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  # heif-enc, the reference the conversion benchmark compares against
+  libheif-examples
   # external programs the program runs
   ffmpeg webp lame zip unzip tar libreoffice-writer-nogui libreoffice-calc-nogui udisks2
   # tests and benchmarks

@@ -25,6 +25,11 @@ public:
     virtual ProcessResult run(const QString& program, const QStringList& arguments, int timeoutMs = 60000,
                               const QString& workingDirectory = {}) = 0;
 
+    // Runs a program whose output nobody reads: both streams go to the null device, so a chatty
+    // converter never fills memory. The exit status; -1 when it could not start, was killed or
+    // ran past the timeout.
+    virtual int runDiscardingOutput(const QString& program, const QStringList& arguments, int timeoutMs);
+
     // Starts a program that outlives the call; its result is not read.
     virtual bool startDetached(const QString& program, const QStringList& arguments,
                                const QString& workingDirectory = {}) = 0;
@@ -32,6 +37,12 @@ public:
     // The first executable among `candidates` (absolute paths or names looked up in PATH), or
     // an empty text.
     static QString findExecutable(const QStringList& candidates);
+
+    // The fixed folders optional programs (cwebp, ffmpeg, lame) are looked up in, in order; the
+    // search path is never consulted.
+    static const QStringList& programFolders();
+    // The first executable file `name` in programFolders(), or an empty text. Looks again each call.
+    static QString findInProgramFolders(const QString& name);
 
     static ProcessRunner& system();
 };

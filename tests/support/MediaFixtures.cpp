@@ -1,6 +1,6 @@
 #include "support/MediaFixtures.h"
 
-#include "core/explorer/images/ImageFileCodec.h"
+#include "core/conversion/ImageFileCodec.h"
 #include "platform/ProcessRunner.h"
 
 #include <QDir>

@@ -2,6 +2,7 @@
 
 #include "core/common/AppEvents.h"
 #include "core/common/Publish.h"
+#include "core/explorer/model/FinderExplorerViewModel.h"
 #include "core/rack/RackLimits.h"
 #include "core/rack/TextSquare.h"
 #include "core/settings/AppSettings.h"
@@ -16,6 +17,7 @@
 #include "platform/TextRecognizer.h"
 
 #include <QDir>
+#include <QThread>
 
 namespace kelvane {
 
@@ -28,7 +30,10 @@ constexpr int kSaveDebounceMs = 350;
 PhotoRackManager::PhotoRackManager(const RackEnvironment& environment, QObject* parent)
     : QObject(parent), m_env(environment),
       m_store(environment.folders.programData() + QStringLiteral("/Rack")),
-      m_lastClipboardChangeCount(environment.pasteboard.changeCount()) {
+      m_lastClipboardChangeCount(environment.pasteboard.changeCount()),
+      m_conversionTools(ConversionTools::system()) {
+    // Conversions of separate drops run side by side, each file of one drop after the other.
+    m_conversionPool.setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 2));
     StoreFile::ensurePrivateFolder(m_store.folder());
     m_items = m_store.load(m_env.settings.rackCopiedTextMaxLetters());
     loadRecentScreenshots();
@@ -63,10 +68,14 @@ PhotoRackManager::PhotoRackManager(const RackEnvironment& environment, QObject* 
 }
 
 PhotoRackManager& PhotoRackManager::shared() {
-    static PhotoRackManager* manager = new PhotoRackManager(
-        RackEnvironment{AppSettings::shared(), Pasteboard::general(), FrontmostApplication::system(),
-                        Clock::system(), StandardFolders::system(), ScreenshotLocations::system(),
-                        NotificationHelper::shared(), TextRecognizer::system(), AppEvents::shared()});
+    static PhotoRackManager* manager = [] {
+        auto* rack = new PhotoRackManager(
+            RackEnvironment{AppSettings::shared(), Pasteboard::general(), FrontmostApplication::system(),
+                            Clock::system(), StandardFolders::system(), ScreenshotLocations::system(),
+                            NotificationHelper::shared(), TextRecognizer::system(), AppEvents::shared()});
+        rack->setFilesChangedHandler([] { FinderExplorerViewModel::shared().loadRootNodes(true); });
+        return rack;
+    }();
     return *manager;
 }
 

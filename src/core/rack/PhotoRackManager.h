@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/conversion/ConversionTools.h"
 #include "core/rack/BasketFlight.h"
 #include "core/rack/RackAnimation.h"
 #include "core/rack/RackPhotoItem.h"
@@ -9,6 +10,7 @@
 #include <QObject>
 #include <QRectF>
 #include <QSet>
+#include <QThreadPool>
 #include <QStringList>
 #include <QTimer>
 
@@ -155,6 +157,17 @@ public:
     // Where exports of this rack are written.
     QString exportFolder() const;
 
+    // Conversion through the format wheel. convertFiles duplicates and trashes at once and
+    // converts on a worker, one file after another; the pasteboard, the notice and the refresh
+    // follow on the main thread. convertItems encodes rack items on the main thread and points
+    // them at the new files.
+    void convertFiles(const QList<QUrl>& files, const QString& target);
+    void convertItems(const QList<RackPhotoItem>& items, const QString& target);
+    // The file system, programs and program finder the conversions use.
+    void setConversionTools(const ConversionTools& tools) { m_conversionTools = tools; }
+    // Called on the main thread after files were created or trashed (the explorer re-reads).
+    void setFilesChangedHandler(std::function<void()> handler) { m_filesChanged = std::move(handler); }
+
 signals:
     void itemsChanged();
     void activeDraggedIDChanged();
@@ -166,6 +179,8 @@ signals:
     void isBasketFillingChanged();
     void flightsChanged();
     void undoStackChanged();
+    // A file conversion's results were handed out (also when every file was skipped).
+    void fileConversionFinished();
 
 private:
     template <typename Change> void animated(const RackAnimation& animation, Change&& change) {
@@ -191,6 +206,8 @@ private:
     // first one's pin.
     void rehang(RackPhotoItem item, const std::function<bool(const RackPhotoItem&)>& sameThing);
     void rehangFile(const RackPhotoItem& item);
+    void finishFileConversion(const QStringList& outputs, int failures, int attempted, const QString& target);
+    void filesChanged();
     void loadRecentScreenshots();
     void refreshTextSquares();
     void savePersistedItems();
@@ -214,6 +231,10 @@ private:
     QTimer m_clipboardTimer;
     QTimer m_expiryTimer;
     QTimer m_saveTimer;
+    ConversionTools m_conversionTools;
+    std::function<void()> m_filesChanged;
+    // Last member: destroyed first, it waits for running conversions while the rest still exists.
+    QThreadPool m_conversionPool;
 };
 
 } // namespace kelvane

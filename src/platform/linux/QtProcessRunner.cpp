@@ -46,6 +46,22 @@ public:
         return result;
     }
 
+    int runDiscardingOutput(const QString& program, const QStringList& arguments, int timeoutMs) override {
+        QProcess process;
+        prepare(process, program, arguments, {});
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        process.start();
+        if (!process.waitForStarted(timeoutMs))
+            return -1;
+        if (!process.waitForFinished(timeoutMs)) {
+            process.kill();
+            process.waitForFinished(2000);
+            return -1;
+        }
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
     bool startDetached(const QString& program, const QStringList& arguments,
                        const QString& workingDirectory) override {
         QProcess process;
@@ -81,6 +97,29 @@ bool waitForProcessExit(qint64 pid, int timeoutMs) {
             return false;
         QThread::msleep(20);
     }
+}
+
+int ProcessRunner::runDiscardingOutput(const QString& program, const QStringList& arguments, int timeoutMs) {
+    const ProcessResult result = run(program, arguments, timeoutMs);
+    return result.started && !result.timedOut ? result.exitCode : -1;
+}
+
+const QStringList& ProcessRunner::programFolders() {
+    static const QStringList folders{QStringLiteral("/opt/homebrew/bin"), QStringLiteral("/usr/local/bin"),
+                                     QStringLiteral("/opt/local/bin"), QStringLiteral("/usr/bin"),
+                                     QStringLiteral("/bin")};
+    return folders;
+}
+
+QString ProcessRunner::findInProgramFolders(const QString& name) {
+    if (name.isEmpty() || name.contains(QLatin1Char('/')))
+        return {};
+    for (const QString& folder : programFolders()) {
+        const QFileInfo info(folder + QLatin1Char('/') + name);
+        if (info.isFile() && info.isExecutable())
+            return info.filePath();
+    }
+    return {};
 }
 
 ProcessRunner& ProcessRunner::system() {

@@ -1,6 +1,6 @@
 #include "core/explorer/images/BatchConverterService.h"
 
-#include "core/explorer/images/ImageFileCodec.h"
+#include "core/conversion/ImageFileCodec.h"
 #include "support/FakeFileOps.h"
 #include "support/TempHome.h"
 

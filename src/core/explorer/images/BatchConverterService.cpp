@@ -2,11 +2,10 @@
 
 #include "core/common/NewOutputFile.h"
 #include "core/common/PathNames.h"
-#include "core/explorer/images/ImageFileCodec.h"
-#include "core/explorer/pdf/PdfDocuments.h"
+#include "core/conversion/ImageFileCodec.h"
+#include "core/conversion/ImageEncoder.h"
 #include "platform/FileOps.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 
@@ -21,7 +20,8 @@ constexpr int kConversionFailedCode = 1;
 
 } // namespace
 
-BatchConverterService::BatchConverterService(FileOps& fileOps) : m_fileOps(fileOps) {}
+BatchConverterService::BatchConverterService(FileOps& fileOps, ConversionTools tools)
+    : m_fileOps(fileOps), m_tools(std::move(tools)) {}
 
 BatchConverterService& BatchConverterService::shared() {
     static BatchConverterService instance(FileOps::system());
@@ -46,18 +46,12 @@ FileResult BatchConverterService::convertFile(const QString& url, TargetImageFor
         return conversionFailed;
 
     // Encoded in memory first, so a picture that cannot be encoded leaves no file behind.
-    QByteArray bytes;
-    if (format == TargetImageFormat::pdf) {
-        QString error;
-        bytes = imagePagePdf(image, &error);
-        if (bytes.isEmpty())
-            return FileResult::failure(errorDomain, 500, error);
-    } else {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        if (!ImageFileCodec::write(image, encoderFormat(format), buffer).isEmpty() || bytes.isEmpty())
-            return conversionFailed;
-    }
+    const std::optional<QByteArray> encoded = encodeImage(image, extension, url, m_tools);
+    if (!encoded || encoded->isEmpty())
+        return format == TargetImageFormat::pdf
+                   ? FileResult::failure(errorDomain, 500, QStringLiteral("Could not draw the PDF page"))
+                   : conversionFailed;
+    const QByteArray& bytes = *encoded;
     return createOutputFile(m_fileOps, outputPath, [&](QFile& file) {
         return file.write(bytes) == bytes.size() ? QString() : file.errorString();
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/DomainError.h"
+#include "core/conversion/ConversionTools.h"
 #include "core/explorer/images/TargetImageFormat.h"
 
 #include <QStringList>
@@ -23,7 +24,8 @@ struct BatchConversionResult {
 // "_<n>" before its extension. Stateless and synchronous. Errors have the domain "Converter".
 class BatchConverterService {
 public:
-    explicit BatchConverterService(FileOps& fileOps);
+    // Encodes through the conversions' shared encoder, with `tools` for the external encoders.
+    explicit BatchConverterService(FileOps& fileOps, ConversionTools tools = ConversionTools::system());
 
     static BatchConverterService& shared();
 
@@ -41,6 +43,7 @@ public:
 
 private:
     FileOps& m_fileOps;
+    ConversionTools m_tools;
 };
 
 } // namespace kelvane

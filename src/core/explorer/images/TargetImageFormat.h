@@ -40,23 +40,4 @@ inline QString fileExtension(TargetImageFormat format) {
     return {};
 }
 
-// The encoder's name for the format (see ImageFileCodec::write); PDF pages are drawn instead.
-inline QByteArray encoderFormat(TargetImageFormat format) {
-    switch (format) {
-    case TargetImageFormat::png:
-        return "png";
-    case TargetImageFormat::jpeg:
-        return "jpeg";
-    case TargetImageFormat::webp:
-        return "webp";
-    case TargetImageFormat::heic:
-        return "heic";
-    case TargetImageFormat::tiff:
-        return "tiff";
-    case TargetImageFormat::pdf:
-        return "pdf";
-    }
-    return {};
-}
-
 } // namespace kelvane

@@ -2,7 +2,7 @@
 
 #include "core/common/NewOutputFile.h"
 #include "core/common/PathNames.h"
-#include "core/explorer/images/ImageFileCodec.h"
+#include "core/conversion/ImageFileCodec.h"
 #include "core/explorer/pdf/PdfDocuments.h"
 #include "platform/FileOps.h"
 

@@ -1,6 +1,6 @@
 #include "core/explorer/thumbnails/ThumbnailRenderer.h"
 
-#include "core/explorer/images/ImageFileCodec.h"
+#include "core/conversion/ImageFileCodec.h"
 #include "core/explorer/pdf/PdfDocuments.h"
 #include "platform/ImageFiles.h"
 #include "platform/ProcessRunner.h"

@@ -1,9 +1,13 @@
-#include "core/explorer/images/ImageFileCodec.h"
+#include "core/conversion/ImageFileCodec.h"
+
+#include "core/conversion/GifEncoder.h"
+#include "core/conversion/Jpeg2000Decoder.h"
 
 #include "platform/ImageFiles.h"
 
 #include <QImageReader>
 #include <QImageWriter>
+#include <QPainter>
 
 #include <libheif/heif.h>
 
@@ -63,6 +67,7 @@ QString writeHeic(const QImage& image, QIODevice& device) {
     if (error.code != heif_error_Ok)
         return heifMessage(error);
     const HeifEncoder encoder(rawEncoder);
+    heif_encoder_set_lossy_quality(encoder.get(), kLossyQuality);
 
     heif_image* rawImage = nullptr;
     error = heif_image_create(source.width(), source.height(), heif_colorspace_RGB,
@@ -124,12 +129,16 @@ QImage decodeHeif(const QByteArray& bytes, int maxSide) {
     return result.constBits() == view.constBits() ? view.copy() : result;
 }
 
+QImage decode(const QByteArray& bytes) {
+    if (looksLikeJpeg2000(bytes))
+        return decodeJpeg2000(bytes);
+    const QImage image = decodeImage(bytes);
+    return image.isNull() ? decodeHeif(bytes) : image;
+}
+
 QImage read(const QString& path) {
     const auto bytes = readRegularFile(path, kMaxImageFileBytes);
-    if (!bytes)
-        return {};
-    const QImage image = decodeImage(*bytes);
-    return image.isNull() ? decodeHeif(*bytes) : image;
+    return bytes ? decode(*bytes) : QImage();
 }
 
 QString write(const QImage& image, const QByteArray& format, QIODevice& device) {
@@ -137,7 +146,23 @@ QString write(const QImage& image, const QByteArray& format, QIODevice& device) 
         return QStringLiteral("No image");
     if (format == "heic")
         return writeHeic(image, device);
+    if (format == "gif") {
+        const QByteArray bytes = GifEncoder::encode(image);
+        if (bytes.isEmpty())
+            return QStringLiteral("GIF encoding failed");
+        return device.write(bytes) == bytes.size() ? QString() : device.errorString();
+    }
     QImageWriter writer(&device, format);
+    if (format == "jpeg" || format == "jpg") {
+        writer.setQuality(kLossyQuality);
+        // JPEG has no alpha: transparent pixels become white, not black.
+        if (image.hasAlphaChannel()) {
+            QImage flat(image.size(), QImage::Format_RGB32);
+            flat.fill(Qt::white);
+            QPainter(&flat).drawImage(0, 0, image);
+            return writer.write(flat) ? QString() : writer.errorString();
+        }
+    }
     return writer.write(image) ? QString() : writer.errorString();
 }
 

@@ -8,19 +8,25 @@ class QIODevice;
 
 namespace kelvane {
 
-// Reading and writing the image files the explorer's tools convert.
+// Reading and writing image files: the one codec layer of the converters.
 namespace ImageFileCodec {
 
+// Quality of the lossy encoders (JPEG, HEIC), out of 100.
+constexpr int kLossyQuality = 90;
+
 // The picture of a regular image file (read whole, within the size and allocation limits), upright:
-// Qt image I/O, and libheif for HEIC and HEIF. A null image when the file is no image we decode.
+// Qt image I/O, libheif for HEIC and HEIF, openjp2 for JPEG 2000. A null image when the file is no
+// image we decode.
 QImage read(const QString& path);
+// The same for bytes already read.
+QImage decode(const QByteArray& bytes);
 
 // A HEIC or HEIF picture from its bytes, upright. With `maxSide` above 0 the result fits in
 // maxSide pixels, and an embedded thumbnail that is large enough is decoded instead of the picture.
 QImage decodeHeif(const QByteArray& bytes, int maxSide = 0);
 
-// Encodes `image` as "png", "jpeg", "webp" or "tiff" with Qt's image writers, or as "heic" with
-// libheif. An error text, empty on success.
+// Encodes `image` with Qt's image writers ("png", "jpeg" at kLossyQuality, "webp", "tiff", "bmp",
+// "ico"), as "heic" with libheif or as "gif" with giflib. An error text, empty on success.
 QString write(const QImage& image, const QByteArray& format, QIODevice& device);
 
 } // namespace ImageFileCodec

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+namespace kelvane {
+
+// Archives in process with libarchive: never a program, so no file name is ever read as an option.
+namespace ArchiveCodec {
+
+enum class Format { zip, tarGz };
+
+// Packs `source` (a file, or a folder with everything below it) into a new archive at `archivePath`,
+// stored under the source's own name. Links are stored as links, never followed; only regular
+// files, folders and links go in. False on any error (the caller discards the partial file).
+bool create(const QString& source, const QString& archivePath, Format format);
+
+// How far an extraction may expand before it is taken for a bomb.
+struct Limits {
+    qint64 maxBytes = 32LL * 1024 * 1024 * 1024; // never more than this
+    qint64 freeBytes = 512LL * 1024 * 1024;      // always allowed
+    qint64 maxRatio = 200;                       // beyond freeBytes: at most this × the archive's size
+    qint64 maxEntries = 1000000;
+};
+
+// Extracts the archive at `archivePath` (zip, tar, compressed tar, or one compressed file) into the
+// existing empty folder `folder`. Entries may not leave the folder: absolute paths, "..", links
+// pointing outside and writes through links are refused, devices and FIFOs are skipped. False on
+// a damaged archive or when the limits are passed; the caller removes the folder.
+bool extract(const QString& archivePath, const QString& folder, const Limits& limits = {});
+
+} // namespace ArchiveCodec
+} // namespace kelvane

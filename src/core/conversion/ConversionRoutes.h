@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/conversion/ConversionTools.h"
+#include "core/conversion/OutputNaming.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace kelvane {
+
+// One source on its way to one target: what every route gets.
+struct RouteInput {
+    QString source;    // the file or folder to convert
+    QString sourceExt; // canonical, "tar.gz" for such archives
+    OutputName name;   // source folder and base name
+    QString target;    // canonical target or "unzip"
+    ConversionTools tools;
+};
+
+// A route's outcome: the output it created, or nothing when it failed (having removed only what
+// it created itself).
+using RouteResult = std::optional<QString>;
+
+// The route a source takes, by the first row that applies.
+enum class ConversionRoute { zip, tarGz, unzip, audio, video, data, document, image, pdf, none };
+ConversionRoute routeFor(const QString& sourceExt, const QString& target);
+
+RouteResult convertImageFile(const RouteInput& in);
+RouteResult convertPdfFile(const RouteInput& in);
+RouteResult convertDocumentFile(const RouteInput& in);
+RouteResult convertAudioFile(const RouteInput& in);
+RouteResult convertVideoFile(const RouteInput& in);
+RouteResult convertDataFile(const RouteInput& in);
+RouteResult createZipArchive(const RouteInput& in);
+RouteResult createTarGzArchive(const RouteInput& in);
+RouteResult extractArchive(const RouteInput& in);
+
+// Writes `bytes` as the route's new output; nothing when they are absent or cannot be written.
+RouteResult writeRouteBytes(const RouteInput& in, const std::optional<QByteArray>& bytes);
+
+} // namespace kelvane

@@ -1,0 +1,22 @@
+#include "core/conversion/ConversionTools.h"
+
+#include "platform/FileOps.h"
+#include "platform/ProcessRunner.h"
+
+namespace kelvane {
+
+ConversionTools ConversionTools::system() {
+    return {&FileOps::system(), &ProcessRunner::system(), &ProcessRunner::findInProgramFolders};
+}
+
+QString ConversionTools::findExecutable(const QString& name) const {
+    return finder ? finder(name) : QString();
+}
+
+int ConversionTools::runProcess(const QString& program, const QStringList& args, int timeoutMs) const {
+    if (!runner || program.isEmpty())
+        return -1;
+    return runner->runDiscardingOutput(program, args, timeoutMs);
+}
+
+} // namespace kelvane

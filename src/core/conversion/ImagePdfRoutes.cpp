@@ -1,0 +1,113 @@
+// The image route (any image source, any target) and the PDF route.
+#include "core/conversion/ConversionRoutes.h"
+#include "core/conversion/ImageEncoder.h"
+#include "core/conversion/ImageFileCodec.h"
+#include "core/conversion/RtfWriter.h"
+#include "core/conversion/TempFiles.h"
+#include "core/conversion/pdfexport/LayoutDocxWriter.h"
+#include "core/conversion/pdfexport/LayoutHtmlWriter.h"
+#include "core/explorer/pdf/PdfDocuments.h"
+#include "platform/ImageFiles.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <poppler/qt6/poppler-qt6.h>
+
+namespace kelvane {
+
+namespace {
+
+// The longest side of a rendered first page.
+constexpr qreal kPageRenderBox = 2048;
+
+// Whether ffmpeg may be handed the source: a regular file of a size an image may have.
+bool isBoundedRegularFile(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() && info.size() <= kMaxImageFileBytes;
+}
+
+RouteResult imageThroughFfmpeg(const RouteInput& in) {
+    const QString ffmpeg = in.tools.findExecutable(QStringLiteral("ffmpeg"));
+    if (ffmpeg.isEmpty() || !isBoundedRegularFile(in.source))
+        return std::nullopt;
+    StagedOutput staged(*in.tools.files, in.name.baseDir, in.name.baseName, in.target);
+    if (!staged.isValid())
+        return std::nullopt;
+    const int status = in.tools.runProcess(
+        ffmpeg, {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
+                 QStringLiteral("file:") + in.source, QStringLiteral("-frames:v"), QStringLiteral("1"),
+                 QStringLiteral("file:") + staged.path()});
+    if (status != 0 || QFileInfo(staged.path()).size() <= 0)
+        return std::nullopt;
+    return staged.commit();
+}
+
+QString documentText(Poppler::Document& document) {
+    QStringList pages;
+    for (int i = 0; i < document.numPages(); ++i) {
+        const std::unique_ptr<Poppler::Page> page = document.page(i);
+        pages.append(page ? page->text(QRectF()) : QString());
+    }
+    return pages.join(QLatin1Char('\n'));
+}
+
+// Where the layout-preserving writers put their new file (they take the next free name
+// themselves when it is taken meanwhile).
+QString layoutOutput(const RouteInput& in) {
+    return uniqueOutputURL(in.name.baseDir, in.name.baseName, in.target);
+}
+
+// Plain text of the document, converted to DOCX by the document route.
+RouteResult docxFromText(const RouteInput& in, const QString& text) {
+    TempName temp;
+    const QString txt = temp.path(QStringLiteral("txt"));
+    QSaveFile file(txt);
+    const QByteArray bytes = text.toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return std::nullopt;
+    return convertDocumentFile({txt, QStringLiteral("txt"), in.name, QStringLiteral("docx"), in.tools});
+}
+
+} // namespace
+
+RouteResult convertImageFile(const RouteInput& in) {
+    const QImage image = ImageFileCodec::read(in.source);
+    if (!image.isNull())
+        return writeRouteBytes(in, encodeImage(image, in.target, in.source, in.tools));
+    if (in.target == QLatin1String("pdf"))
+        return std::nullopt;
+    return imageThroughFfmpeg(in);
+}
+
+RouteResult convertPdfFile(const RouteInput& in) {
+    // Unreadable, damaged and locked documents fail every target: a locked one must not give an
+    // empty text file.
+    const std::unique_ptr<Poppler::Document> document = openPdfForDrawing(in.source);
+    if (!document)
+        return std::nullopt;
+    if (in.target == QLatin1String("txt"))
+        return writeRouteBytes(in, documentText(*document).toUtf8());
+    if (in.target == QLatin1String("rtf"))
+        return writeRouteBytes(in, RtfWriter::fromPlainText(documentText(*document)));
+    if (in.target == QLatin1String("html"))
+        return writeLayoutPreservingHTML(*in.tools.files, in.source, in.name.baseName, layoutOutput(in));
+    if (in.target == QLatin1String("docx")) {
+        if (RouteResult written = writeLayoutPreservingDOCX(*in.tools.files, in.source, layoutOutput(in)))
+            return written;
+        return docxFromText(in, documentText(*document));
+    }
+    const std::unique_ptr<Poppler::Page> page = document->page(0);
+    if (!page)
+        return std::nullopt;
+    const QSizeF points = page->pageSizeF();
+    if (points.isEmpty())
+        return std::nullopt;
+    const qreal dpi = 72.0 * kPageRenderBox / std::max(points.width(), points.height());
+    const QImage rendered = page->renderToImage(dpi, dpi);
+    if (rendered.isNull())
+        return std::nullopt;
+    return writeRouteBytes(in, encodeImage(rendered, in.target, {}, in.tools));
+}
+
+} // namespace kelvane

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+namespace kelvane {
+
+// True when `bytes` start like a JPEG 2000 file (JP2 box or raw codestream).
+bool looksLikeJpeg2000(const QByteArray& bytes);
+
+// Decodes a JPEG 2000 picture (JP2 or J2K) with openjp2. Gray, gray+alpha, RGB and RGBA with
+// 8 to 16 bits per sample. A null image for anything else, or when the picture is larger than the
+// image reader's allocation limit (checked from the header, before pixels are allocated).
+QImage decodeJpeg2000(const QByteArray& bytes);
+
+} // namespace kelvane

@@ -1,0 +1,134 @@
+// Audio and video through ffmpeg (lame for MP3 when ffmpeg is missing) and the in-process GIF
+// encoder. The system's own audio converter and media exporter have no counterpart here: their
+// attempts are skipped and the fallbacks after them run.
+#include "core/conversion/ConversionRoutes.h"
+#include "core/conversion/VideoFrames.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace kelvane {
+
+namespace {
+
+const QString kGifFilter = QStringLiteral(
+    "fps=15,scale=640:-1:flags=lanczos,split[s0][s1];[s0]palettegen=max_colors=256:stats_mode=diff[p];"
+    "[s1][p]paletteuse=dither=sierra2_4a");
+
+// Long enough for a slow encoder on a long input, short enough that a hung one gives way.
+int timeoutFor(const QString& source) {
+    const double seconds = VideoFrames::duration(source).value_or(600);
+    return static_cast<int>(std::min(6.0 * 3600, 300 + 20 * seconds) * 1000);
+}
+
+// One attempt of a route: writes the staged output afresh and succeeds on status 0 with a
+// non-empty file.
+class MediaAttempt {
+public:
+    explicit MediaAttempt(const RouteInput& in)
+        : m_in(in), m_staged(*in.tools.files, in.name.baseDir, in.name.baseName, in.target),
+          m_timeout(timeoutFor(in.source)) {}
+
+    bool valid() const { return m_staged.isValid() && QFileInfo(m_in.source).isFile(); }
+    QString output() const { return m_staged.path(); }
+
+    bool ffmpeg(const QStringList& encoding) {
+        const QString program = m_in.tools.findExecutable(QStringLiteral("ffmpeg"));
+        if (program.isEmpty())
+            return false;
+        QFile::remove(output());
+        // -y only ever meets this attempt's own file in the private staging folder.
+        const QStringList args = QStringList{QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
+                                             QStringLiteral("-y"), QStringLiteral("-i"),
+                                             QStringLiteral("file:") + m_in.source} +
+                                 encoding + QStringList{QStringLiteral("file:") + output()};
+        return judge(m_in.tools.runProcess(program, args, m_timeout));
+    }
+
+    bool lame(const QString& input) {
+        const QString program = m_in.tools.findExecutable(QStringLiteral("lame"));
+        if (program.isEmpty())
+            return false;
+        QFile::remove(output());
+        return judge(m_in.tools.runProcess(
+            program, {QStringLiteral("--silent"), QStringLiteral("-V"), QStringLiteral("2"), input, output()}, m_timeout));
+    }
+
+    bool gifFrames() {
+        QFile::remove(output());
+        return encodeVideoToAnimatedGIF(m_in.source, output()) && QFileInfo(output()).size() > 0;
+    }
+
+    RouteResult commit() { return m_staged.commit(); }
+
+private:
+    bool judge(int status) const { return status == 0 && QFileInfo(output()).size() > 0; }
+
+    const RouteInput& m_in;
+    StagedOutput m_staged;
+    int m_timeout;
+};
+
+QStringList audioEncoding(const QString& target) {
+    static const QHash<QString, QStringList> encodings{
+        {QStringLiteral("m4a"), {"-c:a", "aac", "-b:a", "192k"}},
+        {QStringLiteral("wav"), {"-c:a", "pcm_s16le"}},
+        {QStringLiteral("flac"), {"-c:a", "flac"}},
+        {QStringLiteral("aiff"), {"-c:a", "pcm_s16be"}},
+        {QStringLiteral("aac"), {"-c:a", "aac", "-f", "adts"}},
+        {QStringLiteral("caf"), {"-c:a", "pcm_s16le", "-f", "caf"}},
+    };
+    return encodings.value(target);
+}
+
+QStringList videoEncoding(const QString& target) {
+    static const QHash<QString, QStringList> encodings{
+        {QStringLiteral("mp4"), {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac"}},
+        {QStringLiteral("mov"), {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac"}},
+        {QStringLiteral("webm"), {"-c:v", "libvpx-vp9", "-crf", "32", "-b:v", "0", "-c:a", "libopus"}},
+        {QStringLiteral("gif"), {"-vf", kGifFilter, "-loop", "0"}},
+        {QStringLiteral("mp3"), {"-vn", "-c:a", "libmp3lame", "-qscale:a", "2"}},
+        {QStringLiteral("m4a"), {"-vn", "-c:a", "aac", "-b:a", "192k"}},
+        {QStringLiteral("wav"), {"-vn", "-c:a", "pcm_s16le"}},
+    };
+    return encodings.value(target);
+}
+
+} // namespace
+
+RouteResult convertAudioFile(const RouteInput& in) {
+    MediaAttempt attempt(in);
+    if (!attempt.valid())
+        return std::nullopt;
+    bool done = false;
+    if (in.target == QLatin1String("mp3")) {
+        done = attempt.ffmpeg({"-vn", "-c:a", "libmp3lame", "-qscale:a", "2"});
+        // lame reads WAV and AIFF itself; other sources needed the system converter, which is absent.
+        if (!done && in.tools.findExecutable(QStringLiteral("ffmpeg")).isEmpty() &&
+            (in.sourceExt == QLatin1String("wav") || in.sourceExt == QLatin1String("aiff")))
+            done = attempt.lame(in.source);
+    } else if (in.target == QLatin1String("ogg")) {
+        done = attempt.ffmpeg({"-vn", "-c:a", "libvorbis", "-qscale:a", "5"}) ||
+               attempt.ffmpeg({"-vn", "-c:a", "libopus", "-b:a", "128k"});
+    } else {
+        done = attempt.ffmpeg(QStringList{QStringLiteral("-vn")} + audioEncoding(in.target));
+    }
+    return done ? attempt.commit() : std::nullopt;
+}
+
+RouteResult convertVideoFile(const RouteInput& in) {
+    MediaAttempt attempt(in);
+    if (!attempt.valid())
+        return std::nullopt;
+    if (in.target == QLatin1String("gif")) {
+        if (attempt.ffmpeg(videoEncoding(in.target)) || attempt.gifFrames())
+            return attempt.commit();
+        return std::nullopt;
+    }
+    bool done = attempt.ffmpeg(videoEncoding(in.target));
+    if (!done && in.target == QLatin1String("webm"))
+        done = attempt.ffmpeg({"-c:v", "libvpx", "-c:a", "libvorbis"});
+    return done ? attempt.commit() : std::nullopt;
+}
+
+} // namespace kelvane

@@ -1,0 +1,76 @@
+#include "core/conversion/OutputNaming.h"
+
+#include "core/common/PathNames.h"
+#include "platform/FileOps.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace kelvane {
+
+namespace {
+
+constexpr int kMaxNameAttempts = 10000;
+
+QString adjustedBase(const QString& baseName, const QString& ext) {
+    QString base = baseName;
+    if (ext == QLatin1String("tar.gz") && base.toLower().endsWith(QLatin1String(".tar")))
+        base.chop(4);
+    return base.isEmpty() ? QStringLiteral("Converted") : base;
+}
+
+} // namespace
+
+OutputName OutputName::of(const QString& sourcePath) {
+    QString path = sourcePath;
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return {parentPath(path), deletingPathExtension(lastPathComponent(path))};
+}
+
+QString outputCandidate(const QString& baseDir, const QString& baseName, const QString& ext, int attempt) {
+    QString name = adjustedBase(baseName, ext);
+    if (attempt > 0)
+        name += QLatin1Char('_') + QString::number(attempt);
+    if (!ext.isEmpty())
+        name += QLatin1Char('.') + ext;
+    return QDir(baseDir).filePath(name);
+}
+
+QString uniqueOutputURL(const QString& baseDir, const QString& baseName, const QString& ext) {
+    for (int attempt = 0;; ++attempt) {
+        const QString candidate = outputCandidate(baseDir, baseName, ext, attempt);
+        if (!itemExists(candidate))
+            return candidate;
+    }
+}
+
+std::optional<QString> writeOutputBytes(FileOps& files, const QString& baseDir, const QString& baseName,
+                                        const QString& ext, const QByteArray& bytes) {
+    return writeNewFile(
+        files, bytes, [&](int attempt) { return outputCandidate(baseDir, baseName, ext, attempt); },
+        kMaxNameAttempts);
+}
+
+StagedOutput::StagedOutput(FileOps& files, const QString& baseDir, const QString& baseName, const QString& ext)
+    : m_files(files), m_baseDir(baseDir), m_baseName(baseName), m_ext(ext),
+      m_staging(std::make_unique<QTemporaryDir>(QDir(baseDir).filePath(QStringLiteral(".kelvane-XXXXXX")))) {
+    if (m_staging->isValid())
+        m_path = QDir(m_staging->path()).filePath(lastPathComponent(outputCandidate(baseDir, baseName, ext, 0)));
+}
+
+StagedOutput::~StagedOutput() = default;
+
+bool StagedOutput::isValid() const {
+    return m_staging->isValid();
+}
+
+std::optional<QString> StagedOutput::commit() {
+    if (!isValid() || !itemExists(m_path))
+        return std::nullopt;
+    return moveToFreeName(
+        m_files, m_path, [&](int attempt) { return outputCandidate(m_baseDir, m_baseName, m_ext, attempt); },
+        kMaxNameAttempts);
+}
+
+} // namespace kelvane

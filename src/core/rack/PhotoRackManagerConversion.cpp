@@ -1,0 +1,133 @@
+// The format wheel's conversions of rack items and of dropped files.
+#include "core/conversion/FileConversion.h"
+#include "core/conversion/FormatWheelState.h"
+#include "core/conversion/ImageEncoder.h"
+#include "core/conversion/OutputNaming.h"
+#include "core/common/PathNames.h"
+#include "core/rack/PhotoRackManager.h"
+#include "core/settings/NotificationHelper.h"
+#include "platform/FileOps.h"
+#include "platform/Pasteboard.h"
+#include "platform/StandardFolders.h"
+
+namespace kelvane {
+
+namespace {
+
+QString plural(qsizetype count) {
+    return count == 1 ? QString() : QStringLiteral("s");
+}
+
+QList<QUrl> fileUrls(const QStringList& paths) {
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    return urls;
+}
+
+// The base name of a rack item's output: its file's (or else its own) name without up to two
+// extensions, "Converted" when nothing is left.
+QString itemBaseName(const RackPhotoItem& item) {
+    const QString first = item.hasFile() ? deletingPathExtension(lastPathComponent(item.filePath())) : item.name;
+    const qsizetype dot = first.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot < 0 ? first : first.left(dot);
+    return base.isEmpty() ? QStringLiteral("Converted") : base;
+}
+
+} // namespace
+
+void PhotoRackManager::filesChanged() {
+    if (m_filesChanged)
+        m_filesChanged();
+}
+
+void PhotoRackManager::convertFiles(const QList<QUrl>& files, const QString& wanted) {
+    const QString target = FormatWheelState::canonicalExt(wanted);
+    QStringList paths;
+    for (const QUrl& url : files)
+        paths.append(url.toLocalFile());
+    FileOps& fileOps = m_conversionTools.files ? *m_conversionTools.files : FileOps::system();
+    if (target == QLatin1String("duplicate")) {
+        FileConversion::duplicate(fileOps, paths);
+        filesChanged();
+        return;
+    }
+    if (target == QLatin1String("trash")) {
+        for (const QString& path : paths)
+            fileOps.moveToTrash(path);
+        filesChanged();
+        return;
+    }
+    const ConversionTools tools = m_conversionTools;
+    m_conversionPool.start([this, tools, paths, target] {
+        const FileConversionResult result = FileConversion(tools).run(paths, target);
+        QMetaObject::invokeMethod(
+            this, [this, result, target] { finishFileConversion(result.outputs, result.failures, result.attempted(), target); },
+            Qt::QueuedConnection);
+    });
+}
+
+void PhotoRackManager::finishFileConversion(const QStringList& outputs, int failures, int attempted,
+                                            const QString& target) {
+    const QString upper = target.toUpper();
+    if (!outputs.isEmpty()) {
+        writePasteboard({{}, fileUrls(outputs), std::nullopt});
+        const bool unzip = target == QLatin1String("unzip");
+        if (failures == 0) {
+            m_env.notifications.sendNotification(
+                unzip ? QStringLiteral("Extracted Archive ✓") : QStringLiteral("Converted to ") + upper + QStringLiteral(" ✓"),
+                QStringLiteral("%1 item%2 saved & copied.").arg(outputs.size()).arg(plural(outputs.size())));
+        } else {
+            // Some files failed: say so instead of announcing a full success.
+            m_env.notifications.sendNotification(
+                unzip ? QStringLiteral("Extracted Archives") : QStringLiteral("Converted to ") + upper,
+                QStringLiteral("%1 of %2 items converted, saved & copied.").arg(outputs.size()).arg(attempted));
+        }
+        filesChanged();
+    } else if (failures > 0) {
+        m_env.notifications.sendNotification(
+            QStringLiteral("Conversion to ") + upper + QStringLiteral(" failed"),
+            QStringLiteral("Could not convert selected file%1 to %2.").arg(plural(attempted), upper));
+    }
+    emit fileConversionFinished();
+}
+
+void PhotoRackManager::convertItems(const QList<RackPhotoItem>& items, const QString& wanted) {
+    const QString target = FormatWheelState::canonicalExt(wanted);
+    const ConversionTools tools = m_conversionTools;
+    FileOps& fileOps = tools.files ? *tools.files : FileOps::system();
+    const QString desktop = m_env.folders.desktop();
+    QStringList outputs;
+    for (const RackPhotoItem& item : items) {
+        if (item.copiedText)
+            continue;
+        const auto bytes = encodeImage(item.image, target, item.hasFile() ? item.filePath() : QString(), tools);
+        if (!bytes)
+            continue;
+        const QString folder = item.hasFile() ? parentPath(item.filePath()) : desktop;
+        const auto written = writeOutputBytes(fileOps, folder, itemBaseName(item), target, *bytes);
+        if (!written)
+            continue;
+        outputs.append(*written);
+        if (target == QLatin1String("pdf"))
+            continue;
+        // The item now stands for the new file; its old file stays where it is. One change: an
+        // item's file only shows as changed together with its revision.
+        QList<RackPhotoItem> current = m_items;
+        const auto it = std::find_if(current.begin(), current.end(),
+                                     [&item](const RackPhotoItem& candidate) { return candidate.id == item.id; });
+        if (it != current.end()) {
+            it->url = QUrl::fromLocalFile(*written);
+            ++it->revision;
+            setItems(current);
+        }
+    }
+    if (outputs.isEmpty())
+        return;
+    writePasteboard({{}, fileUrls(outputs), std::nullopt});
+    m_env.notifications.sendNotification(
+        QStringLiteral("Converted to ") + target.toUpper() + QStringLiteral(" ✓"),
+        QStringLiteral("%1 file%2 saved & copied to clipboard.").arg(outputs.size()).arg(plural(outputs.size())));
+}
+
+} // namespace kelvane

@@ -1,0 +1,131 @@
+#include "ConversionFixture.h"
+#include "core/conversion/ImageEncoder.h"
+#include "core/conversion/ImageFileCodec.h"
+#include "support/FakeProcessRunner.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QPainter>
+
+#include <poppler/qt6/poppler-qt6.h>
+
+namespace kelvane {
+namespace {
+
+class ImageEncoderTest : public test::ConversionFixture {};
+
+QSize decodedSize(const QByteArray& bytes, const QString& target) {
+    if (target == QLatin1String("pdf")) {
+        const auto doc = Poppler::Document::loadFromData(bytes);
+        return doc && doc->numPages() == 1 ? doc->page(0)->pageSize() : QSize();
+    }
+    return ImageFileCodec::decode(bytes).size();
+}
+
+TEST_F(ImageEncoderTest, EveryTargetDecodesBackAtItsSize) {
+    const QImage image = gradient(QSize(40, 30));
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"png", "png"}, {"jpg", "jpeg"}, {"jpeg", "jpeg"}, {"heic", {}},  {"webp", "webp"}, {"tiff", "tiff"},
+        {"tif", "tiff"}, {"gif", "gif"},  {"bmp", "bmp"},   {"ico", "ico"}, {"pdf", {}},      {"psd", "png"},
+    };
+    for (const auto& [target, readerFormat] : cases) {
+        const auto bytes = encodeImage(image, QString::fromLatin1(target), {}, tools());
+        ASSERT_TRUE(bytes.has_value()) << target;
+        EXPECT_EQ(decodedSize(*bytes, QString::fromLatin1(target)), QSize(40, 30)) << target;
+        if (!readerFormat.isEmpty()) {
+            QBuffer buffer(const_cast<QByteArray*>(&*bytes));
+            QImageReader reader(&buffer);
+            EXPECT_EQ(reader.format(), readerFormat) << target;
+        }
+    }
+    EXPECT_EQ(encodeImage(image, "heic", {}, tools())->mid(4, 8), QByteArray("ftypheic"));
+    // No JPEG 2000 encoder here: nothing rather than a mislabelled file.
+    EXPECT_FALSE(encodeImage(image, "jp2", {}, tools()).has_value());
+    EXPECT_FALSE(encodeImage(QImage(), "png", {}, tools()).has_value());
+}
+
+TEST_F(ImageEncoderTest, GifKeepsColoursAndTransparency) {
+    QImage image(32, 16, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter(&image).fillRect(0, 0, 16, 16, QColor(200, 40, 30));
+    const auto bytes = encodeImage(image, "gif", {}, tools());
+    ASSERT_TRUE(bytes.has_value());
+    const QImage back = ImageFileCodec::decode(*bytes).convertToFormat(QImage::Format_ARGB32);
+    const QColor red = back.pixelColor(4, 4);
+    EXPECT_NEAR(red.red(), 200, 8);
+    EXPECT_NEAR(red.green(), 40, 8);
+    EXPECT_EQ(qAlpha(back.pixel(24, 4)), 0);
+}
+
+TEST_F(ImageEncoderTest, DrawnImagesRoundTheirSizeToAtLeastOnePixel) {
+    const struct {
+        QSizeF points;
+        QSize pixels;
+    } cases[] = {{{0.3, 0.3}, {1, 1}}, {{10.5, 2.49}, {11, 2}}, {{0, 0}, {1, 1}}};
+    for (const auto& c : cases) {
+        const DrawnImage picture{c.points, [](QPainter& p) { p.fillRect(0, 0, 100, 100, Qt::blue); }};
+        EXPECT_EQ(renderDrawnImage(picture).size(), c.pixels);
+        const auto png = encodeImage(picture, "png", tools());
+        ASSERT_TRUE(png.has_value());
+        EXPECT_EQ(ImageFileCodec::decode(*png).size(), c.pixels);
+    }
+}
+
+TEST_F(ImageEncoderTest, WebpWithoutAnyEncoderGivesNothingAndLeavesNothing) {
+    hidden = {QStringLiteral("cwebp"), QStringLiteral("ffmpeg")};
+    const QString source = writePicture("shot.png");
+    EXPECT_FALSE(encodeImage(gradient(QSize(8, 8)), "webp", source, tools()).has_value());
+    EXPECT_FALSE(encodeImage(gradient(QSize(8, 8)), "webp", {}, tools()).has_value());
+    EXPECT_EQ(leftovers(), QStringList());
+    EXPECT_EQ(entries(), QStringList{"shot.png"});
+}
+
+TEST_F(ImageEncoderTest, WebpEncodersGetTheSourceFileOrAnIntermediatePng) {
+    test::FakeProcessRunner runner;
+    QStringList inputsSeen;
+    runner.handler = [&](const QString& program, const QStringList& args) {
+        ProcessResult result;
+        result.started = true;
+        // The encoder under test is cwebp; its output follows "-o", its input "--".
+        result.exitCode = program.endsWith(QLatin1String("cwebp")) ? 0 : 1;
+        const QString input = args.last();
+        inputsSeen << input;
+        EXPECT_TRUE(QFileInfo(input).isFile()) << input.toStdString();
+        test::writeFile(args.at(args.indexOf(QStringLiteral("-o")) + 1), "RIFF....WEBP");
+        return result;
+    };
+    ConversionTools t = tools();
+    t.runner = &runner;
+    t.finder = [](const QString& name) { return QStringLiteral("/usr/bin/") + name; };
+
+    const QString png = writePicture("shot.PNG", QSize(8, 8), "png");
+    EXPECT_EQ(encodeImage(gradient(QSize(8, 8)), "webp", png, t), QByteArray("RIFF....WEBP"));
+    EXPECT_EQ(inputsSeen.last(), png);
+
+    EXPECT_TRUE(encodeImage(gradient(QSize(8, 8)), "webp", at("shot.heic"), t).has_value());
+    EXPECT_TRUE(inputsSeen.last().endsWith(QLatin1String(".png")));
+    EXPECT_TRUE(QFileInfo(inputsSeen.last()).fileName().startsWith(QLatin1String("pindle_")));
+    EXPECT_EQ(runner.calls().size(), 2);
+    EXPECT_EQ(runner.calls().first().arguments.mid(0, 3), (QStringList{"-quiet", "-q", "88"}));
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+TEST_F(ImageEncoderTest, WebpOfAVanishedSourceIsNotMadeFromMemory) {
+    EXPECT_FALSE(encodeImage(gradient(QSize(8, 8)), "webp", at("gone.png"), tools()).has_value());
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+TEST_F(ImageEncoderTest, RealWebpEncoderWritesWebp) {
+    const QString png = writePicture("real.png");
+    const auto bytes = encodeImage(gradient(QSize(40, 30)), "webp", png, tools());
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(bytes->mid(8, 4), QByteArray("WEBP"));
+    EXPECT_EQ(ImageFileCodec::decode(*bytes).size(), QSize(40, 30));
+    hidden = {QStringLiteral("cwebp")}; // the ffmpeg fallback
+    const auto fallback = encodeImage(gradient(QSize(40, 30)), "webp", png, tools());
+    ASSERT_TRUE(fallback.has_value());
+    EXPECT_EQ(ImageFileCodec::decode(*fallback).size(), QSize(40, 30));
+}
+
+} // namespace
+} // namespace kelvane

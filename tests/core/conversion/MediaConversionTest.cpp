@@ -1,0 +1,147 @@
+#include "ConversionFixture.h"
+#include "core/conversion/FileConversion.h"
+#include "core/conversion/VideoFrames.h"
+
+#include <QImageReader>
+#include <QProcess>
+
+namespace kelvane {
+namespace {
+
+// What ffprobe says of a file: "<format> <codecs...>" and the duration.
+struct Probe {
+    QString format;
+    QStringList codecs;
+    double seconds = 0;
+};
+
+Probe probe(const QString& path) {
+    QProcess ffprobe;
+    ffprobe.start(QStringLiteral("ffprobe"), {"-v", "error", "-show_entries", "format=format_name,duration:stream=codec_name",
+                                              "-of", "default=noprint_wrappers=1", path});
+    ffprobe.waitForFinished(60000);
+    Probe result;
+    for (const QString& line : QString::fromUtf8(ffprobe.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("format_name=")))
+            result.format = line.mid(12);
+        else if (line.startsWith(QLatin1String("codec_name=")))
+            result.codecs << line.mid(11);
+        else if (line.startsWith(QLatin1String("duration=")))
+            result.seconds = line.mid(9).toDouble();
+    }
+    return result;
+}
+
+class MediaConversionTest : public test::ConversionFixture {
+protected:
+    QString lavfi(const QString& name, const QStringList& inputs, const QStringList& encoding) const {
+        QStringList args{"-v", "error", "-y"};
+        for (const QString& input : inputs)
+            args << "-f" << "lavfi" << "-i" << input;
+        args << encoding << at(name);
+        EXPECT_EQ(QProcess::execute(QStringLiteral("ffmpeg"), args), 0) << name.toStdString();
+        return at(name);
+    }
+    QString tone(const QString& name, double seconds = 1) const {
+        return lavfi(name, {QStringLiteral("sine=frequency=440:duration=%1").arg(seconds)}, {});
+    }
+    QString clip(const QString& name, double seconds, const QString& size = QStringLiteral("160x120")) const {
+        return lavfi(name,
+                     {QStringLiteral("testsrc=duration=%1:size=%2:rate=30").arg(seconds).arg(size),
+                      QStringLiteral("sine=frequency=440:duration=%1").arg(seconds)},
+                     {"-shortest", "-pix_fmt", "yuv420p"});
+    }
+    QString convertOne(const QString& file, const QString& target) const {
+        const FileConversionResult result = FileConversion(tools()).run({file}, target);
+        return result.outputs.isEmpty() ? QString() : result.outputs.first();
+    }
+};
+
+TEST_F(MediaConversionTest, AudioToEveryTarget) {
+    const QString flac = tone("song.flac");
+    const std::pair<const char*, const char*> cases[] = {
+        {"mp3", "mp3"}, {"m4a", "aac"}, {"wav", "pcm_s16le"}, {"aiff", "pcm_s16be"},
+        {"aac", "aac"}, {"ogg", "vorbis"}, {"caf", "pcm_s16le"},
+    };
+    for (const auto& [target, codec] : cases) {
+        const QString out = convertOne(flac, QString::fromLatin1(target));
+        ASSERT_EQ(out, at(QStringLiteral("song.") + QString::fromLatin1(target))) << target;
+        const Probe p = probe(out);
+        EXPECT_EQ(p.codecs, QStringList{QString::fromLatin1(codec)}) << target;
+        EXPECT_NEAR(p.seconds, 1.0, 0.1) << target;
+    }
+    const QString wav = at("song.wav");
+    EXPECT_EQ(convertOne(wav, "flac"), at("song_1.flac"));
+    EXPECT_EQ(entries().filter(QStringLiteral(".kelvane")), QStringList());
+}
+
+TEST_F(MediaConversionTest, Mp3WithLameOnly) {
+    hidden = {QStringLiteral("ffmpeg")};
+    const QString flac = tone("song.flac");
+    const QString wav = tone("voice.wav");
+    EXPECT_EQ(convertOne(flac, "mp3"), QString());
+    EXPECT_FALSE(QFileInfo::exists(at("song.mp3")));
+    EXPECT_EQ(convertOne(wav, "mp3"), at("voice.mp3"));
+    EXPECT_EQ(probe(at("voice.mp3")).codecs, QStringList{"mp3"});
+    // Without ffmpeg there is no way to Ogg.
+    EXPECT_EQ(convertOne(wav, "ogg"), QString());
+    EXPECT_EQ(entries(), (QStringList{"song.flac", "voice.mp3", "voice.wav"}));
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+TEST_F(MediaConversionTest, VideoToEveryTarget) {
+    const QString mov = clip("clip.mov", 1);
+    const std::pair<const char*, QStringList> cases[] = {
+        {"mp4", {"h264", "aac"}}, {"webm", {"vp9", "opus"}}, {"gif", {"gif"}},
+        {"mp3", {"mp3"}},         {"m4a", {"aac"}},          {"wav", {"pcm_s16le"}},
+    };
+    for (const auto& [target, codecs] : cases) {
+        const QString out = convertOne(mov, QString::fromLatin1(target));
+        ASSERT_FALSE(out.isEmpty()) << target;
+        EXPECT_EQ(probe(out).codecs, codecs) << target;
+    }
+    EXPECT_EQ(probe(convertOne(at("clip.mp4"), "mov")).codecs, (QStringList{"h264", "aac"}));
+    // A song has no picture to give.
+    EXPECT_EQ(convertOne(tone("song.mp3"), "png"), QString());
+}
+
+TEST_F(MediaConversionTest, GifFallbackFrameCountsAndTimes) {
+    hidden = {QStringLiteral("ffmpeg")};
+    const struct {
+        double seconds;
+        int frames;
+    } cases[] = {{10, 72}, {3, 36}, {0.1, 2}};
+    for (const auto& c : cases) {
+        const QString video = clip(QStringLiteral("c%1.mp4").arg(c.frames), c.seconds);
+        const QString gif = convertOne(video, "gif");
+        ASSERT_FALSE(gif.isEmpty()) << c.seconds;
+        QImageReader reader(gif);
+        EXPECT_EQ(reader.imageCount(), c.frames) << c.seconds;
+        EXPECT_EQ(reader.loopCount(), -1);
+        reader.read();
+        EXPECT_EQ(reader.nextImageDelay(), 80) << c.seconds;
+        EXPECT_LE(std::max(reader.size().width(), reader.size().height()), 640);
+    }
+}
+
+TEST_F(MediaConversionTest, RotatedPortraitClipComesOutUpright) {
+    const QString landscape = lavfi("wide.mp4", {"testsrc=duration=1:size=160x80:rate=12"}, {"-pix_fmt", "yuv420p"});
+    ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-i", landscape, "-c", "copy",
+                                                           "-metadata:s:v:0", "rotate=90", at("portrait.mp4")}),
+              0);
+    QFile::remove(landscape);
+    ASSERT_TRUE(encodeVideoToAnimatedGIF(at("portrait.mp4"), at("portrait.gif")));
+    QImageReader reader(at("portrait.gif"));
+    EXPECT_EQ(reader.size(), QSize(80, 160));
+}
+
+TEST_F(MediaConversionTest, UnreadableMediaFailsAndLeavesNothing) {
+    test::writeFile(at("fake.mp4"), "not a video");
+    test::writeFile(at("fake.wav"), "not a sound");
+    EXPECT_EQ(FileConversion(tools()).run({at("fake.mp4"), at("fake.wav")}, "gif").failures, 2);
+    EXPECT_EQ(FileConversion(tools()).run({at("fake.wav")}, "mp3").failures, 1);
+    EXPECT_EQ(entries(), (QStringList{"fake.mp4", "fake.wav"}));
+}
+
+} // namespace
+} // namespace kelvane
