@@ -3,6 +3,7 @@
 #include "core/app/ArrivalRouter.h"
 #include "core/app/ExplicitQuit.h"
 #include "core/app/WatchPlan.h"
+#include "core/conversion/FormatWheelState.h"
 #include "core/common/AppEvents.h"
 #include "core/rack/PhotoRackManager.h"
 #include "core/settings/AppSettings.h"
@@ -41,7 +42,7 @@ constexpr int kExplorerDelayMs = 100;
 // The rack as the popover card hosts it.
 class HostedClothesRack : public HostedRackView {
 public:
-    explicit HostedClothesRack(QWidget* parent) : HostedRackView(parent), m_rack(new ClothesHangerRackView({}, this)) {
+    explicit HostedClothesRack(QWidget* parent) : HostedRackView(parent), m_rack(new ClothesHangerRackView(std::nullopt, this)) {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_rack);
@@ -98,6 +99,27 @@ void AppDelegate::applicationDidFinishLaunching() {
     FormatWheelController& wheel = FormatWheelController::shared();
     handler.isFileTracking = [&wheel] { return wheel.isFileTracking(); };
     handler.beginFileTracking = [&wheel](const QStringList& files) { wheel.beginFileDragTracking(files); };
+    wheel.services().optionsForFiles = [](const QStringList& files) -> std::optional<WheelSlices> {
+        QList<QUrl> urls;
+        for (const QString& file : files)
+            urls.append(QUrl::fromLocalFile(file));
+        const std::optional<FormatWheelOptions> options = FormatWheelState::options(urls);
+        if (!options)
+            return std::nullopt;
+        WheelSlices slices;
+        for (const FormatWheelOption& option : *options)
+            slices.append({option.ext, option.label, option.icon});
+        return slices;
+    };
+    wheel.services().applyToFiles = [](const QStringList& files, const QString& choice) {
+        QList<QUrl> urls;
+        for (const QString& file : files)
+            urls.append(QUrl::fromLocalFile(file));
+        if (choice == QLatin1String("copy"))
+            PhotoRackManager::shared().copyFilesToClipboard(urls);
+        else
+            PhotoRackManager::shared().convertFiles(urls, choice);
+    };
     handler.cardFactory = [this](AppViewModel* viewModel) -> QWidget* {
         return new OstrelStyledMenuBarView(*viewModel, m_services.viewModel.settings, m_services.updater,
                                            Compositor::system());

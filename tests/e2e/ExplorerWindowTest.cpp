@@ -72,9 +72,9 @@ TEST(ExplorerWindow, ListsTheFolderEntersAFolderOnDoubleClickAndRenamesOnReturn)
     ASSERT_TRUE(frame);
 
     // The ten files are on screen: read back from a picture of the window.
-    QImage picture = grabWindow(session, *frame);
-    ASSERT_FALSE(picture.isNull());
-    picture = picture.scaled(picture.size() * 2, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QImage window = grabWindow(session, *frame);
+    ASSERT_FALSE(window.isNull());
+    const QImage picture = window.scaled(window.size() * 2, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     const RecognizedText text = TextRecognizer::system().recognize(picture);
     ASSERT_TRUE(text.succeeded()) << text.error.toStdString();
     const QString seen = text.lines.join(QLatin1Char('\n'));
@@ -84,7 +84,18 @@ TEST(ExplorerWindow, ListsTheFolderEntersAFolderOnDoubleClickAndRenamesOnReturn)
     EXPECT_GE(found, 8) << seen.toStdString(); // recognition may miss a word or two, never most
 
     // Folders come first: the top row is Projects. A double click enters it.
-    const QPoint firstRow = frame->topLeft() + QPoint(191 + 120, 34);
+    // The row is found on the picture, so the test does not depend on the bars above the list.
+    std::optional<int> projectsY;
+    for (int y = 20; y + 24 < window.height() && !projectsY; y += 8) {
+        const QImage strip = window.copy(191, y, window.width() - 191, 24);
+        const RecognizedText line =
+            TextRecognizer::system().recognize(strip.scaled(strip.size() * 2, Qt::KeepAspectRatio,
+                                                            Qt::SmoothTransformation));
+        if (line.lines.join(QLatin1Char(' ')).contains(QStringLiteral("Projects")))
+            projectsY = y + 12;
+    }
+    ASSERT_TRUE(projectsY);
+    const QPoint firstRow = frame->topLeft() + QPoint(191 + 120, *projectsY);
     click(session, firstRow, 2);
     const QString defaults = session.home() + QStringLiteral("/.config/Pindle/defaults.json");
     EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(defaults).contains("Downloads/Projects"); }, 8000))
