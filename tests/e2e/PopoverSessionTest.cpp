@@ -71,7 +71,6 @@ QString displayOf(const DesktopSession& session) {
 } // namespace
 
 TEST(PopoverSession, TheFloatingButtonAndTheHotKeyOpenThePopoverAndASwitchIsSaved) {
-    GTEST_SKIP() << "The keyboard walk from the card reaches the rack view first since it joined the card";
     DesktopSession session(QStringLiteral(KELVANE_EXECUTABLE));
     ASSERT_TRUE(session.isRunning());
     auto kelvane = session.startKelvane();

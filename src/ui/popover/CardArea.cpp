@@ -11,7 +11,9 @@ CardArea::CardArea(QWidget* parent) : QWidget(parent), m_scroll(new QScrollArea(
     setObjectName(QStringLiteral("cardArea"));
     setFixedHeight(kHeight);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(1, 1, 1, 1);
+    // No inset: the content's 14-point padding plus the 312-point empty state fill the 340 points
+    // exactly, so an empty card shows no scroll bar; the outline is painted by this widget.
+    layout->setContentsMargins(0, 0, 0, 0);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -23,7 +25,6 @@ CardArea::CardArea(QWidget* parent) : QWidget(parent), m_scroll(new QScrollArea(
 
 void CardArea::setCard(QWidget* card) {
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     auto* stack = new QVBoxLayout(content);
     stack->setContentsMargins(14, 14, 14, 14);
     stack->setSpacing(10);
@@ -31,6 +32,7 @@ void CardArea::setCard(QWidget* card) {
     stack->addStretch(1);
     delete m_scroll->takeWidget(); // the previous card goes with its content
     m_scroll->setWidget(content);
+    content->setAutoFillBackground(false); // setWidget turns it on, which would hide the area's fill
     m_card = card;
 }
 

@@ -192,6 +192,14 @@ void OstrelStyledMenuBarView::translate() {
     m_quitButton->setText(L10n::t(QStringLiteral("Quit"), m_settings.appLanguage()));
 }
 
+void OstrelStyledMenuBarView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The keyboard starts on the selected tab, not on the rack above it, so the tabs and the card's
+    // switches are the first Tab stops.
+    if (!m_viewModel.isRackOnlyMode())
+        m_tabBar->button(m_viewModel.selectedTabRaw())->setFocus(Qt::PopupFocusReason);
+}
+
 void OstrelStyledMenuBarView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     m_background->setGeometry(rect());
