@@ -39,10 +39,11 @@ QImage grabWindow(const DesktopSession& session, const QRect& frame) {
     return QImage::fromData(png, "PNG");
 }
 
+// No --sync on the move: it waits for motion and so never returns when the pointer is already there.
 void click(const DesktopSession& session, const QPoint& at, int times) {
     runTool(session, QStringLiteral("xdotool"),
-            {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y()),
-             QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(times), QStringLiteral("--delay"),
+            {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("sleep"),
+             QStringLiteral("0.1"), QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(times), QStringLiteral("--delay"),
              QStringLiteral("80"), QStringLiteral("1")});
 }
 
@@ -54,7 +55,6 @@ void keys(const DesktopSession& session, const QStringList& arguments) {
 } // namespace
 
 TEST(ExplorerWindow, ListsTheFolderEntersAFolderOnDoubleClickAndRenamesOnReturn) {
-    GTEST_SKIP() << "Return after a click on a row does not start the rename in the merged window yet";
     DesktopSession session(QStringLiteral(KELVANE_EXECUTABLE));
     ASSERT_TRUE(session.isRunning());
     const QString downloads = session.home() + QStringLiteral("/Downloads");
