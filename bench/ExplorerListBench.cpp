@@ -1,5 +1,7 @@
 // Scrolling the explorer's list view over a folder of 100,000 files, one page per frame from the
-// top to the bottom, painted offscreen; and the resident memory with those rows loaded.
+// top to the bottom, painted offscreen; and the resident memory with those rows loaded. Opening
+// that folder, from the navigation call to the list's first painted frame, beside the model's
+// load alone.
 #include "core/explorer/model/FinderExplorerViewModel.h"
 #include "core/explorer/tree/FolderSizeWalk.h"
 #include "core/settings/AppSettings.h"
@@ -132,6 +134,45 @@ void BM_ScrollListByPages(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ScrollListByPages)->Unit(benchmark::kMillisecond)->Iterations(4200);
+
+// Each round comes from an empty folder, so every open reads and lays out all rows again.
+void openFolder(benchmark::State& state, bool withView) {
+    const QString folder = folderOf(kRows);
+    const QString empty = makeTempFolder(QStringLiteral("bench-empty"));
+    Explorer explorer;
+    std::unique_ptr<ExplorerListView> view;
+    if (withView) {
+        view = std::make_unique<ExplorerListView>(*explorer.model);
+        view->listModel()->setImageSource([](const TreeFileNode&) { return QImage(); });
+        view->resize(980, 640);
+        view->show();
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        explorer.model->navigateTo(empty, false);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        explorer.model->navigateTo(folder, false);
+        if (view) {
+            QCoreApplication::processEvents();
+            view->viewport()->repaint();
+        }
+    }
+    if (view && view->listModel()->rowCount() != kRows)
+        state.SkipWithError("not every file is a row");
+    FolderSizeWalk::queue().waitForDone();
+}
+
+void BM_OpenFolderModelOnly(benchmark::State& state) {
+    openFolder(state, false);
+}
+
+void BM_OpenFolderToFirstFrame(benchmark::State& state) {
+    openFolder(state, true);
+}
+
+BENCHMARK(BM_OpenFolderModelOnly)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_OpenFolderToFirstFrame)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 } // namespace
 

@@ -68,9 +68,10 @@ void ExplorerListModel::rebuild() {
     m_display = std::move(next);
     m_texts.clear();
     m_rowsOfNode.clear();
+    m_rowsOfNode.reserve(m_display.rows.size());
     for (int i = 0; i < m_display.rows.size(); ++i) {
         if (m_display.rows[i].node)
-            m_rowsOfNode[m_display.rows[i].node.get()].append(i);
+            m_rowsOfNode.insert(m_display.rows[i].node.get(), i);
     }
     endResetModel();
 }
@@ -98,8 +99,7 @@ void ExplorerListModel::nodeChanged(TreeFileNode* node) {
     const auto it = m_rowsOfNode.constFind(node);
     if (it == m_rowsOfNode.constEnd())
         return;
-    for (int row : *it)
-        emit dataChanged(index(row, 0), index(row, static_cast<int>(m_columns.size()) - 1));
+    emit dataChanged(index(*it, 0), index(*it, static_cast<int>(m_columns.size()) - 1));
 }
 
 TreeFileNodePtr ExplorerListModel::nodeAt(int row) const {
@@ -118,7 +118,7 @@ int ExplorerListModel::rowOf(const QString& path) const {
 
 int ExplorerListModel::rowOf(const TreeFileNode* node) const {
     const auto it = m_rowsOfNode.constFind(node);
-    return it == m_rowsOfNode.constEnd() || it->isEmpty() ? -1 : it->first();
+    return it == m_rowsOfNode.constEnd() ? -1 : *it;
 }
 
 QStringList ExplorerListModel::visiblePaths() const {

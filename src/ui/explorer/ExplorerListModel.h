@@ -104,7 +104,7 @@ private:
     ImageSource m_images;
     QStringList m_columns;
     ListDisplay m_display;
-    QHash<const TreeFileNode*, QList<int>> m_rowsOfNode;
+    QHash<const TreeFileNode*, int> m_rowsOfNode; // groups partition the nodes: one row each
     mutable RowFactsCache m_facts;
     // Cell texts by node and column: formatting dates is the costly part of drawing a row.
     mutable QHash<const TreeFileNode*, QHash<int, QStringList>> m_texts;
