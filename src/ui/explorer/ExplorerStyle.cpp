@@ -1,5 +1,7 @@
 #include "ui/explorer/ExplorerStyle.h"
 
+#include "platform/FileIcons.h"
+
 #include <QApplication>
 #include <QLabel>
 
@@ -41,10 +43,13 @@ QLabel* plainLabel(const QString& text, double size, QFont::Weight weight, bool 
 }
 
 QIcon themeIcon(std::initializer_list<const char*> names, const QIcon& fallback) {
+    completeIconTheme();
+    // Current themes ship many actions only as "-symbolic" glyphs; either form serves.
     for (const char* name : names) {
-        const QString themeName = QString::fromLatin1(name);
-        if (QIcon::hasThemeIcon(themeName))
-            return QIcon::fromTheme(themeName);
+        for (const QString& themeName : {QString::fromLatin1(name), QString::fromLatin1(name) + QStringLiteral("-symbolic")}) {
+            if (QIcon::hasThemeIcon(themeName))
+                return QIcon::fromTheme(themeName);
+        }
     }
     return fallback;
 }
