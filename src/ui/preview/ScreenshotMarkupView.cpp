@@ -50,8 +50,16 @@ void ScreenshotMarkupView::sync() {
     const ScreenshotPreviewState& state = m_preview.state();
     const bool text = state.copiedText.has_value();
     m_content->setCurrentWidget(text ? static_cast<QWidget*>(m_textCard) : m_canvas);
-    m_markupBar->setVisible(state.isMarkupMode());
-    m_previewBar->setVisible(!state.isMarkupMode() && !text);
+    // Hide before showing: for a moment both bars side by side would set a minimum width that
+    // grows the window past its frame.
+    QWidget* bars[] = {m_markupBar, m_previewBar};
+    const bool shown[] = {state.isMarkupMode(), !state.isMarkupMode() && !text};
+    for (int i = 0; i < 2; ++i)
+        if (!shown[i])
+            bars[i]->setVisible(false);
+    for (int i = 0; i < 2; ++i)
+        if (shown[i])
+            bars[i]->setVisible(true);
 }
 
 void ScreenshotMarkupView::paintEvent(QPaintEvent*) {

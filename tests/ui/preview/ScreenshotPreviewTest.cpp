@@ -80,6 +80,17 @@ TEST_F(ScreenshotPreviewTest, TextItemsStayInPreviewModeInAWideWindow) {
     EXPECT_EQ(rack->lastClipboardChangeCount(), pasteboard.changeCount());
 }
 
+TEST_F(ScreenshotPreviewTest, MarkupModeKeepsTheWindowItsFrameOnScreen) {
+    screen = QRectF(0, 0, 1280, 800);
+    const RackPhotoItem item = hangImage(800, 500);
+    preview->show(item, false);
+    const QRect shown = preview->window()->geometry();
+    EXPECT_EQ(shown, PreviewFrame::frameFor(screen, QSizeF(800, 500), false).toRect());
+    preview->enterMarkupMode();
+    QTest::qWait(400); // the widening animation, when there is one
+    EXPECT_EQ(preview->window()->geometry(), shown);
+}
+
 TEST_F(ScreenshotPreviewTest, DragsMakeMarksAndCrops) {
     const RackPhotoItem item = hangImage();
     preview->show(item, true);
