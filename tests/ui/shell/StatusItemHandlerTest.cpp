@@ -4,6 +4,7 @@
 #include "support/ShellRig.h"
 #include "ui/shell/CustomMenuPanel.h"
 
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -14,6 +15,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace kelvane;
 using namespace kelvane::test;
@@ -63,7 +66,16 @@ struct HandlerRig : ShellRig {
     int quits = 0;
 
     CustomMenuPanel& panel() { return *handler.panel(); }
-    void settle() { QTest::qWait(StatusItemHandler::kOpenMs + 80); }
+    // Under load the animation's last frame can come later than its duration.
+    void settle() {
+        QTest::qWait(StatusItemHandler::kOpenMs + 80);
+        QTest::qWaitFor([this] {
+            const auto animations = handler.findChildren<QAbstractAnimation*>();
+            return std::none_of(animations.begin(), animations.end(), [](const QAbstractAnimation* a) {
+                return a->state() == QAbstractAnimation::Running;
+            });
+        });
+    }
 };
 
 } // namespace
