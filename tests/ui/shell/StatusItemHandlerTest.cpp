@@ -69,12 +69,12 @@ struct HandlerRig : ShellRig {
     // Under load the animation's last frame can come later than its duration.
     void settle() {
         QTest::qWait(StatusItemHandler::kOpenMs + 80);
-        QTest::qWaitFor([this] {
+        EXPECT_TRUE(QTest::qWaitFor([this] {
             const auto animations = handler.findChildren<QAbstractAnimation*>();
             return std::none_of(animations.begin(), animations.end(), [](const QAbstractAnimation* a) {
                 return a->state() == QAbstractAnimation::Running;
             });
-        });
+        }));
     }
 };
 
