@@ -141,7 +141,7 @@ QImage read(const QString& path) {
     return bytes ? decode(*bytes) : QImage();
 }
 
-QString write(const QImage& image, const QByteArray& format, QIODevice& device) {
+QString write(const QImage& image, const QByteArray& format, QIODevice& device, int jpegQuality) {
     if (image.isNull())
         return QStringLiteral("No image");
     if (format == "heic")
@@ -154,7 +154,7 @@ QString write(const QImage& image, const QByteArray& format, QIODevice& device) 
     }
     QImageWriter writer(&device, format);
     if (format == "jpeg" || format == "jpg") {
-        writer.setQuality(kLossyQuality);
+        writer.setQuality(jpegQuality);
         // JPEG has no alpha: transparent pixels become white, not black.
         if (image.hasAlphaChannel()) {
             QImage flat(image.size(), QImage::Format_RGB32);

@@ -25,9 +25,9 @@ QImage decode(const QByteArray& bytes);
 // maxSide pixels, and an embedded thumbnail that is large enough is decoded instead of the picture.
 QImage decodeHeif(const QByteArray& bytes, int maxSide = 0);
 
-// Encodes `image` with Qt's image writers ("png", "jpeg" at kLossyQuality, "webp", "tiff", "bmp",
+// Encodes `image` with Qt's image writers ("png", "jpeg" at `jpegQuality`, "webp", "tiff", "bmp",
 // "ico"), as "heic" with libheif or as "gif" with giflib. An error text, empty on success.
-QString write(const QImage& image, const QByteArray& format, QIODevice& device);
+QString write(const QImage& image, const QByteArray& format, QIODevice& device, int jpegQuality = kLossyQuality);
 
 } // namespace ImageFileCodec
 } // namespace kelvane

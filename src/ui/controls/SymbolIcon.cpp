@@ -44,6 +44,10 @@ QString themeIconName(const QString& symbol) {
         {QStringLiteral("doc.on.doc.fill"), QStringLiteral("edit-copy-symbolic")},
         {QStringLiteral("arrow.triangle.merge"), QStringLiteral("edit-copy-symbolic")},
         {QStringLiteral("questionmark.folder"), QStringLiteral("folder-symbolic")},
+        {QStringLiteral("trash"), QStringLiteral("user-trash-symbolic")},
+        {QStringLiteral("pencil.and.outline"), QStringLiteral("document-edit-symbolic")},
+        {QStringLiteral("square.and.arrow.up"), QStringLiteral("mail-send-symbolic")},
+        {QStringLiteral("tag"), QStringLiteral("bookmark-new-symbolic")},
     };
     return table.value(symbol, QStringLiteral("text-x-generic-symbolic"));
 }

@@ -98,9 +98,13 @@ AppViewModel::Services AppViewModel::systemServices() {
     services.explorerKeys = [](QKeyEvent* event) {
         FinderExplorerViewModel::shared().handleKeyDown(KeyPress::fromQt(event->key(), event->modifiers()));
     };
-    services.explorerContent = [] {
-        return new FileExplorerView(FinderExplorerViewModel::shared(), AppSettings::shared(),
-                                    StandardFolders::system());
+    services.explorerContent = [](AppViewModel& viewModel) {
+        auto* view = new FileExplorerView(FinderExplorerViewModel::shared(), AppSettings::shared(),
+                                          StandardFolders::system());
+        view->commands().services().openPDFEditor = [&viewModel](const QStringList& paths) {
+            viewModel.openPDFEditor(paths);
+        };
+        return view;
     };
     services.menuBar = [](QWidget* window, AppViewModel& viewModel, bool pdfEditor) -> QWidget* {
         MainMenuActionHandler& handler = MainMenuActionHandler::shared();
@@ -330,7 +334,7 @@ void AppViewModel::openExplorer() {
         window->setExplorerKeyHandler(m_services.explorerKeys);
         window->setPreviewEscape(m_services.previewEscape);
         if (m_services.explorerContent)
-            window->setContent(m_services.explorerContent());
+            window->setContent(m_services.explorerContent(*this));
         if (m_services.menuBar)
             window->layout()->setMenuBar(m_services.menuBar(window, *this, false));
         window->setMinimumSize(window->minimumSizeHint());

@@ -67,7 +67,7 @@ public:
         // The rack whose latest item the popover copies; none in tests that leave it out.
         PhotoRackManager* rack = nullptr;
         // The explorer window's content, made when the window is first opened; none leaves it empty.
-        std::function<QWidget*()> explorerContent = nullptr;
+        std::function<QWidget*(AppViewModel& viewModel)> explorerContent = nullptr;
         // The menu bar of the explorer window, or the reduced one of the PDF editor; none leaves
         // the windows without one.
         std::function<QWidget*(QWidget* window, AppViewModel& viewModel, bool pdfEditor)> menuBar = nullptr;

@@ -2,10 +2,13 @@
 #include "core/explorer/ExplorerFixture.h"
 #include "core/explorer/commands/ItemCompressor.h"
 #include "core/explorer/commands/MainMenuActionHandler.h"
+#include "core/explorer/images/ImageResizer.h"
+#include "support/MediaFixtures.h"
 #include "support/FakePasteboard.h"
 #include "support/FakeWorkspace.h"
 #include "support/PdfFixtures.h"
 
+#include <QImageReader>
 #include <QProcess>
 
 #include <archive.h>
@@ -125,4 +128,45 @@ TEST_F(MenuCommands, TerminalOpensInTheFolderAndShareNeedsRegularFiles) {
     EXPECT_TRUE(MainMenuActionHandler::canShare({f}));
     EXPECT_FALSE(MainMenuActionHandler::canShare({f, root + "/t"}));
     EXPECT_FALSE(MainMenuActionHandler::canShare({}));
+}
+
+TEST_F(MenuCommands, ResizeAndConvertWriteNewFilesBesideTheSource) {
+    struct Case {
+        const char* what;
+        QString source;
+        QSize size;
+        std::optional<double> scale;
+        std::optional<double> maxDimension;
+        QString format;
+        QString output;
+        QSize outputSize;
+    };
+    const QString folder = dir("resize");
+    ASSERT_TRUE(writeHeic(folder + "/photo.heic", {64, 48}));
+    ASSERT_TRUE(writeImage(folder + "/photo.jpg", {10, 10}));
+    const QByteArray kept = readFile(folder + "/photo.jpg");
+    const QList<Case> cases{
+        {"fit 1080p shrinks the longer side to 1920", "big.png", {4000, 3000}, {}, 1920, {}, "big_resized.png", {1920, 1440}},
+        {"fit never enlarges", "mid.jpg", {1600, 1200}, {}, 1920, {}, "mid_resized.jpg", {1600, 1200}},
+        {"halves round away from zero", "tiny.png", {3, 1}, 0.5, {}, {}, "tiny_resized.png", {2, 1}},
+        {"scale wins over fit", "both.png", {100, 80}, 0.5, 10, {}, "both_resized.png", {50, 40}},
+        {"heic converted to jpg beside an existing photo.jpg", "photo.heic", {}, {}, {}, "jpg", "photo_1.jpg", {64, 48}},
+        {"a jpg converted to jpg is a new file", "photo.jpg", {}, {}, {}, "jpg", "photo_2.jpg", {10, 10}},
+        {"a second scale takes the next free name", "tiny.png", {}, 0.5, {}, {}, "tiny_resized_1.png", {2, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString source = folder + "/" + c.source;
+        if (!c.size.isEmpty()) {
+            ASSERT_TRUE(writeImage(source, c.size));
+        }
+        const QStringList written =
+            ImageResizer::batchResizeImages(FileOps::system(), {source}, c.scale, c.maxDimension, c.format);
+        ASSERT_EQ(written, QStringList{folder + "/" + c.output});
+        EXPECT_EQ(QImageReader(written.first()).size(), c.outputSize);
+        EXPECT_EQ(QImageReader(written.first()).format(), c.output.endsWith(".png") ? "png" : "jpeg");
+    }
+    EXPECT_EQ(readFile(folder + "/photo.jpg"), kept);
+    // What is no picture is skipped.
+    EXPECT_TRUE(ImageResizer::batchResizeImages(FileOps::system(), {file("resize/notes.txt")}, 0.5, {}).isEmpty());
 }

@@ -2,7 +2,9 @@
 
 #include "core/common/PathNames.h"
 #include "core/explorer/commands/ItemCompressor.h"
+#include "core/explorer/images/ImageResizer.h"
 #include "core/explorer/model/FinderExplorerViewModel.h"
+#include "core/explorer/thumbnails/QuickLookPreviewService.h"
 #include "platform/FileOps.h"
 #include "platform/Pasteboard.h"
 #include "platform/StandardFolders.h"
@@ -233,6 +235,63 @@ void MainMenuActionHandler::openPowerRename() {
 void MainMenuActionHandler::openPowerRename(const QStringList& targets) {
     m_model.setPowerRenameTargetURLs(targets);
     m_model.setShowPowerRenameModal(true);
+}
+
+QStringList MainMenuActionHandler::rowTargets(const QString& url) const {
+    return m_model.selectedNodeURLs().contains(url) ? orderedSelection() : QStringList{url};
+}
+
+void MainMenuActionHandler::openItem(const QString& url) {
+    if (QFileInfo(url).isDir())
+        m_model.navigateTo(url, true);
+    else
+        openInDefaultApplication(url);
+}
+
+void MainMenuActionHandler::openInDefaultApplication(const QString& url) {
+    m_services.workspace.openUrl(QUrl::fromLocalFile(url));
+}
+
+void MainMenuActionHandler::trashItem(const QString& url) {
+    m_services.fileOps.moveToTrash(url);
+    m_model.loadRootNodes(true);
+}
+
+void MainMenuActionHandler::duplicateItem(const QString& url, const QString& displayName) {
+    m_services.fileOps.copyNoReplace(url, parentPath(url) + QStringLiteral("/copy of ") + displayName);
+    m_model.loadRootNodes(true);
+}
+
+void MainMenuActionHandler::copyItem(const QString& url) {
+    PasteboardContents contents;
+    contents.fileUrls.append(QUrl::fromLocalFile(url));
+    m_services.pasteboard.write(contents);
+}
+
+void MainMenuActionHandler::quickLook(const QString& url) {
+    if (QuickLookPreviewService* preview = m_model.previewService())
+        preview->togglePreview(url);
+}
+
+void MainMenuActionHandler::inspectItem(const QString& url, bool selectIt) {
+    m_model.setFocusedURL(url);
+    if (selectIt && !m_model.selectedNodeURLs().contains(url))
+        m_model.setSelectedNodeURLs({url});
+    m_model.setShowEXIFInspector(true);
+}
+
+void MainMenuActionHandler::editPDFPages(const QString& url) {
+    QStringList pdfs = pdfsAmong(rowTargets(url));
+    if (pdfs.isEmpty())
+        pdfs = {url};
+    if (m_services.openPDFEditor)
+        m_services.openPDFEditor(pdfs);
+}
+
+void MainMenuActionHandler::resizeImages(const QStringList& urls, std::optional<double> scale,
+                                         std::optional<double> maxDimension, const QString& outputFormat) {
+    ImageResizer::batchResizeImages(m_services.fileOps, urls, scale, maxDimension, outputFormat);
+    m_model.loadRootNodes(true);
 }
 
 void MainMenuActionHandler::goEnclosing() {

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace kelvane {
 
@@ -73,6 +74,26 @@ public:
     void openPDFEditor();
     void openPowerRename();
     void openPowerRename(const QStringList& targets);
+
+    // The row menu. Unless said otherwise each acts on the row's own item only.
+    // The selection in display order when it holds `url`, else `url` alone.
+    QStringList rowTargets(const QString& url) const;
+    // A folder is shown in the explorer, anything else opened in its default application.
+    void openItem(const QString& url);
+    // Any item, folders included, in its default application.
+    void openInDefaultApplication(const QString& url);
+    void trashItem(const QString& url);
+    // "copy of <display name>" beside the item; an item already of that name is left alone.
+    void duplicateItem(const QString& url, const QString& displayName);
+    // Puts the item alone on the pasteboard.
+    void copyItem(const QString& url);
+    void quickLook(const QString& url);
+    // Focuses the item and shows the inspector; `selectIt` makes it the selection unless it is in it.
+    void inspectItem(const QString& url, bool selectIt);
+    // The PDFs among the row's targets (taken now), else the item itself, in the PDF editor.
+    void editPDFPages(const QString& url);
+    void resizeImages(const QStringList& urls, std::optional<double> scale, std::optional<double> maxDimension,
+                      const QString& outputFormat = {});
 
     // Go menu.
     void goEnclosing();

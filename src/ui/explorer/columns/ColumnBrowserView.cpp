@@ -6,6 +6,7 @@
 #include "ui/explorer/columns/FolderColumnModel.h"
 #include "ui/explorer/columns/FolderColumnView.h"
 #include "ui/explorer/preview/FilePreviewView.h"
+#include "ui/explorer/rowmenu/RowMenuRequests.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -124,6 +125,8 @@ FolderColumnView* ColumnBrowserView::makeColumn(FolderColumnModel* model, bool i
     auto* column = new FolderColumnView(model, m_settings, isCurrent);
     connect(column, &FolderColumnView::rowChosen, this, &ColumnBrowserView::choose);
     connect(column, &FolderColumnView::rowOpened, this, &ColumnBrowserView::open);
+    connect(RowMenuRequests::watch(column->list(), FolderColumnModel::PathRole), &RowMenuRequests::requested, this,
+            &ColumnBrowserView::rowMenuRequested);
     return column;
 }
 

@@ -41,6 +41,10 @@ public:
     // Brings the columns up to date now if something changed (tests, first show).
     void refreshNow();
 
+signals:
+    // A right-click on an item of one of the columns.
+    void rowMenuRequested(const QString& path, const QPoint& globalPos);
+
 protected:
     void showEvent(QShowEvent* event) override;
 

@@ -14,6 +14,8 @@
 #include "ui/explorer/ExplorerListModel.h"
 #include "ui/batchtools/PowerRenameDialog.h"
 #include "ui/explorer/columns/ColumnBrowserView.h"
+#include "ui/explorer/columns/FolderColumnModel.h"
+#include "ui/explorer/columns/FolderColumnView.h"
 #include "ui/explorer/content/ExplorerContentView.h"
 #include "ui/explorer/gallery/GalleryView.h"
 #include "ui/explorer/icons/ExplorerIconGrid.h"
@@ -22,18 +24,22 @@
 #include "ui/explorer/frame/ExplorerKeyboardHandlerView.h"
 #include "ui/explorer/frame/LiveDebugHUDView.h"
 #include "ui/explorer/frame/TitleHoverState.h"
-#include "ui/explorer/icons/ExplorerIconGrid.h"
-#include "ui/explorer/list/ExplorerListView.h"
 #include "ui/explorer/preview/PreviewImageLoader.h"
 #include "ui/explorer/rename/InlineRenameTextField.h"
+#include "ui/explorer/rowmenu/RowContextMenu.h"
+#include "ui/explorer/rowmenu/RowMenuRequests.h"
 #include "ui/explorer/sidebar/ExplorerSidebar.h"
 #include "ui/explorer/statusbar/ExplorerStatusBar.h"
 #include "ui/explorer/statusbar/StatusBarTexts.h"
 #include "ui/explorer/toolbar/ExplorerToolbar.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QShortcut>
 #include <QSplitter>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace kelvane {
 
@@ -113,6 +119,11 @@ FileExplorerView::FileExplorerView(FinderExplorerViewModel& model, AppSettings& 
     inspector->setContext(Qt::WindowShortcut);
     connect(inspector, &QShortcut::activated, this, [this] { m_settings.setShowDebugHUD(true); });
 
+    // The keyboard's way to an item's menu, besides the Menu key.
+    auto* rowMenuKey = new QShortcut(QKeySequence(QStringLiteral("Shift+F10")), this);
+    rowMenuKey->setContext(Qt::WindowShortcut);
+    connect(rowMenuKey, &QShortcut::activated, this, &FileExplorerView::showFocusedRowMenu);
+
     installViews();
     showPowerRename(m_model.showPowerRenameModal());
     showBatchDate();
@@ -129,8 +140,9 @@ FileExplorerView::~FileExplorerView() {
 // Each view mode's view and the dialogs of the batch tools.
 void FileExplorerView::installViews() {
     auto thumbnail = [](const QString& path) { return FastFileThumbnailCache::shared().image(path); };
-    m_content->setModeView(QStringLiteral("Columns"),
-                           new ColumnBrowserView(m_model, m_settings, PreviewImageLoader::shared(), thumbnail));
+    auto* columns = new ColumnBrowserView(m_model, m_settings, PreviewImageLoader::shared(), thumbnail);
+    m_content->setModeView(QStringLiteral("Columns"), columns);
+    connect(columns, &ColumnBrowserView::rowMenuRequested, this, &FileExplorerView::showRowMenu);
 
     const ExplorerRowDelegate::RenameEditorFactory renameField = [](const TreeFileNodePtr& node, double fontSize,
                                                                      QWidget* parent) -> QWidget* {
@@ -143,10 +155,13 @@ void FileExplorerView::installViews() {
     icons->setRenameEditorFactory(renameField);
     m_content->setModeView(QStringLiteral("Icons"), icons);
     // The gallery's strip shows the same rows as the icon grid, from the same adapter.
-    m_content->setModeView(QStringLiteral("Gallery"),
-                           new GalleryView(m_model, icons->listModel(), ExplorerListModel::PathRole,
-                                           ExplorerListModel::IsDirectoryRole, PreviewImageLoader::shared(),
-                                           thumbnail));
+    auto* gallery = new GalleryView(m_model, icons->listModel(), ExplorerListModel::PathRole,
+                                    ExplorerListModel::IsDirectoryRole, PreviewImageLoader::shared(), thumbnail);
+    m_content->setModeView(QStringLiteral("Gallery"), gallery);
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(list), static_cast<QAbstractItemView*>(icons),
+                                    static_cast<QAbstractItemView*>(gallery->strip())})
+        connect(RowMenuRequests::watch(view, ExplorerListModel::PathRole), &RowMenuRequests::requested, this,
+                &FileExplorerView::showRowMenu);
 
     setToolbar(new ExplorerToolbar(m_model, m_settings, *m_commands, *m_titleHover,
                                    [this](bool hovering) { setTitleHovering(hovering); }));
@@ -273,6 +288,67 @@ void FileExplorerView::placeOverlays() {
         if (overlay)
             overlay->setGeometry(rect());
     }
+}
+
+QMenu* FileExplorerView::rowMenu() const {
+    return m_rowMenu;
+}
+
+void FileExplorerView::showRowMenu(const QString& path, const QPoint& globalPos) {
+    TreeFileNodePtr node;
+    for (const TreeFileNodePtr& row : m_model.visibleNodesList()) {
+        if (row->url() == path)
+            node = row;
+    }
+    // Items of the column browser's other columns are not rows of the model.
+    if (!node)
+        node = TreeFileNode::create(m_model, path, 0);
+    if (m_rowMenu)
+        m_rowMenu->close();
+    m_rowMenu = RowContextMenu::build(node, *m_commands, this);
+    // Deleted on the next turn of the event loop, after the chosen entry has run.
+    connect(m_rowMenu, &QMenu::aboutToHide, m_rowMenu, &QObject::deleteLater);
+    m_rowMenu->popup(globalPos);
+}
+
+namespace {
+// Where the focused item's row is drawn in the shown view, if it is.
+std::optional<QPoint> rowPosition(QWidget* modeView, const QString& path) {
+    QAbstractItemView* items = qobject_cast<QAbstractItemView*>(modeView);
+    int role = ExplorerListModel::PathRole;
+    if (auto* gallery = qobject_cast<GalleryView*>(modeView))
+        items = gallery->strip();
+    if (auto* columns = qobject_cast<ColumnBrowserView*>(modeView)) {
+        items = columns->currentColumn() ? columns->currentColumn()->list() : nullptr;
+        role = FolderColumnModel::PathRole;
+    }
+    if (!items || !items->model() || path.isEmpty())
+        return std::nullopt;
+    const QModelIndexList found =
+        items->model()->match(items->model()->index(0, 0), role, path, 1, Qt::MatchExactly);
+    if (found.isEmpty())
+        return std::nullopt;
+    const QRect rect = items->visualRect(found.first());
+    if (!items->viewport()->rect().intersects(rect))
+        return std::nullopt;
+    return items->viewport()->mapToGlobal(QPoint(rect.left() + 24, rect.center().y()));
+}
+} // namespace
+
+void FileExplorerView::showFocusedRowMenu() {
+    const QString focused = m_model.focusedURL();
+    if (focused.isEmpty())
+        return;
+    const std::optional<QPoint> at = rowPosition(m_content->currentModeView(), focused);
+    showRowMenu(focused, at.value_or(m_content->mapToGlobal(m_content->rect().center())));
+}
+
+void FileExplorerView::contextMenuEvent(QContextMenuEvent* event) {
+    // Right-clicks on items are taken by the views; the Menu key lands here from the key interceptor.
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        showFocusedRowMenu();
+    else
+        event->ignore();
 }
 
 void FileExplorerView::resizeEvent(QResizeEvent* event) {

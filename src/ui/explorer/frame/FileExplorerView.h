@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class QMenu;
 class QSplitter;
 class QVBoxLayout;
 
@@ -76,8 +77,15 @@ public:
     // The toolbar's folder title reports the pointer entering and leaving it.
     void setTitleHovering(bool hovering);
 
+    // Opens the context menu of the item at `path` at `globalPos`; the menu while it is open.
+    void showRowMenu(const QString& path, const QPoint& globalPos);
+    // The same for the focused item, beside its row (the keyboard's way to the menu).
+    void showFocusedRowMenu();
+    QMenu* rowMenu() const;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void installViews();
@@ -105,6 +113,7 @@ private:
     QPointer<ExplorerDialogOverlay> m_batchDate;
     BatchDateModalKind m_batchDateKind;
     QPointer<LiveDebugHUDView> m_card;
+    QPointer<QMenu> m_rowMenu;
 };
 
 } // namespace kelvane

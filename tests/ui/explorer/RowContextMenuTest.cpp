@@ -1,0 +1,202 @@
+// The row context menu: its entries for each kind of item, what each entry acts on, that its
+// outputs never replace a file, and that every view opens it by mouse and keyboard.
+#include "ExplorerViewFixture.h"
+
+#include "core/explorer/commands/MainMenuActionHandler.h"
+#include "support/FakePasteboard.h"
+#include "support/FakeWorkspace.h"
+#include "support/MediaFixtures.h"
+#include "ui/explorer/ExplorerListModel.h"
+#include "ui/explorer/columns/ColumnBrowserView.h"
+#include "ui/explorer/columns/FolderColumnModel.h"
+#include "ui/explorer/columns/FolderColumnView.h"
+#include "ui/explorer/content/ExplorerContentView.h"
+#include "ui/explorer/frame/ExplorerKeyboardHandlerView.h"
+#include "ui/explorer/gallery/GalleryView.h"
+#include "ui/explorer/rowmenu/RowContextMenu.h"
+
+#include <QContextMenuEvent>
+#include <QImageReader>
+#include <QListView>
+#include <QMenu>
+
+using namespace kelvane;
+using namespace kelvane::test;
+
+class RowMenu : public ExplorerViewFixture {
+protected:
+    FakePasteboard pasteboard;
+    FakeWorkspace workspace;
+    QList<QStringList> editorOpened;
+    MainMenuActionHandler handler{*model,
+                                  {FileOps::system(), pasteboard, workspace, folders, nullptr, nullptr,
+                                   [this](const QStringList& paths) { editorOpened.append(paths); }}};
+    QWidget owner;
+
+    TreeFileNodePtr node(const QString& path) {
+        for (const TreeFileNodePtr& row : model->visibleNodesList()) {
+            if (row->url() == path)
+                return row;
+        }
+        ADD_FAILURE() << "no row for " << path.toStdString();
+        return TreeFileNode::create(*model, path, 0);
+    }
+    std::unique_ptr<QMenu> menuFor(const QString& path) {
+        return std::unique_ptr<QMenu>(RowContextMenu::build(node(path), handler, &owner));
+    }
+    static QAction* entry(QMenu& menu, const char* id) {
+        return menu.findChild<QAction*>(QStringLiteral("row.") + QLatin1String(id));
+    }
+    static void choose(QMenu& menu, const char* id) {
+        QAction* action = entry(menu, id);
+        ASSERT_TRUE(action) << id;
+        ASSERT_TRUE(action->isEnabled()) << id;
+        action->trigger();
+    }
+};
+
+TEST_F(RowMenu, EntriesFollowTheKindOfItem) {
+    struct Case {
+        QString name;
+        bool pdf;
+        bool restore;
+        bool resize;
+    };
+    const QList<Case> cases{
+        {"doc.pdf", true, false, false},  {"REPORT.PDF", true, false, false}, {"Photos", false, true, false},
+        {"scan.tiff", false, false, true}, {"anim.gif", false, true, false},   {"clip.mov", false, true, false},
+    };
+    for (const Case& c : cases)
+        c.name == "Photos" ? dir(c.name) : file(c.name);
+    model->loadRootNodes(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        auto menu = menuFor(root + "/" + c.name);
+        // 22 entries with the separators, the top "Edit PDF Pages…" only for a PDF.
+        EXPECT_EQ(menu->actions().size(), c.pdf ? 22 : 21);
+        EXPECT_EQ(entry(*menu, "editPDF") != nullptr, c.pdf);
+        EXPECT_EQ(entry(*menu, "quickEditPDF") != nullptr, c.pdf);
+        EXPECT_EQ(entry(*menu, "split") != nullptr, c.pdf);
+        EXPECT_EQ(entry(*menu, "restoreClean") != nullptr, c.restore);
+        EXPECT_EQ(entry(*menu, "restoreKeep") != nullptr, c.restore);
+        EXPECT_EQ(menu->findChild<QMenu*>("row.resizeMenu") != nullptr, c.resize);
+        EXPECT_EQ(entry(*menu, "compress")->text(), QStringLiteral("Compress \"%1\"").arg(node(root + "/" + c.name)->name()));
+        // Sharing is by mail: regular files only.
+        EXPECT_EQ(entry(*menu, "share")->isEnabled(), c.name != "Photos");
+        EXPECT_FALSE(entry(*menu, "makeAlias")->isEnabled());
+        for (QAction* tag : menu->findChild<QMenu*>("row.tagsMenu")->actions())
+            EXPECT_FALSE(tag->isEnabled());
+    }
+}
+
+TEST_F(RowMenu, TargetsAreTheClickedRowUnlessItIsSelectedThenTheSelectionInListOrder) {
+    for (const char* name : {"a.pdf", "b.pdf", "c.jpg", "d.pdf"})
+        file(name);
+    model->loadRootNodes(false);
+    model->toggleSort(FileListSortColumn::name); // a, b, c, d
+    const QSet<QString> selection{root + "/c.jpg", root + "/b.pdf", root + "/a.pdf"};
+    model->setSelectedNodeURLs(selection);
+
+    auto outside = menuFor(root + "/d.pdf");
+    choose(*outside, "powerRename");
+    EXPECT_EQ(model->powerRenameTargetURLs(), QStringList{root + "/d.pdf"});
+    choose(*outside, "editPDF");
+    EXPECT_EQ(editorOpened.takeLast(), QStringList{root + "/d.pdf"});
+    EXPECT_EQ(model->selectedNodeURLs(), selection);
+
+    auto inside = menuFor(root + "/b.pdf");
+    choose(*inside, "powerRename");
+    EXPECT_EQ(model->powerRenameTargetURLs(), (QStringList{root + "/a.pdf", root + "/b.pdf", root + "/c.jpg"}));
+    choose(*inside, "quickEditPDF");
+    EXPECT_EQ(editorOpened.takeLast(), (QStringList{root + "/a.pdf", root + "/b.pdf"}));
+    // File commands take the clicked row alone, whatever is selected.
+    choose(*inside, "copy");
+    EXPECT_EQ(pasteboard.fileUrls(), QList<QUrl>{QUrl::fromLocalFile(root + "/b.pdf")});
+    choose(*inside, "terminal");
+    EXPECT_EQ(workspace.terminals, QStringList{root});
+    choose(*inside, "reveal");
+    EXPECT_EQ(workspace.revealed, QList<QStringList>{{root + "/b.pdf"}});
+    choose(*inside, "getInfo");
+    EXPECT_EQ(model->focusedURL(), root + "/b.pdf");
+    EXPECT_EQ(model->selectedNodeURLs(), selection);
+    EXPECT_TRUE(model->showEXIFInspector());
+}
+
+TEST_F(RowMenu, OutputsNeverReplaceAFile) {
+    const QString photo = root + "/photo.jpg";
+    ASSERT_TRUE(writeImage(photo, {40, 30}));
+    const QByteArray original = readFile(photo);
+    file("notes.txt", "notes");
+    model->loadRootNodes(false);
+
+    choose(*menuFor(photo), "toJpg");
+    choose(*menuFor(photo), "scale50");
+    choose(*menuFor(photo), "scale50");
+    EXPECT_EQ(QImageReader(root + "/photo_1.jpg").size(), QSize(40, 30));
+    EXPECT_EQ(QImageReader(root + "/photo_resized.jpg").size(), QSize(20, 15));
+    EXPECT_EQ(QImageReader(root + "/photo_resized_1.jpg").size(), QSize(20, 15));
+    EXPECT_EQ(readFile(photo), original);
+
+    choose(*menuFor(root + "/notes.txt"), "duplicate");
+    EXPECT_EQ(readFile(root + "/copy of notes.txt"), "notes");
+    writeFile(root + "/notes.txt", "changed");
+    choose(*menuFor(root + "/notes.txt"), "duplicate"); // the name is taken: nothing happens
+    EXPECT_EQ(readFile(root + "/copy of notes.txt"), "notes");
+
+    choose(*menuFor(root + "/notes.txt"), "compress");
+    choose(*menuFor(root + "/notes.txt"), "compress");
+    EXPECT_TRUE(QFileInfo::exists(root + "/notes.zip"));
+    EXPECT_TRUE(QFileInfo::exists(root + "/notes_1.zip"));
+}
+
+TEST_F(RowMenu, EveryViewOpensItByRightClickAndTheKeyboardWithoutChangingTheSelection) {
+    file("one.txt");
+    file("two.txt");
+    model->loadRootNodes(false);
+    model->toggleSort(FileListSortColumn::name);
+    auto view = makeView();
+    showActive(view.get());
+    model->setSelectedNodeURLs({root + "/one.txt"});
+    model->setFocusedURL(root + "/one.txt");
+
+    for (const char* mode : {"List", "Icons", "Columns", "Gallery"}) {
+        SCOPED_TRACE(mode);
+        model->setViewMode(QString::fromLatin1(mode));
+        QApplication::processEvents();
+        QWidget* shown = view->content()->currentModeView();
+        QAbstractItemView* items = qobject_cast<QAbstractItemView*>(shown);
+        int role = ExplorerListModel::PathRole;
+        if (auto* gallery = qobject_cast<GalleryView*>(shown))
+            items = gallery->strip();
+        if (auto* columns = qobject_cast<ColumnBrowserView*>(shown)) {
+            columns->refreshNow();
+            items = columns->currentColumn()->list();
+            role = FolderColumnModel::PathRole;
+        }
+        ASSERT_TRUE(items);
+        const QModelIndexList two =
+            items->model()->match(items->model()->index(0, 0), role, root + "/two.txt", 1, Qt::MatchExactly);
+        ASSERT_EQ(two.size(), 1);
+        const QPoint at = items->visualRect(two.first()).center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, items->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(items->viewport(), &click);
+        ASSERT_TRUE(view->rowMenu());
+        EXPECT_TRUE(view->rowMenu()->isVisible());
+        EXPECT_EQ(view->rowMenu()->accessibleName(), node(root + "/two.txt")->name());
+        EXPECT_EQ(model->selectedNodeURLs(), QSet<QString>{root + "/one.txt"});
+        view->rowMenu()->close();
+        QApplication::processEvents();
+    }
+
+    model->setViewMode(QStringLiteral("List"));
+    showActive(view.get());
+    view->keyInterceptor()->setFocus();
+    QTest::keyClick(view->keyInterceptor(), Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_TRUE(view->rowMenu());
+    EXPECT_EQ(view->rowMenu()->accessibleName(), node(root + "/one.txt")->name());
+    view->rowMenu()->close();
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+    QApplication::sendEvent(view->keyInterceptor(), &key);
+    ASSERT_TRUE(view->rowMenu());
+    view->rowMenu()->close();
+}
