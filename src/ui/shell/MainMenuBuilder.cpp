@@ -35,7 +35,6 @@ QList<Entry> explorerEntries(MainMenuActionHandler& h, QWidget* window) {
                   win = QStringLiteral("Window"), help = QStringLiteral("Help");
     auto open = [](const std::function<void()>& fn) { return fn; };
     const auto seq = [](const char* keys) { return QKeySequence(QString::fromLatin1(keys)); };
-    const bool powerRenameReady = false; // the dialog arrives with the batch tools
     return {
         {app, QStringLiteral("Settings..."), seq("Ctrl+,"), open(h.services().openPreferences)},
         separator(app),
@@ -113,8 +112,7 @@ QList<Entry> explorerEntries(MainMenuActionHandler& h, QWidget* window) {
         {go, QStringLiteral("Applications"), seq("Ctrl+Shift+A"), [&h] { h.goTo(h.applicationsFolder()); }},
         {go, QStringLiteral("Movies"), {}, [&h, &folders] { h.goTo(folders.movies()); }},
 
-        {tools, QStringLiteral("Power Rename..."), seq("Ctrl+Shift+R"),
-         powerRenameReady ? std::function<void()>([&h] { h.openPowerRename(); }) : nullptr},
+        {tools, QStringLiteral("Power Rename..."), seq("Ctrl+Shift+R"), [&h] { h.openPowerRename(); }},
         {tools, QStringLiteral("Restore Google Photos EXIF & Dates"), seq("Ctrl+Shift+G"),
          [&h] { h.restoreGooglePhotos(); }},
         {tools, QStringLiteral("Merge Selected PDFs"), seq("Ctrl+Shift+M"), [&h] { h.mergePDFs(); }},

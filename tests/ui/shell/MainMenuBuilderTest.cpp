@@ -77,3 +77,15 @@ TEST_F(MainMenu, AFocusedTextFieldKeepsTheEditingKeys) {
     QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(model->selectedNodeURLs().size(), model->visibleNodesList().size());
 }
+
+TEST_F(MainMenu, EveryToolsEntryHasItsAction) {
+    QWidget window;
+    int tools = 0;
+    for (const auto& entry : MainMenuBuilder::explorerEntries(handler, &window)) {
+        if (entry.menu != "Tools" || entry.title.isEmpty())
+            continue;
+        ++tools;
+        EXPECT_TRUE(entry.action) << entry.title.toStdString();
+    }
+    EXPECT_EQ(tools, 5);
+}
