@@ -5,6 +5,7 @@
 #include "core/explorer/model/FinderExplorerViewModel.h"
 #include "core/explorer/tree/FileListSortColumn.h"
 #include "platform/StandardFolders.h"
+#include "ui/controls/MenuText.h"
 
 #include <QApplication>
 #include <QAbstractSpinBox>
@@ -195,7 +196,7 @@ QMenuBar* build(const QList<Entry>& entries, QWidget* window) {
             target->addSeparator();
             continue;
         }
-        QAction* action = target->addAction(entry.title);
+        QAction* action = target->addAction(menuText(entry.title));
         action->setObjectName(QStringLiteral("menu.") + entry.menu + QLatin1Char('.') + entry.title);
         action->setShortcut(entry.shortcut);
         // A menu's shortcut is the window's; text fields still win their editing keys.

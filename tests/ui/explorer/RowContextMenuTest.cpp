@@ -15,6 +15,7 @@
 #include "ui/explorer/gallery/GalleryView.h"
 #include "ui/explorer/rowmenu/RowContextMenu.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QImageReader>
 #include <QListView>
@@ -86,6 +87,14 @@ TEST_F(RowMenu, EntriesFollowTheKindOfItem) {
         EXPECT_FALSE(entry(*menu, "makeAlias")->isEnabled());
         for (QAction* tag : menu->findChild<QMenu*>("row.tagsMenu")->actions())
             EXPECT_FALSE(tag->isEnabled());
+        // Captions are shown as written: "&" marks no shortcut key.
+        QAccessibleInterface* quick =
+            QAccessible::queryAccessibleInterface(menu->findChild<QMenu*>("row.quickActionsMenu"));
+        ASSERT_TRUE(quick);
+        QStringList names;
+        for (int i = 0; i < quick->childCount(); ++i)
+            names << quick->child(i)->text(QAccessible::Name);
+        EXPECT_TRUE(names.contains("Preview & Set Date from Filename...")) << names.join(" | ").toStdString();
     }
 }
 

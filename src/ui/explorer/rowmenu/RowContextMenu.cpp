@@ -6,6 +6,7 @@
 #include "core/explorer/toolbar/ExplorerItems.h"
 #include "core/settings/L10n.h"
 #include "ui/batchtools/StripConfirmation.h"
+#include "ui/controls/MenuText.h"
 #include "ui/controls/SymbolIcon.h"
 
 #include <QApplication>
@@ -33,7 +34,7 @@ QIcon symbolIcon(const char* symbol, const QWidget* parent) {
 
 // Adds an entry whose object name is "row.<id>"; the objects the action needs are captured by value.
 QAction* entry(QMenu* menu, const QString& caption, const char* id, std::function<void()> run) {
-    QAction* action = menu->addAction(caption);
+    QAction* action = menu->addAction(menuText(caption));
     action->setObjectName(QStringLiteral("row.") + QLatin1String(id));
     if (run)
         QObject::connect(action, &QAction::triggered, menu, std::move(run));

@@ -7,6 +7,7 @@
 #include "core/explorer/tree/FileGroupKey.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/L10n.h"
+#include "ui/controls/MenuText.h"
 #include "ui/explorer/ExplorerStyle.h"
 #include "ui/explorer/frame/TitleHoverState.h"
 #include "ui/explorer/toolbar/ToolbarActionsMenu.h"
@@ -309,7 +310,7 @@ void ExplorerToolbar::refreshTitle() {
 void ExplorerToolbar::fillPathMenu() {
     m_pathMenu->clear();
     for (const QString& folder : toolbarpaths::pathAncestors(m_model.currentFolderURL())) {
-        QAction* action = m_pathMenu->addAction(toolbarpaths::ancestorTitle(folder));
+        QAction* action = m_pathMenu->addAction(menuText(toolbarpaths::ancestorTitle(folder)));
         action->setData(folder);
         connect(action, &QAction::triggered, this, [this, folder] { m_model.navigateTo(folder, true); });
     }

@@ -6,6 +6,7 @@
 #include "core/explorer/toolbar/ExplorerItems.h"
 #include "core/settings/L10n.h"
 #include "ui/batchtools/StripConfirmation.h"
+#include "ui/controls/MenuText.h"
 
 #include <QMenu>
 
@@ -33,7 +34,7 @@ void fill(QMenu* menu, FinderExplorerViewModel& model, MainMenuActionHandler& ha
     for (const ExplorerItems::BatchActionEntry& entry : ExplorerItems::batchActions()) {
         if (entry.action == BatchAction::toggleInspector)
             continue;
-        QAction* action = menu->addAction(entry.caption);
+        QAction* action = menu->addAction(menuText(entry.caption));
         action->setObjectName(QStringLiteral("action.batch.%1").arg(int(entry.action)));
         action->setEnabled(entry.action == BatchAction::setCreationDateFromFilename || any);
         QObject::connect(action, &QAction::triggered, menu, [&model, captured, owner, kind = entry.action] {
