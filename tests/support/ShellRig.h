@@ -25,8 +25,8 @@
 namespace kelvane::test {
 
 // The shell's services over fakes in a fresh folder: settings, notifications, history, presence.
-// The hooks of the triage engine and the metadata modifier record their calls; the rack, when a
-// test asks for it, is the real one over a fake pasteboard.
+// The hooks of the triage engine (called on the manual runs' worker) and the metadata modifier
+// record their calls; the rack, when a test asks for it, is the real one over a fake pasteboard.
 struct ShellRig {
     ShellRig()
         : root(makeTempFolder(QStringLiteral("shell"))), folders(root),
@@ -37,9 +37,21 @@ struct ShellRig {
         AppViewModel::Services s{history, notifications, settings, folders, presence, {}, {}, {}, {}, {}, {},
                                  {}};
         s.fileItem = [this](const QString& path, std::optional<ManualTriageMode> mode) {
-            filed.append(path);
-            modes.append(mode);
-            return fileResult(path);
+            return fileOne(path, mode);
+        };
+        s.fileItems = [this](const QStringList& paths, std::optional<ManualTriageMode> mode,
+                             const std::atomic_bool& stop, const std::function<void(int, int)>& committed) {
+            int done = 0;
+            int handled = 0;
+            for (const QString& path : paths) {
+                if (stop)
+                    break;
+                handled += fileOne(path, mode) ? 1 : 0;
+                ++done;
+            }
+            if (committed)
+                committed(done, handled);
+            return handled;
         };
         s.cleanUpDesktopScreenshots = [this] { return screenshotsToClean; };
         s.previewScan = [this](const QStringList& folders) {
@@ -48,6 +60,12 @@ struct ShellRig {
         };
         s.rack = m_rack.get();
         return s;
+    }
+
+    bool fileOne(const QString& path, std::optional<ManualTriageMode> mode) {
+        filed.append(path);
+        modes.append(mode);
+        return fileResult(path);
     }
 
     // Made before services() is called for a model that copies from it.

@@ -88,7 +88,14 @@ DocumentClassifier& DocumentClassifier::shared() {
 }
 
 PdfAnalysis DocumentClassifier::analyzePDF(const QString& path) const {
-    const auto pages = m_text.firstPages(path, kPagesRead);
+    return classify(path, readPages(path));
+}
+
+std::optional<QStringList> DocumentClassifier::readPages(const QString& path) const {
+    return m_text.firstPages(path, kPagesRead);
+}
+
+PdfAnalysis DocumentClassifier::classify(const QString& path, const std::optional<QStringList>& pages) const {
     if (!pages)
         return {PDFCategory::general, std::nullopt};
 

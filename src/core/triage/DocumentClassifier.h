@@ -45,6 +45,10 @@ public:
     static DocumentClassifier& shared();
 
     PdfAnalysis analyzePDF(const QString& path) const;
+    // The two halves of analyzePDF, so the slow reading can run ahead of the filing: the text of
+    // the first pages (nothing for a file that is no readable PDF), and the analysis of that text.
+    std::optional<QStringList> readPages(const QString& path) const;
+    PdfAnalysis classify(const QString& path, const std::optional<QStringList>& pages) const;
 
     static const QStringList invoiceKeywords;
     static const QStringList certificateKeywords;

@@ -95,6 +95,7 @@ void HistoryManager::writeStore(const QString& path, const QByteArray& bytes, bo
 }
 
 void HistoryManager::save() {
+    m_unwritten = 0;
     writeStore(m_historyFile, joinEncodedActions(m_encodedActions), m_historyUnreadable);
     QStringList paths(m_ignoredPaths.cbegin(), m_ignoredPaths.cend());
     std::sort(paths.begin(), paths.end());
@@ -118,21 +119,38 @@ void HistoryManager::ignore(const QString& path) {
     save();
 }
 
-void HistoryManager::addAction(const TriageAction& action) {
-    QMutexLocker lock(&m_lock);
+bool HistoryManager::store(const TriageAction& action) {
     const auto active = m_activeByPath.constFind(action.originalPath());
     if (active != m_activeByPath.constEnd() &&
         active->contains(ActiveFiling{action.category, action.destinationURL}))
-        return;
+        return false;
     m_actions.prepend(action);
     noteActive(action);
     m_encodedActions.prepend(encodeTriageAction(action));
-    save();
+    return true;
+}
+
+void HistoryManager::addAction(const TriageAction& action) {
+    QMutexLocker lock(&m_lock);
+    if (store(action))
+        save();
+}
+
+void HistoryManager::addActionUnwritten(const TriageAction& action) {
+    QMutexLocker lock(&m_lock);
+    if (store(action))
+        ++m_unwritten;
+}
+
+void HistoryManager::commit() {
+    QMutexLocker lock(&m_lock);
+    if (m_unwritten > 0)
+        save();
 }
 
 QList<TriageAction> HistoryManager::getAllActions() const {
     QMutexLocker lock(&m_lock);
-    return m_actions;
+    return m_unwritten ? m_actions.mid(m_unwritten) : m_actions;
 }
 
 std::optional<DomainError> HistoryManager::undo(const QUuid& actionId) {

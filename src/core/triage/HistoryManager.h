@@ -15,8 +15,8 @@ namespace kelvane {
 class FileOps;
 
 // Every filing, newest first, and the ignore list: the paths the triage must leave alone. Both
-// are written whole and atomically after every change. Every operation holds the lock for its
-// whole duration, file writes included, so any thread may call.
+// are written whole and atomically after every change, or once for a batch of filings. Every
+// operation holds the lock for its whole duration, file writes included, so any thread may call.
 class HistoryManager {
 public:
     // Stores "history.json" and "ignored.json" in `folder`.
@@ -38,8 +38,13 @@ public:
     // move of a new item that came to the same path goes elsewhere, and is recorded so it can be
     // undone.
     void addAction(const TriageAction& action);
+    // Stores the action as addAction does but leaves the write to the next commit(), so that one
+    // write covers a batch of filings. Nothing of the batch may be reported before that commit.
+    void addActionUnwritten(const TriageAction& action);
+    // Writes both stores when something is stored but not yet written.
+    void commit();
 
-    // A snapshot of every action, newest first (what the activity list shows).
+    // A snapshot of every written action, newest first (what the activity list shows).
     QList<TriageAction> getAllActions() const;
 
     // Moves the file back where it came from, never over an existing item. Nothing on success
@@ -50,6 +55,7 @@ public:
 private:
     void load();
     void save();
+    bool store(const TriageAction& action);
     void noteActive(const TriageAction& action);
     void writeStore(const QString& path, const QByteArray& bytes, bool& unreadable);
 
@@ -71,6 +77,7 @@ private:
     // A store that exists but did not decode: moved aside before the first write replaces it.
     bool m_historyUnreadable = false;
     bool m_ignoredUnreadable = false;
+    qsizetype m_unwritten = 0; // the newest actions, stored but not yet written
 };
 
 } // namespace kelvane

@@ -150,8 +150,7 @@ std::optional<TriageAction> TriageEngine::customRuleStep(const QString& path, co
         TriageAction action =
             record(path, destination, FileCategory::document,
                    QStringLiteral("Custom Rule [") + rule.name + QStringLiteral("]: Filed to ") + folderName);
-        m_services.notifications.sendNotification(QStringLiteral("Custom Rule Applied 📁"),
-                                                  name + QStringLiteral(" moved to ") + folderName);
+        announce(QStringLiteral("Custom Rule Applied 📁"), name + QStringLiteral(" moved to ") + folderName);
         return action;
     }
     return std::nullopt;
@@ -169,7 +168,7 @@ std::optional<TriageAction> TriageEngine::pdfStep(const QString& path, const QSt
         return std::nullopt;
     }
 
-    const PdfAnalysis analysis = m_services.classifier.analyzePDF(path);
+    const PdfAnalysis analysis = analyzePdf(path);
     const bool isInvoice = analysis.category == PDFCategory::invoice;
     const bool taken = !mode                                 ? (isInvoice ? sortInvoices : sortGeneral)
                        : *mode == ManualTriageMode::invoices ? isInvoice
@@ -197,8 +196,8 @@ std::optional<TriageAction> TriageEngine::pdfStep(const QString& path, const QSt
         record(path, destination, isInvoice ? FileCategory::invoice : FileCategory::document,
                QStringLiteral("Auto-filed to Documents/") + folderName + QStringLiteral(" as ") +
                    lastPathComponent(*destination));
-    m_services.notifications.sendNotification(rawValue(analysis.category) + QStringLiteral(" Filed 📄"),
-                                              QStringLiteral("Saved to Documents/") + folderName);
+    announce(rawValue(analysis.category) + QStringLiteral(" Filed 📄"),
+             QStringLiteral("Saved to Documents/") + folderName);
     return action;
 }
 
@@ -225,7 +224,10 @@ TriageAction TriageEngine::record(const QString& path, const std::optional<QStri
                                   FileCategory category, const QString& summary) {
     TriageAction action = TriageAction::make(path, destination, lastPathComponent(path), category,
                                              m_services.clock.now(), summary);
-    m_services.history.addAction(action);
+    if (currentBatch())
+        m_services.history.addActionUnwritten(action);
+    else
+        m_services.history.addAction(action);
     return action;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/triage/DocumentClassifier.h"
 #include "core/triage/TriageAction.h"
 
 #include <QDateTime>
@@ -9,6 +10,8 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <atomic>
+#include <functional>
 #include <optional>
 
 namespace kelvane {
@@ -77,6 +80,15 @@ public:
     std::optional<TriageAction> processFile(const QString& path,
                                             std::optional<ManualTriageMode> manualMode = std::nullopt);
 
+    // Files the items in order on the calling thread, each as processFile does, and stops before
+    // the next one once `stop` is set. One write of the history covers the filings of about a
+    // tenth of a second, and their notifications follow that write; `committed` is called after
+    // each write with how many items are done and how many were filed. The PDF text of the next
+    // items is read ahead on a few threads. Returns how many were filed.
+    int processFiles(const QStringList& paths, std::optional<ManualTriageMode> manualMode,
+                     const std::atomic_bool& stop,
+                     const std::function<void(int done, int filed)>& committed = {});
+
     // Moves the screenshots on the Desktop and in the screenshot folder into Pictures/Screenshots,
     // records and announces the moves; returns how many were moved. Main thread.
     int cleanUpDesktopScreenshots();
@@ -105,6 +117,14 @@ signals:
     void fileMoved(const QString& from, const QString& to);
 
 private:
+    struct Batch;
+    static Batch*& batchSlot();
+    // The batch that processFiles runs for this engine on the calling thread, if any.
+    Batch* currentBatch() const;
+    // Sends the notification now, or after the write of the current batch.
+    void announce(const QString& title, const QString& body);
+    PdfAnalysis analyzePdf(const QString& path) const;
+
     std::optional<TriageAction> customRuleStep(const QString& path, const QString& name, const QString& ext);
     std::optional<TriageAction> pdfStep(const QString& path, const QString& name,
                                         std::optional<ManualTriageMode> mode);

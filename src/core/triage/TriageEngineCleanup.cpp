@@ -94,10 +94,9 @@ std::optional<TriageAction> TriageEngine::duplicateStep(const QString& path, con
     TriageAction action = record(path, trashed, FileCategory::duplicate,
                                  QStringLiteral("Trashed duplicate file. Kept original '") + originalName +
                                      QStringLiteral("'."));
-    m_services.notifications.sendNotification(QStringLiteral("Duplicate Cleaned ♻️"),
-                                              QStringLiteral("Removed ") + name +
-                                                  QStringLiteral(" (identical to ") + originalName +
-                                                  QStringLiteral(")."));
+    announce(QStringLiteral("Duplicate Cleaned ♻️"), QStringLiteral("Removed ") + name +
+                                                             QStringLiteral(" (identical to ") +
+                                                             originalName + QStringLiteral(")."));
     return action;
 }
 
@@ -126,8 +125,8 @@ std::optional<TriageAction> TriageEngine::installerStep(const QString& path, con
     TriageAction action = record(path, trashed, FileCategory::installer,
                                  QStringLiteral("Ejected volume & moved installer to Trash because ") +
                                      application + QStringLiteral(".app is installed."));
-    m_services.notifications.sendNotification(QStringLiteral("Installer Cleaned & Ejected 🗑️"),
-                                              name + QStringLiteral(" unmounted and moved to Trash."));
+    announce(QStringLiteral("Installer Cleaned & Ejected 🗑️"),
+             name + QStringLiteral(" unmounted and moved to Trash."));
     return action;
 }
 

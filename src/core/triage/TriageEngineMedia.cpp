@@ -113,8 +113,7 @@ std::optional<TriageAction> TriageEngine::moveAndRenameImage(const QString& path
     TriageAction action = record(path, destination, FileCategory::image,
                                  QStringLiteral("Renamed to ") + lastPathComponent(*destination) +
                                      QStringLiteral(" & filed to Pictures."));
-    m_services.notifications.sendNotification(QStringLiteral("Image Saved 🖼️"),
-                                              QStringLiteral("Filed to Pictures."));
+    announce(QStringLiteral("Image Saved 🖼️"), QStringLiteral("Filed to Pictures."));
     return action;
 }
 
@@ -128,8 +127,7 @@ std::optional<TriageAction> TriageEngine::videoStep(const QString& path) {
     TriageAction action =
         record(path, destination, FileCategory::video,
                QStringLiteral("Renamed to ") + filedName + QStringLiteral(" & filed to Movies."));
-    m_services.notifications.sendNotification(QStringLiteral("Video Saved 🎬"),
-                                              QStringLiteral("Renamed to ") + filedName);
+    announce(QStringLiteral("Video Saved 🎬"), QStringLiteral("Renamed to ") + filedName);
     return action;
 }
 

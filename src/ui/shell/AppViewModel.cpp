@@ -21,14 +21,15 @@
 #include "ui/pdfeditor/PDFEditorView.h"
 #include "ui/shell/ShellWindows.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
-#include <QMenuBar>
 #include <QLocale>
+#include <QMenuBar>
 #include <QScreen>
 #include <QWindow>
 
@@ -51,9 +52,13 @@ AppViewModel::AppViewModel(const Services& services, QObject* parent)
     });
     refresh();
     connect(&AppEvents::shared(), &AppEvents::newAction, this, &AppViewModel::refresh);
+    // Quitting, also on a termination signal, ends the run after its current file.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &AppViewModel::stopManualRun);
 }
 
 AppViewModel::~AppViewModel() {
+    stopManualRun();
     delete m_settingsWindow;
     delete m_explorerWindow;
     delete m_pdfEditorWindow;
@@ -75,6 +80,10 @@ AppViewModel::Services AppViewModel::systemServices() {
     services.rack = &PhotoRackManager::shared();
     services.fileItem = [](const QString& path, std::optional<ManualTriageMode> mode) {
         return TriageEngine::shared().processFile(path, mode).has_value();
+    };
+    services.fileItems = [](const QStringList& paths, std::optional<ManualTriageMode> mode,
+                            const std::atomic_bool& stop, const std::function<void(int, int)>& committed) {
+        return TriageEngine::shared().processFiles(paths, mode, stop, committed);
     };
     services.cleanUpDesktopScreenshots = [] { return TriageEngine::shared().cleanUpDesktopScreenshots(); };
     services.previewScan = [](const QStringList& folders) {
@@ -209,21 +218,71 @@ void AppViewModel::runDryRunScan() {
 
 void AppViewModel::triggerManualScan() {
     setShowDryRunResults(false);
-    for (const QString& folder : watchedFolderURLs())
-        for (const QString& path : listFolder(folder))
-            if (m_services.fileItem)
-                m_services.fileItem(path, std::nullopt);
-    refresh();
+    startManualRun(std::nullopt, QString());
 }
 
 void AppViewModel::runManualTriage(ManualTriageMode mode, const QString& label) {
-    int handled = 0;
-    for (const QString& folder : watchedFolderURLs())
-        for (const QString& path : listFolder(folder))
-            if (m_services.fileItem && m_services.fileItem(path, mode))
-                ++handled;
+    startManualRun(mode, label);
+}
+
+void AppViewModel::startManualRun(std::optional<ManualTriageMode> mode, const QString& label) {
+    if (m_manualRun)
+        return;
+    const QStringList folders = watchedFolderURLs();
+    const auto fileItems = m_services.fileItems;
+    m_stopManualRun = false;
+    const quint64 run = ++m_manualRunNumber;
+    // Only the file work runs on the worker; what it learns comes back to the main thread.
+    m_manualRun = QThread::create([this, folders, mode, label, fileItems, run] {
+        QStringList paths;
+        for (const QString& folder : folders)
+            paths += listFolder(folder);
+        const int total = int(paths.size());
+        auto progress = [this, label, total, run](int done, int) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, label, done, total, run] {
+                    if (run != m_manualRunNumber || !m_manualRun)
+                        return;
+                    setFeedback(manualProgressMessage(label, done, total));
+                    refresh();
+                },
+                Qt::QueuedConnection);
+        };
+        progress(0, 0);
+        const int filed = fileItems ? fileItems(paths, mode, m_stopManualRun, progress) : 0;
+        QMetaObject::invokeMethod(
+            this,
+            [this, label, filed, run] {
+                if (run == m_manualRunNumber && m_manualRun)
+                    finishManualRun(label, filed);
+            },
+            Qt::QueuedConnection);
+    });
+    // The progress line stays until the run ends.
+    m_feedbackReset.stop();
+    m_manualRun->start();
+    emit manualRunActiveChanged();
+}
+
+void AppViewModel::finishManualRun(const QString& label, int filed) {
+    m_manualRun->wait();
+    delete std::exchange(m_manualRun, nullptr);
+    emit manualRunActiveChanged();
     refresh();
-    showTransientFeedback(manualTriageMessage(label, handled));
+    if (label.isEmpty())
+        setFeedback(std::nullopt); // the scan reports through its notifications only
+    else
+        showTransientFeedback(manualTriageMessage(label, filed));
+}
+
+void AppViewModel::stopManualRun() {
+    if (!m_manualRun)
+        return;
+    m_stopManualRun = true;
+    m_manualRun->wait();
+    delete std::exchange(m_manualRun, nullptr);
+    emit manualRunActiveChanged();
 }
 
 void AppViewModel::cleanUpScreenshots() {
@@ -285,6 +344,11 @@ QString AppViewModel::manualTriageMessage(const QString& label, int handled) {
         return label + QStringLiteral(": 0 matching files");
     return label + QStringLiteral(": ") + QString::number(handled) +
            (handled == 1 ? QStringLiteral(" file handled") : QStringLiteral(" files handled"));
+}
+
+QString AppViewModel::manualProgressMessage(const QString& label, int done, int total) {
+    const QString count = QString::number(done) + QStringLiteral(" of ") + QString::number(total);
+    return label.isEmpty() ? count : label + QStringLiteral(": ") + count;
 }
 
 QString AppViewModel::cleanupMessage(int moved) {

@@ -10,8 +10,10 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -43,6 +45,7 @@ class AppViewModel : public QObject {
                    dryRunMatchesChanged)
     Q_PROPERTY(bool showDryRunResults READ showDryRunResults WRITE setShowDryRunResults NOTIFY
                    showDryRunResultsChanged)
+    Q_PROPERTY(bool manualRunActive READ manualRunActive NOTIFY manualRunActiveChanged)
 
 public:
     struct Services {
@@ -73,6 +76,13 @@ public:
         std::function<QWidget*(QWidget* window, AppViewModel& viewModel, bool pdfEditor)> menuBar = nullptr;
         // The PDF editor's document; the shared one when left out.
         PDFEditorViewModel* pdfEditor = nullptr;
+        // Files the items in order on the calling thread, automatically or for one manual category,
+        // and stops before the next one once `stop` is set; `committed` follows each write of the
+        // history with how many items are done and how many were filed. How many were filed.
+        std::function<int(const QStringList& paths, std::optional<ManualTriageMode> mode,
+                          const std::atomic_bool& stop,
+                          const std::function<void(int done, int filed)>& committed)>
+            fileItems = nullptr;
     };
 
     static constexpr int kFeedbackMs = 3500;
@@ -103,10 +113,16 @@ public:
     void showTransientFeedback(const QString& message);
     // What automatic triage would do in the manual-run folders; shows the matches.
     void runDryRunScan();
-    // Automatic triage of every item in the manual-run folders, now.
+    // Automatic triage of every item in the manual-run folders, on a worker thread.
     void triggerManualScan();
-    // One category over the manual-run folders; the count shows in the feedback line.
+    // One category over the manual-run folders, on a worker thread; the count shows in the
+    // feedback line when it ends.
     void runManualTriage(ManualTriageMode mode, const QString& label);
+    // A manual scan or run lasts; while it does, another one is not started.
+    bool manualRunActive() const { return m_manualRun != nullptr; }
+    // Stops the manual run after the file it is filing and waits for it: every moved file is then
+    // in the history.
+    void stopManualRun();
     void cleanUpScreenshots();
     // Copies the rack's front item, whatever its kind.
     void copyLatestScreenshotToClipboard();
@@ -118,6 +134,8 @@ public:
 
     // "Invoices: 0 matching files", "Media: 1 file handled", "PDFs: 3 files handled".
     static QString manualTriageMessage(const QString& label, int handled);
+    // "Invoices: 12 of 300" while a run lasts; "12 of 300" for the scan, which has no label.
+    static QString manualProgressMessage(const QString& label, int done, int total);
     // "Desktop already clean (0 screenshots)" or "Moved 2 screenshots to Pictures/Screenshots".
     static QString cleanupMessage(int moved);
 
@@ -153,6 +171,7 @@ signals:
     void rackAutoHideSecondsLeftChanged();
     void dryRunMatchesChanged();
     void showDryRunResultsChanged();
+    void manualRunActiveChanged();
 
 private:
     void setRecentActions(const QList<TriageAction>& actions);
@@ -160,6 +179,9 @@ private:
     // Shows the message for the feedback duration; the clean-up also re-fits after the reset.
     void showFeedback(const QString& message, bool refitAfterReset);
     void scheduleRefit();
+    // Files the items of the manual-run folders on a worker; the label is empty for the scan.
+    void startManualRun(std::optional<ManualTriageMode> mode, const QString& label);
+    void finishManualRun(const QString& label, int filed);
     void show(QWidget* window);
 
     Services m_services;
@@ -176,6 +198,9 @@ private:
     QPointer<QWidget> m_settingsWindow;
     QPointer<KelvaneWindow> m_explorerWindow;
     QPointer<ShellWindow> m_pdfEditorWindow;
+    QThread* m_manualRun = nullptr;
+    std::atomic_bool m_stopManualRun = false;
+    quint64 m_manualRunNumber = 0; // what the worker reports back belongs to this run only
 };
 
 } // namespace kelvane

@@ -278,3 +278,32 @@ TEST(HistoryManager, ConcurrentRecordsLeaveAParsableFile) {
 }
 
 } // namespace
+
+TEST(HistoryManager, OneCommitWritesABatchAsItsActionsWrittenOneByOneWould) {
+    const QString oneByOne = makeTempFolder();
+    const QString batched = makeTempFolder();
+    HistoryManager each(oneByOne, FileOps::system());
+    HistoryManager batch(batched, FileOps::system());
+    const QList<TriageAction> actions = {action("/d/a.pdf", FileCategory::invoice, "/r/a.pdf"),
+                                         action("/d/b.mp4", FileCategory::video, "/m/b.mp4"),
+                                         action("/d/a.pdf", FileCategory::invoice, "/r/a.pdf")}; // kept once
+    for (const TriageAction& a : actions) {
+        each.addAction(a);
+        batch.addActionUnwritten(a);
+    }
+    // Unwritten actions are neither on disk nor shown, but already count as handled.
+    EXPECT_FALSE(QFileInfo::exists(batch.historyFilePath()));
+    EXPECT_TRUE(batch.getAllActions().isEmpty());
+    EXPECT_TRUE(batch.hasProcessed("/d/b.mp4"));
+
+    batch.commit();
+    EXPECT_EQ(readFile(batch.historyFilePath()), readFile(each.historyFilePath()));
+    EXPECT_EQ(readFile(batch.ignoredFilePath()), readFile(each.ignoredFilePath()));
+    EXPECT_EQ(batch.getAllActions(), each.getAllActions());
+
+    // A write made for another caller in between covers the unwritten ones as well.
+    batch.addActionUnwritten(action("/d/c.csv", FileCategory::document, "/x/c.csv"));
+    batch.ignore("/d/skip.jpg");
+    EXPECT_EQ(storedArray(batch.historyFilePath()).size(), 3);
+    EXPECT_EQ(batch.getAllActions().size(), 3);
+}

@@ -151,6 +151,7 @@ TEST(PopoverCard, ARuleButtonRunsWithItsSwitchOffAndTheFeedbackShowsInTheCleanUp
     ASSERT_NE(run, nullptr);
     EXPECT_EQ(run->text(), QStringLiteral("File Invoices Now"));
     QTest::mouseClick(run, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.model.manualRunActive(); }));
     EXPECT_FALSE(rig.settings.autoSortInvoices());
     ASSERT_FALSE(rig.modes.isEmpty());
     EXPECT_EQ(rig.modes.first(), ManualTriageMode::invoices);
@@ -248,6 +249,7 @@ TEST(PopoverCard, DryRunResultsShowTheCountAndAtMost20Rows) {
     writeFile(rig.folders.downloads() + "/arrived-later.txt");
     QTest::mouseClick(results->applyButton(), Qt::LeftButton); // files what is there now
     EXPECT_FALSE(rig.model.showDryRunResults());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.model.manualRunActive(); }));
     EXPECT_TRUE(rig.filed.contains(rig.folders.downloads() + "/arrived-later.txt"));
     EXPECT_EQ(rig.modes.last(), std::nullopt);
 }

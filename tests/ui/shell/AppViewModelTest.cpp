@@ -5,6 +5,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,7 @@ TEST(AppViewModel, DryRunPreviewsTheManualRunFoldersAndAManualScanHidesIt) {
 
     model.triggerManualScan();
     EXPECT_FALSE(model.showDryRunResults());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !model.manualRunActive(); }));
 }
 
 TEST(AppViewModel, CopyLatestTakesTheRacksFrontItemWhateverItsKind) {
@@ -153,6 +155,7 @@ TEST(AppViewModel, ManualScanFilesEveryItemOfTheFoldersHiddenOnesToo) {
     model.setShowDryRunResults(true);
     model.triggerManualScan();
     EXPECT_FALSE(model.showDryRunResults());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.manualRunActive(); }));
     EXPECT_TRUE(rig.filed.contains(a));
     EXPECT_TRUE(rig.filed.contains(hidden));
 }
@@ -164,10 +167,40 @@ TEST(AppViewModel, ManualRunCountsTheFilingsOfItsCategory) {
     rig.fileResult = [b](const QString& path) { return path == b; };
     AppViewModel model(rig.services());
     model.runManualTriage(ManualTriageMode::media, "Media");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.manualRunActive(); }));
     EXPECT_EQ(model.screenshotCleanupFeedback(), QStringLiteral("Media: 1 file handled"));
     EXPECT_EQ(rig.modes.size(), rig.filed.size());
     EXPECT_TRUE(std::all_of(rig.modes.begin(), rig.modes.end(),
                             [](const auto& mode) { return mode == ManualTriageMode::media; }));
+}
+
+TEST(AppViewModel, ManualRunShowsItsProgressAndASecondPressWhileItLastsDoesNothing) {
+    ShellRig rig;
+    writeFile(rig.folders.downloads() + "/a.jpg");
+    writeFile(rig.folders.downloads() + "/b.jpg");
+    std::atomic_bool release = false;
+    rig.fileResult = [&release](const QString&) {
+        while (!release)
+            QThread::msleep(5);
+        return true;
+    };
+    AppViewModel model(rig.services());
+    model.runManualTriage(ManualTriageMode::media, "Media");
+    EXPECT_TRUE(model.manualRunActive());
+    // The event loop turns while the worker files.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model.screenshotCleanupFeedback() == "Media: 0 of 2"; }));
+    model.runManualTriage(ManualTriageMode::invoices, "Invoices");
+    model.triggerManualScan();
+    release = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.manualRunActive(); }));
+    EXPECT_EQ(model.screenshotCleanupFeedback(), QStringLiteral("Media: 2 files handled"));
+    EXPECT_EQ(rig.filed.size(), 2);
+    EXPECT_EQ(rig.modes, (QList<std::optional<ManualTriageMode>>{ManualTriageMode::media, ManualTriageMode::media}));
+
+    // A later press starts a new run.
+    model.triggerManualScan();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.manualRunActive(); }));
+    EXPECT_EQ(rig.filed.size(), 4);
 }
 
 TEST(AppViewModel, WindowsAreCreatedOnceWithTheirTitlesAndSizes) {
