@@ -99,17 +99,11 @@ void AppDelegate::applicationDidFinishLaunching() {
     FormatWheelController& wheel = FormatWheelController::shared();
     handler.isFileTracking = [&wheel] { return wheel.isFileTracking(); };
     handler.beginFileTracking = [&wheel](const QStringList& files) { wheel.beginFileDragTracking(files); };
-    wheel.services().optionsForFiles = [](const QStringList& files) -> std::optional<WheelSlices> {
+    wheel.services().optionsForFiles = [](const QStringList& files) {
         QList<QUrl> urls;
         for (const QString& file : files)
             urls.append(QUrl::fromLocalFile(file));
-        const std::optional<FormatWheelOptions> options = FormatWheelState::options(urls);
-        if (!options)
-            return std::nullopt;
-        WheelSlices slices;
-        for (const FormatWheelOption& option : *options)
-            slices.append({option.ext, option.label, option.icon});
-        return slices;
+        return FormatWheelState::options(urls);
     };
     wheel.services().applyToFiles = [](const QStringList& files, const QString& choice) {
         QList<QUrl> urls;
@@ -138,7 +132,10 @@ void AppDelegate::applicationDidFinishLaunching() {
     companions.enterMarkupMode = [&preview] { preview.enterMarkupMode(); };
     companions.undoAnnotation = [&preview] { preview.undoAnnotation(); };
     companions.saveMarkup = [&preview] { preview.saveMarkup(); };
-    companions.isDragging = [] { return FloatingClothDragger::shared().isDragging(); };
+    FloatingClothDragger& dragger = FloatingClothDragger::shared();
+    companions.isDragging = [&dragger] { return dragger.isDragging(); };
+    companions.cancelDrag = [&dragger] { dragger.cancelDrag(); };
+    companions.secondsSinceDragCancel = [&dragger] { return dragger.secondsSinceCancel(); };
     handler.setup(m_statusItem.get(), &m_viewModel);
 
     if (m_services.checkForUpdates)

@@ -21,13 +21,6 @@ const QString kStatusTitle = QStringLiteral("Kelvane Status");
 const QString kPopoverTitle = QStringLiteral("Kelvane Popover");
 constexpr int kStartMs = 20000;
 
-bool xdotool(const DesktopSession& session, const QStringList& arguments) {
-    QProcess process;
-    process.setProcessEnvironment(session.environment());
-    process.start(QStringLiteral("xdotool"), arguments);
-    return process.waitForFinished(10000) && process.exitCode() == 0;
-}
-
 bool clickAt(const DesktopSession& session, const QPoint& at) {
     return xdotool(session, {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                              QStringLiteral("click"), QStringLiteral("1")});

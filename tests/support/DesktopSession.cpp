@@ -155,6 +155,13 @@ bool DesktopSession::waitForWindow(const QString& title, int timeoutMs) const {
     return false;
 }
 
+bool xdotool(const DesktopSession& session, const QStringList& arguments) {
+    QProcess process;
+    process.setProcessEnvironment(session.environment());
+    process.start(QStringLiteral("xdotool"), arguments);
+    return process.waitForFinished(10000) && process.exitCode() == 0;
+}
+
 qint64 residentKilobytes(qint64 pid) {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))

@@ -45,6 +45,9 @@ private:
     QProcess m_bus;
 };
 
+// Runs xdotool in the session with the arguments; true when it succeeded.
+bool xdotool(const DesktopSession& session, const QStringList& arguments);
+
 // Resident memory of a process in kB, or -1.
 qint64 residentKilobytes(qint64 pid);
 

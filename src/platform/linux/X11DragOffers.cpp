@@ -68,7 +68,8 @@ public:
         if (!m_asked) {
             xcb_connection_t* c = m_x.connection;
             xcb_delete_property(c, m_window, m_property);
-            xcb_convert_selection(c, m_window, m_selection, m_uriList, m_property, XCB_CURRENT_TIME);
+            // Asked for at the time the drag began: a drag source answers only for its own drag.
+            xcb_convert_selection(c, m_window, m_selection, m_uriList, m_property, m_ownedSince);
             xcb_flush(c);
             m_asked = true;
         }
@@ -85,17 +86,16 @@ private:
                 const auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event);
                 if (m_asked && notify->requestor == m_window && notify->selection == m_selection)
                     m_answer = notify->property != XCB_ATOM_NONE ? readUriList() : QStringList();
-            } else {
-                count(type);
+            } else if (type == m_fixesEvent) {
+                count(reinterpret_cast<xcb_xfixes_selection_notify_event_t*>(event)->selection_timestamp);
             }
             std::free(event);
         }
     }
 
-    void count(uint8_t type) {
-        if (type != m_fixesEvent)
-            return;
+    void count(xcb_timestamp_t ownedSince) {
         ++m_changeCount;
+        m_ownedSince = ownedSince;
         // A new drag: its files are asked anew.
         m_asked = false;
         m_answer.reset();
@@ -134,6 +134,7 @@ private:
     xcb_window_t m_window = XCB_WINDOW_NONE;
     QSocketNotifier* m_notifier = nullptr;
     quint64 m_changeCount = 0;
+    xcb_timestamp_t m_ownedSince = XCB_CURRENT_TIME;
     bool m_asked = false;
     std::optional<QStringList> m_answer;
 };

@@ -19,6 +19,8 @@ public:
         const QString platform = QGuiApplication::platformName();
         if (platform.startsWith(QLatin1String("wayland")))
             return true;
+        if (platform != QLatin1String("xcb"))
+            return false;
         auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
         auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
         if (!x11)

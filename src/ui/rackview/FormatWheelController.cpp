@@ -1,12 +1,14 @@
 #include "ui/rackview/FormatWheelController.h"
 
 #include "core/rack/wheel/FormatWheelGeometry.h"
+#include "platform/Compositor.h"
 #include "platform/Haptics.h"
 #include "platform/PointerState.h"
 #include "platform/WindowStates.h"
 #include "ui/rackview/FormatWheelPanel.h"
 
 #include <QPropertyAnimation>
+#include <QRegion>
 
 namespace kelvane {
 
@@ -37,6 +39,11 @@ void FormatWheelController::show(QPoint at, const WheelSlices& options) {
     m_panel->setSlices(options);
     m_panel->setSelected(std::nullopt);
     m_panel->move(at - QPoint(int(wheel::kSize / 2), int(wheel::kSize / 2)));
+    // Without a compositor the corners around the disc would show black.
+    if (Compositor::system().isActive())
+        m_panel->clearMask();
+    else
+        m_panel->setMask(QRegion(m_panel->rect(), QRegion::Ellipse));
     m_panel->setWindowOpacity(0);
     m_panel->show();
     showOnAllWorkspaces(m_panel->windowHandle());

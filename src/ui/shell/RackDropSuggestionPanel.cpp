@@ -12,6 +12,7 @@ RackDropSuggestionPanel::RackDropSuggestionPanel(RackDropSuggestionState& state,
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus) {
     setObjectName(QStringLiteral("rackDropSuggestionPanel"));
     setAccessibleName(QStringLiteral("Drop here for rack"));
+    setWindowTitle(QStringLiteral("Kelvane Drop Hint"));
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAcceptDrops(true);

@@ -118,7 +118,7 @@ void StatusItemHandler::setup(StatusItem* statusItem, AppViewModel* viewModel) {
         };
         m_dragHint = new RackDropSuggestionController(
             {DragOffers::system(), PointerState::system(), m_services.settings, [this] { return isPanelVisible(); },
-             [this] { return isDragOutRunning && isDragOutRunning(); },
+             [this] { return dragOutRunning(); },
              [this] { return isFileTracking && isFileTracking(); },
              [this](const QStringList& files) {
                  if (beginFileTracking)

@@ -81,9 +81,7 @@ public:
     const PopoverKeyMonitor& keyMonitor() const { return *m_keyMonitor; }
     QString hotKeyProblem() const;
     // An item of the rack is being dragged out (every drop target refuses meanwhile).
-    bool dragOutRunning() const {
-        return companions.dragging() || (isDragOutRunning && isDragOutRunning());
-    }
+    bool dragOutRunning() const { return companions.dragging(); }
 
     void openPanel(bool rackOnly);
     void closePanel(bool animated);
@@ -108,8 +106,7 @@ public:
     PopoverCompanions companions;
     // Where the status item is when it cannot say (tests, no display).
     QRect fallbackAnchor;
-    // What the drag hint asks of the drag-out and of the format wheel's file tracking.
-    std::function<bool()> isDragOutRunning;
+    // What the drag hint asks of the format wheel's file tracking.
     std::function<bool()> isFileTracking;
     std::function<void(const QStringList& files)> beginFileTracking;
     // The hint under the status item during drags; none without a rack.

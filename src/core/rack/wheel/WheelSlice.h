@@ -1,18 +1,12 @@
 #pragma once
 
-#include <QList>
-#include <QString>
+#include "core/conversion/FormatWheelState.h"
 
 namespace kelvane {
 
-// What one slice of the format wheel shows and gives: a target extension or an action word
+// A slice of the format wheel is one target of the conversion table: its extension or action word
 // ("copy"), its English label and the name of its symbol.
-struct WheelSlice {
-    QString ext;
-    QString label;
-    QString icon;
-};
-
-using WheelSlices = QList<WheelSlice>;
+using WheelSlice = FormatWheelOption;
+using WheelSlices = FormatWheelOptions;
 
 } // namespace kelvane

@@ -1,0 +1,180 @@
+// Drags into and out of the rack of the real program in a private X server without a window
+// manager, with another program as drag source and drop target, driven by xdotool.
+#include "support/DesktopSession.h"
+#include "support/TempHome.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kelvane::test;
+
+namespace {
+
+const QString kStatusTitle = QStringLiteral("Kelvane Status");
+const QString kPopoverTitle = QStringLiteral("Kelvane Popover");
+const QString kHintTitle = QStringLiteral("Kelvane Drop Hint");
+constexpr int kStartMs = 20000;
+
+bool moveTo(const DesktopSession& session, QPoint at) {
+    return xdotool(session, {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+}
+
+// Moves in small steps, as a hand does, so that every program on the way sees the motion.
+bool glide(const DesktopSession& session, QPoint from, QPoint to, int steps = 12) {
+    for (int i = 1; i <= steps; ++i) {
+        if (!moveTo(session, from + (to - from) * i / steps))
+            return false;
+        QTest::qWait(30);
+    }
+    return true;
+}
+
+bool button(const DesktopSession& session, const char* upOrDown) {
+    return xdotool(session, {QString::fromLatin1(upOrDown), QStringLiteral("1")});
+}
+
+bool key(const DesktopSession& session, const char* upOrDown, const char* name) {
+    return xdotool(session, {QString::fromLatin1(upOrDown), QString::fromLatin1(name)});
+}
+
+// The other program: a drag source, a drop target or a clipboard reader.
+std::unique_ptr<QProcess> startHelper(const DesktopSession& session, const QStringList& arguments) {
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(session.environment());
+    process->start(QStringLiteral(KELVANE_DRAG_HELPER), arguments);
+    process->waitForStarted(5000);
+    return process;
+}
+
+QStringList clipboardFiles(const DesktopSession& session) {
+    auto reader = startHelper(session, {QStringLiteral("clipboard")});
+    reader->waitForFinished(10000);
+    return QString::fromUtf8(reader->readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+struct RackSession {
+    DesktopSession session{QStringLiteral(KELVANE_EXECUTABLE)};
+    std::unique_ptr<QProcess> kelvane;
+    QString photo;
+
+    // The program running with its status button, and a JPEG photo in Documents.
+    bool start() {
+        if (!session.isRunning())
+            return false;
+        const QString folder = session.home() + QStringLiteral("/Documents");
+        QDir().mkpath(folder);
+        photo = folder + QStringLiteral("/beach.jpg");
+        QImage image(320, 200, QImage::Format_RGB32);
+        image.fill(QColor(40, 120, 200));
+        if (!image.save(photo, "JPEG"))
+            return false;
+        kelvane = session.startKelvane();
+        if (!session.waitForWindow(kStatusTitle, kStartMs))
+            return false;
+        // The explorer opens at launch; it is moved out of the way of the drags.
+        if (!session.waitForWindow(QStringLiteral("Kelvane"), 5000))
+            return false;
+        QTest::qWait(500);
+        return true;
+    }
+};
+
+} // namespace
+
+TEST(RackDragSession, AFileDroppedOnTheHintHangsTheWheelConvertsItAndEscapeDropsNothing) {
+    RackSession rig;
+    ASSERT_TRUE(rig.start()) << (rig.kelvane ? rig.kelvane->readAllStandardError().toStdString() : "");
+    DesktopSession& session = rig.session;
+
+    // Another program drags the photo: the hint slides in under the status button.
+    auto source = startHelper(session, {QStringLiteral("source"), rig.photo, QStringLiteral("40"),
+                                        QStringLiteral("600")});
+    ASSERT_TRUE(session.waitForWindow(QStringLiteral("Drag Source"), 10000));
+    QTest::qWait(300);
+    const QPoint grab(140, 680);
+    ASSERT_TRUE(moveTo(session, grab));
+    ASSERT_TRUE(button(session, "mousedown"));
+    ASSERT_TRUE(glide(session, grab, grab + QPoint(60, -60)));
+    ASSERT_TRUE(session.waitForWindow(kHintTitle, 5000)) << rig.kelvane->readAllStandardError().toStdString();
+    const QRect hint = *session.findWindow(kHintTitle);
+    const QRect status = *session.findWindow(kStatusTitle);
+    EXPECT_LE(std::abs(hint.top() - (status.bottom() + 1) - 2), 2); // 2 points under the button
+
+    // Dropped on the hint: it hangs on the rack and the rack-only popover opens.
+    ASSERT_TRUE(glide(session, grab + QPoint(60, -60), hint.center(), 20));
+    QTest::qWait(300);
+    ASSERT_TRUE(button(session, "mouseup"));
+    ASSERT_TRUE(session.waitForWindow(kPopoverTitle, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !session.findWindow(kHintTitle); }, 3000));
+    QTest::qWait(800); // the popover's opening animation
+
+    // The hanging item, dragged out with X held: the wheel appears under the pointer, and letting
+    // go of X over the PNG slice (straight up) converts it next to its file and copies the result.
+    const QRect popover = *session.findWindow(kPopoverTitle);
+    // The one item hangs at the left end of the rail.
+    const QPoint item = popover.topLeft() + QPoint(136, 89);
+    ASSERT_TRUE(moveTo(session, item));
+    QTest::qWait(300);
+    ASSERT_TRUE(button(session, "mousedown"));
+    ASSERT_TRUE(glide(session, item, item + QPoint(0, 40), 6));
+    QTest::qWait(300);
+    const QPoint centre = item + QPoint(0, 40);
+    ASSERT_TRUE(key(session, "keydown", "x"));
+    QTest::qWait(400);
+    ASSERT_TRUE(glide(session, centre, centre + QPoint(0, -80), 6));
+    QTest::qWait(300);
+    ASSERT_TRUE(key(session, "keyup", "x"));
+    const QString png = QFileInfo(rig.photo).absolutePath() + QStringLiteral("/beach.png");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(png); }, 5000));
+    ASSERT_TRUE(button(session, "mouseup"));
+    QTest::qWait(500);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clipboardFiles(session).contains(png); }, 5000))
+        << clipboardFiles(session).join(QLatin1Char(' ')).toStdString();
+
+
+    // Dragged out again towards another program's window, Escape cancels: the release over that
+    // window drops nothing. Without Escape the same drag hands it the file.
+    auto target = startHelper(session, {QStringLiteral("target"), QStringLiteral("60"), QStringLiteral("420")});
+    ASSERT_TRUE(session.waitForWindow(QStringLiteral("Drop Target"), 10000));
+    ASSERT_TRUE(target->waitForReadyRead(5000));
+    target->readAllStandardOutput();
+    const QPoint drop(100, 500); // left of the explorer window
+    const auto dragOut = [&](bool escape) {
+        if (!session.findWindow(kPopoverTitle)) {
+            const QRect statusButton = *session.findWindow(kStatusTitle);
+            if (!moveTo(session, statusButton.center()) || !button(session, "click") ||
+                !session.waitForWindow(kPopoverTitle, 5000))
+                return false;
+            QTest::qWait(800);
+        }
+        if (!moveTo(session, item))
+            return false;
+        QTest::qWait(300);
+        if (!button(session, "mousedown") || !glide(session, item, item + QPoint(-30, 40), 6))
+            return false;
+        QTest::qWait(300);
+        if (escape && !(key(session, "keydown", "Escape") && (QTest::qWait(200), key(session, "keyup", "Escape"))))
+            return false;
+        if (!glide(session, item + QPoint(-30, 40), drop, 30))
+            return false;
+        QTest::qWait(300);
+        return button(session, "mouseup");
+    };
+    ASSERT_TRUE(dragOut(true));
+    QTest::qWait(1500);
+    EXPECT_EQ(target->readAllStandardOutput(), QByteArray());
+    ASSERT_TRUE(dragOut(false));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return target->canReadLine(); }, 5000));
+    EXPECT_EQ(target->readAllStandardOutput().trimmed(), ("dropped " + png).toUtf8());
+
+    for (QProcess* program : {source.get(), target.get(), rig.kelvane.get()}) {
+        program->terminate();
+        EXPECT_TRUE(program->waitForFinished(10000));
+    }
+}
