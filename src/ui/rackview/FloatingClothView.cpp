@@ -65,19 +65,24 @@ void FloatingClothView::updateShape() {
     }
     const QPointF c = centreOf(*this);
     const QPainterPath outline = ClothMeshRenderer::outlinePath(points, kCols, kRows);
-    QPainterPath shape = outline;
+    // Each part is a region of its own: overlapping parts must add up, never cancel out.
+    QList<QPainterPath> parts{outline};
     for (int k = 1; k <= std::min(m_dragger.bundleCount() - 1, 2); ++k)
-        shape.addPath(outline.translated(7 * k, 4 * k));
+        parts << outline.translated(7 * k, 4 * k);
     const QPointF apex = apexOf(points, c);
-    shape.addPolygon(QPolygonF{points[0], apex, points[kCols - 1], points[0]});
+    QPainterPath hanger;
+    hanger.addPolygon(QPolygonF{points[0], apex, points[kCols - 1], points[0]});
     // The hook: its stem from the apex and its curl over the pointer.
-    shape.addRect(QRectF(QPointF(c.x() - 1.5, std::min(apex.y(), c.y())), QPointF(c.x() + 1.5, std::max(apex.y(), c.y()))));
-    shape.addEllipse(QRectF(c.x() - 9, c.y() - 5, 10, 10));
-    if (m_dragger.bundleCount() >= 2)
-        shape.addRect(badgeRect(c));
+    hanger.addRect(QRectF(QPointF(c.x() - 1.5, std::min(apex.y(), c.y())), QPointF(c.x() + 1.5, std::max(apex.y(), c.y()))));
+    hanger.addEllipse(QRectF(c.x() - 9, c.y() - 5, 10, 10));
+    hanger.setFillRule(Qt::WindingFill);
+    parts << hanger;
     QRegion region;
-    for (const QPolygonF& polygon : shape.toFillPolygons())
-        region += QRegion(polygon.toPolygon());
+    if (m_dragger.bundleCount() >= 2)
+        region += badgeRect(c).toAlignedRect();
+    for (const QPainterPath& part : std::as_const(parts))
+        for (const QPolygonF& polygon : part.toFillPolygons())
+            region += QRegion(polygon.toPolygon(), Qt::WindingFill);
     // The hanger's strokes reach a little beyond the outline.
     region += region.translated(0, -2) + region.translated(0, 2) + region.translated(-2, 0) + region.translated(2, 0);
     setMask(region);
