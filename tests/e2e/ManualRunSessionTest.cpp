@@ -10,17 +10,6 @@
 
 using namespace kelvane::test;
 
-namespace {
-
-bool xdotool(const DesktopSession& session, const QStringList& arguments) {
-    QProcess process;
-    process.setProcessEnvironment(session.environment());
-    process.start(QStringLiteral("xdotool"), arguments);
-    return process.waitForFinished(10000) && process.exitCode() == 0;
-}
-
-} // namespace
-
 TEST(ManualRunSession, ATerminationSignalStopsTheScanAfterItsCurrentFileWithEveryMovedFileInTheHistory) {
     DesktopSession session(QStringLiteral(KELVANE_EXECUTABLE));
     ASSERT_TRUE(session.isRunning());
