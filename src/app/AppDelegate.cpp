@@ -18,15 +18,12 @@
 #include "platform/ScreenshotLocations.h"
 #include "platform/StandardFolders.h"
 #include "platform/StatusItem.h"
-#include "platform/LaunchAtLogin.h"
-#include "platform/Workspace.h"
 #include "ui/popover/OstrelStyledMenuBarView.h"
 #include "ui/popover/RackHost.h"
 #include "ui/preview/ScreenshotPreview.h"
 #include "ui/rackview/ClothesHangerRackView.h"
 #include "ui/rackview/FloatingClothDragger.h"
 #include "ui/rackview/FormatWheelController.h"
-#include "ui/settings/SettingsWindow.h"
 #include "ui/shell/StatusItemHandler.h"
 #include "ui/shell/SystemStatusItem.h"
 
@@ -57,8 +54,6 @@ private:
 AppDelegate::AppDelegate(const Services& services, QObject* parent)
     : QObject(parent), m_services(services), m_viewModel(services.viewModel) {
     m_viewModel.setWindowCloseDelegate(this);
-    if (services.makeSettingsWindow)
-        m_viewModel.makeSettingsWindow = services.makeSettingsWindow;
     m_scheduledClean.setInterval(kScheduledCleanMs);
     connect(&m_scheduledClean, &QTimer::timeout, this, [this] {
         if (m_services.runScheduledCleanIfDue)
@@ -76,13 +71,7 @@ AppDelegate::Services AppDelegate::systemServices() {
             [] { TriageEngine::shared().runScheduledCleanIfDue(); },
             [] { PhotoRackManager::shared().flushPendingSave(); },
             &ReceiverPopoverUpdater::shared(),
-            [] { UpdateReceiverService::shared().checkForUpdates(true); },
-            [] {
-                return new SettingsWindow({AppSettings::shared(), UpdateReceiverService::shared(),
-                                           LaunchAtLogin::system(), Workspace::system(), StandardFolders::system(),
-                                           [] { return TriageEngine::shared().cleanUpDesktopScreenshots(); }, {},
-                                           {}});
-            }};
+            [] { UpdateReceiverService::shared().checkForUpdates(true); }};
 }
 
 void AppDelegate::applicationDidFinishLaunching() {

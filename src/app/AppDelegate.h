@@ -36,8 +36,6 @@ public:
         PopoverUpdater* updater = nullptr;
         // The silent update check, once per launch.
         std::function<void()> checkForUpdates;
-        // The settings window with its panes (an empty frame without it).
-        std::function<QWidget*()> makeSettingsWindow;
     };
 
     static constexpr int kScheduledCleanMs = 3600 * 1000;

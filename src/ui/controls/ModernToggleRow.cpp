@@ -12,6 +12,12 @@ namespace kelvane {
 
 ModernToggleRow::ModernToggleRow(const QString& title, const std::optional<QString>& subtitle,
                                  AppSettings& settings, BoolSetting setting, QWidget* parent)
+    : ModernToggleRow(title, subtitle, settings, parent) {
+    bindSetting(m_switch, settings, setting);
+}
+
+ModernToggleRow::ModernToggleRow(const QString& title, const std::optional<QString>& subtitle,
+                                 AppSettings& settings, QWidget* parent)
     : QWidget(parent), m_settings(settings), m_titleText(title), m_subtitleText(subtitle),
       m_title(new QLabel(this)), m_switch(new RazozaVaviRidazu(this)) {
     setObjectName(QStringLiteral("toggleRow:") + title);
@@ -34,7 +40,6 @@ ModernToggleRow::ModernToggleRow(const QString& title, const std::optional<QStri
     row->addLayout(texts, 1);
     row->addWidget(m_switch, 0, Qt::AlignVCenter);
     m_switch->setObjectName(QStringLiteral("switch:") + title);
-    bindSetting(m_switch, settings, setting);
     translate();
     connect(&settings, &AppSettings::appLanguageChanged, this, &ModernToggleRow::translate);
 }

@@ -20,6 +20,9 @@ class ModernToggleRow : public QWidget {
 public:
     ModernToggleRow(const QString& title, const std::optional<QString>& subtitle, AppSettings& settings,
                     BoolSetting setting, QWidget* parent = nullptr);
+    // A row whose switch the owner binds, for a value kept outside the settings.
+    ModernToggleRow(const QString& title, const std::optional<QString>& subtitle, AppSettings& settings,
+                    QWidget* parent = nullptr);
 
     RazozaVaviRidazu* switchControl() const { return m_switch; }
     QLabel* titleLabel() const { return m_title; }

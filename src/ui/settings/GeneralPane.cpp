@@ -3,6 +3,8 @@
 #include "platform/LaunchAtLogin.h"
 #include "platform/StandardFolders.h"
 #include "platform/Workspace.h"
+#include "ui/controls/ModernToggleRow.h"
+#include "ui/controls/RazozaVaviRidazu.h"
 #include "ui/settings/SettingsPanes.h"
 #include "ui/settings/SettingsViewModel.h"
 #include "ui/settings/SettingsWidgets.h"
@@ -59,13 +61,8 @@ GeneralPane::GeneralPane(const SettingsPaneServices& services, QWidget* parent)
     pane->setSpacing(16);
     pane->addWidget(paneHeading(L10n::t(QStringLiteral("General")), this));
 
-    auto toggle = [&](SettingsCard* card, const char* title, const char* subtitle, bool (AppSettings::*get)() const,
-                      void (AppSettings::*set)(bool)) {
-        auto* row = new SettingsToggleRow(
-            settings, QLatin1String(title), QLatin1String(subtitle), [&settings, get] { return (settings.*get)(); },
-            [&settings, set](bool on) { (settings.*set)(on); }, card);
-        m_toggles.append(row);
-        card->addRow(row);
+    auto toggle = [&](SettingsCard* card, const char* title, const char* subtitle, BoolSetting setting) {
+        card->addRow(new ModernToggleRow(QLatin1String(title), QLatin1String(subtitle), settings, setting, card));
     };
 
     auto* first = new SettingsCard(this);
@@ -83,14 +80,18 @@ GeneralPane::GeneralPane(const SettingsPaneServices& services, QWidget* parent)
     first->addRow(labelledRow(m_language, nullptr, m_languagePicker, first));
     first->addDivider();
     toggle(first, "No Translucent Windows", "Use solid backgrounds instead of translucent blur for better legibility",
-           &AppSettings::disableTranslucency, &AppSettings::setDisableTranslucency);
+           {&AppSettings::disableTranslucency, &AppSettings::setDisableTranslucency,
+            &AppSettings::disableTranslucencyChanged});
     first->addDivider();
-    LaunchAtLogin& login = m_services.launchAtLogin;
-    auto* launch = new SettingsToggleRow(settings, QStringLiteral("Launch Pindle at Login"),
-                                         QStringLiteral("Starts silently in your menu bar when your Mac turns on"),
-                                         [&login] { return login.isEnabled(); },
-                                         [&login](bool on) { login.setEnabled(on); }, first);
-    m_toggles.append(launch);
+    // The switch shows what is registered, also after a change that failed.
+    auto* launch = new ModernToggleRow(QStringLiteral("Launch Pindle at Login"),
+                                       QStringLiteral("Starts silently in your menu bar when your Mac turns on"),
+                                       settings, first);
+    m_launchAtLogin = launch->switchControl();
+    connect(m_launchAtLogin, &QAbstractButton::clicked, this, [this](bool on) {
+        m_services.launchAtLogin.setEnabled(on);
+        m_launchAtLogin->setChecked(m_services.launchAtLogin.isEnabled());
+    });
     first->addRow(launch);
     first->addDivider();
 
@@ -121,7 +122,7 @@ GeneralPane::GeneralPane(const SettingsPaneServices& services, QWidget* parent)
 
     auto* second = new SettingsCard(this);
     toggle(second, "Toolbar Labels", "Shows a caption under each file explorer toolbar control, like Finder",
-           &AppSettings::showToolbarLabels, &AppSettings::setShowToolbarLabels);
+           {&AppSettings::showToolbarLabels, &AppSettings::setShowToolbarLabels, &AppSettings::showToolbarLabelsChanged});
     pane->addWidget(second);
 
     auto* third = new SettingsCard(this);
@@ -158,18 +159,22 @@ GeneralPane::GeneralPane(const SettingsPaneServices& services, QWidget* parent)
     third->addDivider();
     toggle(third, "Auto-Open Popover on New Screenshot",
            "Opens a compact rack-only popover whenever a new screenshot is captured",
-           &AppSettings::autoPopRackOnScreenshot, &AppSettings::setAutoPopRackOnScreenshot);
+           {&AppSettings::autoPopRackOnScreenshot, &AppSettings::setAutoPopRackOnScreenshot,
+            &AppSettings::autoPopRackOnScreenshotChanged});
     third->addDivider();
     toggle(third, "Drag-to-Rack Drop Suggestion",
            "Shows a small floating 'Drop to hang' hint below the menu bar when dragging files or images",
-           &AppSettings::showDragDropSuggestion, &AppSettings::setShowDragDropSuggestion);
+           {&AppSettings::showDragDropSuggestion, &AppSettings::setShowDragDropSuggestion,
+            &AppSettings::showDragDropSuggestionChanged});
     third->addDivider();
     toggle(third, "Show Rack Counter in Menu Bar", "Displays the number of hung items next to the Pindle menu bar icon",
-           &AppSettings::showMenuBarCountBadge, &AppSettings::setShowMenuBarCountBadge);
+           {&AppSettings::showMenuBarCountBadge, &AppSettings::setShowMenuBarCountBadge,
+            &AppSettings::showMenuBarCountBadgeChanged});
     third->addDivider();
     toggle(third, "Hang Copied Text on Rack",
            "Shows copied clipboard text on the rack as a 1:1 black square with white text",
-           &AppSettings::hangCopiedTextOnRack, &AppSettings::setHangCopiedTextOnRack);
+           {&AppSettings::hangCopiedTextOnRack, &AppSettings::setHangCopiedTextOnRack,
+            &AppSettings::hangCopiedTextOnRackChanged});
     third->addDivider();
     m_copiedValue = valueLabel(third);
     m_copied = new QSpinBox(third);
@@ -199,12 +204,6 @@ GeneralPane::GeneralPane(const SettingsPaneServices& services, QWidget* parent)
     pane->addStretch(1);
 
     connect(&settings, &AppSettings::appLanguageChanged, this, &GeneralPane::refresh);
-    connect(&settings, &AppSettings::disableTranslucencyChanged, this, &GeneralPane::refresh);
-    connect(&settings, &AppSettings::showToolbarLabelsChanged, this, &GeneralPane::refresh);
-    connect(&settings, &AppSettings::autoPopRackOnScreenshotChanged, this, &GeneralPane::refresh);
-    connect(&settings, &AppSettings::showDragDropSuggestionChanged, this, &GeneralPane::refresh);
-    connect(&settings, &AppSettings::showMenuBarCountBadgeChanged, this, &GeneralPane::refresh);
-    connect(&settings, &AppSettings::hangCopiedTextOnRackChanged, this, &GeneralPane::refresh);
     connect(&settings, &AppSettings::rackMaxHangersChanged, this, &GeneralPane::refresh);
     connect(&settings, &AppSettings::rackRetentionMinutesChanged, this, &GeneralPane::refresh);
     connect(&settings, &AppSettings::rackCopiedTextMaxLettersChanged, this, &GeneralPane::refresh);
@@ -215,8 +214,7 @@ GeneralPane::GeneralPane(const SettingsPaneServices& services, QWidget* parent)
 
 void GeneralPane::refresh() {
     AppSettings& settings = m_services.settings;
-    for (SettingsToggleRow* row : m_toggles)
-        row->refresh();
+    m_launchAtLogin->setChecked(m_services.launchAtLogin.isEnabled());
     m_language->setSubtitleText(languageLine(settings.appLanguage()));
     m_languagePicker->setCurrentIndex(m_languagePicker->findData(rawValue(settings.appLanguage())));
     m_languagePicker->setItemText(0, displayName(AppLanguage::system));
@@ -232,6 +230,12 @@ void GeneralPane::refresh() {
                            L10n::t(QStringLiteral("chars")));
     m_copied->setValue(int(settings.rackCopiedTextMaxLetters()));
     m_copiedSlider->setValue(int(settings.rackCopiedTextMaxLetters()));
+}
+
+void GeneralPane::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The entry may have been added or removed outside the program.
+    m_launchAtLogin->setChecked(m_services.launchAtLogin.isEnabled());
 }
 
 void GeneralPane::rebuildFolders() {

@@ -1,8 +1,12 @@
 #include "core/settings/AppSettings.h"
 #include "core/settings/L10n.h"
 #include "core/settings/NamingFormats.h"
+#include "ui/controls/ModernToggleRow.h"
+#include "ui/controls/RazozaVaviRidazu.h"
 #include "ui/settings/SettingsPanes.h"
 #include "ui/settings/SettingsWidgets.h"
+#include "ui/shell/AppViewModel.h" // completes the handler's view-model pointer
+#include "ui/shell/StatusItemHandler.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -14,11 +18,9 @@ namespace kelvane {
 
 namespace {
 
-SettingsToggleRow* toggleRow(AppSettings& settings, const char* title, const char* subtitle,
-                             bool (AppSettings::*get)() const, void (AppSettings::*set)(bool), QWidget* parent) {
-    return new SettingsToggleRow(
-        settings, QLatin1String(title), QLatin1String(subtitle), [&settings, get] { return (settings.*get)(); },
-        [&settings, set](bool on) { (settings.*set)(on); }, parent);
+ModernToggleRow* toggleRow(AppSettings& settings, const char* title, const char* subtitle, BoolSetting setting,
+                           QWidget* parent) {
+    return new ModernToggleRow(QString::fromUtf8(title), QString::fromUtf8(subtitle), settings, setting, parent);
 }
 
 // A caption over one radio button per case; a click assigns the case, also when it is already chosen.
@@ -71,21 +73,22 @@ MediaPane::MediaPane(const SettingsPaneServices& services, QWidget* parent) : QW
     pane->setSpacing(16);
     pane->addWidget(paneHeading(L10n::t(QStringLiteral("Photos & Media")), this));
     auto* card = new SettingsCard(this);
-    m_toggles.append(toggleRow(settings, "Organize Photos & Videos", "Files images into Pictures and videos into Movies",
-                               &AppSettings::autoSortMedia, &AppSettings::setAutoSortMedia, card));
-    card->addRow(m_toggles.last());
+    card->addRow(toggleRow(settings, "Organize Photos & Videos", "Files images into Pictures and videos into Movies",
+                           {&AppSettings::autoSortMedia, &AppSettings::setAutoSortMedia,
+                            &AppSettings::autoSortMediaChanged},
+                           card));
     card->addDivider();
-    m_toggles.append(toggleRow(settings, "Auto-Copy Screenshots to Clipboard",
-                               "Copies newly taken macOS screenshots from the configured screenshot folder",
-                               &AppSettings::autoCopyLastImageToClipboard, &AppSettings::setAutoCopyLastImageToClipboard,
-                               card));
-    card->addRow(m_toggles.last());
+    card->addRow(toggleRow(settings, "Auto-Copy Screenshots to Clipboard",
+                           "Copies newly taken macOS screenshots from the configured screenshot folder",
+                           {&AppSettings::autoCopyLastImageToClipboard, &AppSettings::setAutoCopyLastImageToClipboard,
+                            &AppSettings::autoCopyLastImageToClipboardChanged},
+                           card));
     card->addDivider();
     card->addDivider();
-    m_toggles.append(toggleRow(settings, "Rename Photos with Extracted Date",
-                               "Parses date patterns from the filename or creation timestamp", &AppSettings::renamePhotos,
-                               &AppSettings::setRenamePhotos, card));
-    card->addRow(m_toggles.last());
+    card->addRow(toggleRow(settings, "Rename Photos with Extracted Date",
+                           "Parses date patterns from the filename or creation timestamp",
+                           {&AppSettings::renamePhotos, &AppSettings::setRenamePhotos, &AppSettings::renamePhotosChanged},
+                           card));
 
     // The naming group and the divider above it show only while renaming is on.
     m_naming = new QWidget(card);
@@ -107,16 +110,9 @@ MediaPane::MediaPane(const SettingsPaneServices& services, QWidget* parent) : QW
     pane->addWidget(card);
     pane->addStretch(1);
 
-    connect(&settings, &AppSettings::autoSortMediaChanged, this, &MediaPane::refresh);
-    connect(&settings, &AppSettings::autoCopyLastImageToClipboardChanged, this, &MediaPane::refresh);
-    connect(&settings, &AppSettings::renamePhotosChanged, this, &MediaPane::refresh);
-    refresh();
-}
-
-void MediaPane::refresh() {
-    for (SettingsToggleRow* row : m_toggles)
-        row->refresh();
-    m_naming->setVisible(m_services.settings.renamePhotos());
+    auto showNaming = [this] { m_naming->setVisible(m_services.settings.renamePhotos()); };
+    connect(&settings, &AppSettings::renamePhotosChanged, this, showNaming);
+    showNaming();
 }
 
 namespace {
@@ -162,10 +158,11 @@ ShortcutsPane::ShortcutsPane(const SettingsPaneServices& services, QWidget* pare
     pane->addWidget(intro);
 
     auto* hotKeyCard = new SettingsCard(this);
-    // The title keeps its translation key; the looked-up text shows the Linux key names.
     m_hotKey = toggleRow(settings, "Global Hotkey (⌥Space) to Toggle Rack",
-                         "Opens or closes the menu bar clothes rack from anywhere", &AppSettings::globalHotkeyEnabled,
-                         &AppSettings::setGlobalHotkeyEnabled, hotKeyCard);
+                         "Opens or closes the menu bar clothes rack from anywhere",
+                         {&AppSettings::globalHotkeyEnabled, &AppSettings::setGlobalHotkeyEnabled,
+                          &AppSettings::globalHotkeyEnabledChanged},
+                         hotKeyCard);
     hotKeyCard->addRow(m_hotKey);
     m_problem = plainLabel(QString(), hotKeyCard);
     m_problem->setObjectName(QStringLiteral("hotKeyProblem"));
@@ -194,22 +191,18 @@ ShortcutsPane::ShortcutsPane(const SettingsPaneServices& services, QWidget* pare
     pane->addWidget(reference);
     pane->addStretch(1);
 
-    auto refresh = [this] {
-        m_hotKey->refresh();
-        m_hotKey->findChild<QLabel*>()->setText(
-            linuxKeyText(L10n::t(QStringLiteral("Global Hotkey (⌥Space) to Toggle Rack"))));
-        const QString problem = m_services.hotKeyProblem ? m_services.hotKeyProblem() : QString();
-        m_problem->setText(problem);
-        m_problem->setVisible(!problem.isEmpty());
-    };
-    connect(&settings, &AppSettings::globalHotkeyEnabledChanged, this, refresh);
-    connect(&settings, &AppSettings::appLanguageChanged, this, refresh);
+    connect(&settings, &AppSettings::appLanguageChanged, this, &ShortcutsPane::refresh);
+    if (StatusItemHandler* hotKeys = m_services.hotKeys)
+        connect(hotKeys, &StatusItemHandler::hotKeyProblemChanged, this, &ShortcutsPane::refresh);
     refresh();
 }
 
-void ShortcutsPane::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    const QString problem = m_services.hotKeyProblem ? m_services.hotKeyProblem() : QString();
+void ShortcutsPane::refresh() {
+    // The title keeps its translation key; the looked-up text shows the Linux key names.
+    const QString title = linuxKeyText(m_hotKey->titleLabel()->text());
+    m_hotKey->titleLabel()->setText(title);
+    m_hotKey->switchControl()->setAccessibleName(title);
+    const QString problem = m_services.hotKeys ? m_services.hotKeys->hotKeyProblem() : QString();
     m_problem->setText(problem);
     m_problem->setVisible(!problem.isEmpty());
 }
@@ -222,11 +215,11 @@ NotificationsPane::NotificationsPane(const SettingsPaneServices& services, QWidg
     pane->setSpacing(16);
     pane->addWidget(paneHeading(L10n::t(QStringLiteral("Notifications")), this));
     auto* card = new SettingsCard(this);
-    SettingsToggleRow* row = toggleRow(settings, "macOS Banner Notifications",
-                                       "Displays a subtle alert banner whenever a file is filed or sorted",
-                                       &AppSettings::enableNotifications, &AppSettings::setEnableNotifications, card);
-    card->addRow(row);
-    connect(&settings, &AppSettings::enableNotificationsChanged, row, &SettingsToggleRow::refresh);
+    card->addRow(toggleRow(settings, "macOS Banner Notifications",
+                           "Displays a subtle alert banner whenever a file is filed or sorted",
+                           {&AppSettings::enableNotifications, &AppSettings::setEnableNotifications,
+                            &AppSettings::enableNotificationsChanged},
+                           card));
     pane->addWidget(card);
     pane->addStretch(1);
 }

@@ -2,6 +2,7 @@
 #include "core/settings/CustomTriageRule.h"
 #include "core/settings/L10n.h"
 #include "platform/StandardFolders.h"
+#include "ui/controls/ModernToggleRow.h"
 #include "ui/settings/SettingsPanes.h"
 #include "ui/settings/SettingsViewModel.h"
 #include "ui/settings/SettingsWidgets.h"
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QUuid>
 #include <QVBoxLayout>
@@ -51,29 +53,25 @@ RulesPane::RulesPane(const SettingsPaneServices& services, QWidget* parent) : QW
     struct Toggle {
         const char* title;
         const char* subtitle;
-        bool (AppSettings::*get)() const;
-        void (AppSettings::*set)(bool);
+        BoolSetting setting;
     };
     const Toggle toggles[] = {
         {"Auto-file Invoices & Receipts (PDF)", "Extracts vendor, date, and moves to Documents/Receipts/",
-         &AppSettings::autoSortInvoices, &AppSettings::setAutoSortInvoices},
+         {&AppSettings::autoSortInvoices, &AppSettings::setAutoSortInvoices, &AppSettings::autoSortInvoicesChanged}},
         {"Auto-file General PDFs (Documents, Attests)",
-         "Categorizes Certificates, Bank Statements, CVs & General PDFs to Documents/", &AppSettings::autoSortGeneralPDFs,
-         &AppSettings::setAutoSortGeneralPDFs},
+         "Categorizes Certificates, Bank Statements, CVs & General PDFs to Documents/",
+         {&AppSettings::autoSortGeneralPDFs, &AppSettings::setAutoSortGeneralPDFs,
+          &AppSettings::autoSortGeneralPDFsChanged}},
         {"Auto-clean Installers & Unmount (.dmg, .pkg)",
-         "Ejects the mounted volume and trashes installer once app is in /Applications", &AppSettings::autoTrashDMGs,
-         &AppSettings::setAutoTrashDMGs},
+         "Ejects the mounted volume and trashes installer once app is in /Applications",
+         {&AppSettings::autoTrashDMGs, &AppSettings::setAutoTrashDMGs, &AppSettings::autoTrashDMGsChanged}},
         {"Trash Duplicate Downloads",
          "Detects 'file (1).ext' or 'copy' and removes it if an identical original file exists",
-         &AppSettings::autoCleanDuplicates, &AppSettings::setAutoCleanDuplicates},
+         {&AppSettings::autoCleanDuplicates, &AppSettings::setAutoCleanDuplicates,
+          &AppSettings::autoCleanDuplicatesChanged}},
     };
     for (const Toggle& t : toggles) {
-        auto* row = new SettingsToggleRow(
-            settings, QLatin1String(t.title), QLatin1String(t.subtitle),
-            [&settings, get = t.get] { return (settings.*get)(); },
-            [&settings, set = t.set](bool on) { (settings.*set)(on); }, card);
-        m_toggles.append(row);
-        card->addRow(row);
+        card->addRow(new ModernToggleRow(QLatin1String(t.title), QLatin1String(t.subtitle), settings, t.setting, card));
         card->addDivider();
     }
 
@@ -115,9 +113,6 @@ RulesPane::RulesPane(const SettingsPaneServices& services, QWidget* parent) : QW
     pane->addWidget(card);
     pane->addStretch(1);
 
-    for (auto signal : {&AppSettings::autoSortInvoicesChanged, &AppSettings::autoSortGeneralPDFsChanged,
-                        &AppSettings::autoTrashDMGsChanged, &AppSettings::autoCleanDuplicatesChanged})
-        connect(&settings, signal, this, &RulesPane::refresh);
     connect(&settings, &AppSettings::scheduledCleanFrequencyChanged, this, &RulesPane::refresh);
     connect(&settings, &AppSettings::appLanguageChanged, this, &RulesPane::refresh);
     connect(&model, &SettingsViewModel::cleanupFeedbackChanged, this, &RulesPane::refresh);
@@ -125,8 +120,6 @@ RulesPane::RulesPane(const SettingsPaneServices& services, QWidget* parent) : QW
 }
 
 void RulesPane::refresh() {
-    for (SettingsToggleRow* row : m_toggles)
-        row->refresh();
     const std::optional<QString> feedback = m_services.model.cleanupFeedback();
     m_feedback->setText(feedback ? QStringLiteral("✓ ") + *feedback : QString());
     m_feedback->setVisible(feedback.has_value());
@@ -182,7 +175,17 @@ CustomRulesPane::CustomRulesPane(const SettingsPaneServices& services, QWidget* 
         presetRow->addWidget(button);
     }
     presetRow->addStretch(1);
-    pane->addWidget(presets);
+    // A strip that scrolls sideways as the keyboard walks it, without scroll bars.
+    auto* strip = new QScrollArea(this);
+    strip->setObjectName(QStringLiteral("presetStrip"));
+    strip->setFrameShape(QFrame::NoFrame);
+    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setFocusPolicy(Qt::NoFocus);
+    strip->setWidgetResizable(true);
+    strip->setWidget(presets);
+    strip->setFixedHeight(presets->sizeHint().height());
+    pane->addWidget(strip);
 
     auto* form = new SettingsCard(this);
     QLabel* formHeading = plainLabel(L10n::t(QStringLiteral("Add New Custom Rule")), form);

@@ -16,8 +16,10 @@ namespace kelvane {
 
 class AppSettings;
 class LaunchAtLogin;
+class ModernToggleRow;
+class RazozaVaviRidazu;
 class SettingsLabelColumn;
-class SettingsToggleRow;
+class StatusItemHandler;
 class SettingsViewModel;
 class StandardFolders;
 class UpdateReceiverService;
@@ -33,8 +35,8 @@ struct SettingsPaneServices {
     const StandardFolders& folders;
     // Asks for one folder with the given button title; empty when cancelled.
     std::function<QString(const QString& prompt)> chooseFolder;
-    // Why the system-wide hot key could not be registered; empty when it was (or is off).
-    std::function<QString()> hotKeyProblem;
+    // Owner of the system-wide hot key, whose refusal the shortcuts pane shows; none: no note.
+    StatusItemHandler* hotKeys = nullptr;
 };
 
 // The General pane: language, translucency, launch at login, watched folders and the rack options.
@@ -43,12 +45,15 @@ class GeneralPane : public QWidget {
 public:
     explicit GeneralPane(const SettingsPaneServices& services, QWidget* parent = nullptr);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void refresh();
     void rebuildFolders();
 
     SettingsPaneServices m_services;
-    QList<SettingsToggleRow*> m_toggles;
+    RazozaVaviRidazu* m_launchAtLogin = nullptr;
     SettingsLabelColumn* m_language = nullptr;
     QComboBox* m_languagePicker = nullptr;
     SettingsLabelColumn* m_watched = nullptr;
@@ -72,7 +77,6 @@ private:
     void refresh();
 
     SettingsPaneServices m_services;
-    QList<SettingsToggleRow*> m_toggles;
     QLabel* m_feedback = nullptr;
     QPushButton* m_cleanUp = nullptr;
     QList<QPushButton*> m_schedule;
@@ -103,10 +107,7 @@ public:
     QWidget* namingGroup() const { return m_naming; }
 
 private:
-    void refresh();
-
     SettingsPaneServices m_services;
-    QList<SettingsToggleRow*> m_toggles;
     QWidget* m_naming = nullptr;
 };
 
@@ -118,12 +119,11 @@ public:
     // ⌥ and ⌘ of the reference become the Linux names Alt+ and Ctrl+.
     static QString linuxKeyText(const QString& key);
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
+    void refresh();
+
     SettingsPaneServices m_services;
-    SettingsToggleRow* m_hotKey = nullptr;
+    ModernToggleRow* m_hotKey = nullptr;
     QLabel* m_problem = nullptr;
 };
 

@@ -3,7 +3,6 @@
 #include "core/settings/AppSettings.h"
 #include "core/settings/L10n.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -70,29 +69,6 @@ SettingsLabelColumn::SettingsLabelColumn(AppSettings& settings, const QString& t
 void SettingsLabelColumn::setSubtitleText(const QString& text) {
     m_subtitle->setText(text);
     m_subtitle->setVisible(!text.isEmpty());
-}
-
-SettingsToggleRow::SettingsToggleRow(AppSettings& settings, const QString& title, const QString& subtitle,
-                                     std::function<bool()> get, std::function<void(bool)> set, QWidget* parent)
-    : QWidget(parent), m_get(std::move(get)) {
-    setObjectName(QStringLiteral("toggle:") + title);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 2, 0, 2);
-    auto* labels = new SettingsLabelColumn(settings, title, subtitle, this);
-    m_switch = new QCheckBox(this);
-    m_switch->setObjectName(QStringLiteral("switch:") + title);
-    m_switch->setAccessibleName(L10n::t(title));
-    row->addWidget(labels, 1);
-    row->addWidget(m_switch, 0, Qt::AlignVCenter);
-    refresh();
-    connect(m_switch, &QCheckBox::clicked, this, [this, set = std::move(set)](bool on) {
-        set(on);
-        refresh(); // a value that refused the change shows as it is
-    });
-}
-
-void SettingsToggleRow::refresh() {
-    m_switch->setChecked(m_get());
 }
 
 } // namespace kelvane

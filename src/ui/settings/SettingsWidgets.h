@@ -4,9 +4,6 @@
 #include <QLabel>
 #include <QWidget>
 
-#include <functional>
-
-class QCheckBox;
 class QVBoxLayout;
 
 namespace kelvane {
@@ -41,21 +38,6 @@ public:
 private:
     QLabel* m_title;
     QLabel* m_subtitle;
-};
-
-// A settings row: its texts and a switch bound to one value through a getter and a setter. The
-// row re-reads the value whenever `refresh()` is called (by the owner, on the value's change).
-class SettingsToggleRow : public QWidget {
-    Q_OBJECT
-public:
-    SettingsToggleRow(AppSettings& settings, const QString& title, const QString& subtitle,
-                      std::function<bool()> get, std::function<void(bool)> set, QWidget* parent = nullptr);
-    QCheckBox* switchControl() const { return m_switch; }
-    void refresh();
-
-private:
-    std::function<bool()> m_get;
-    QCheckBox* m_switch;
 };
 
 // Pane headings and plain labels.

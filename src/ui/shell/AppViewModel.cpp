@@ -13,12 +13,17 @@
 #include "core/settings/AppSettings.h"
 #include "core/settings/NotificationHelper.h"
 #include "core/triage/HistoryManager.h"
+#include "core/update/UpdateReceiverService.h"
 #include "platform/AppPresence.h"
 #include "platform/KeyPress.h"
+#include "platform/LaunchAtLogin.h"
 #include "platform/StandardFolders.h"
+#include "platform/Workspace.h"
 #include "ui/explorer/frame/FileExplorerView.h"
 #include "ui/shell/MainMenuBuilder.h"
 #include "ui/pdfeditor/PDFEditorView.h"
+#include "ui/settings/SettingsView.h"
+#include "ui/shell/StatusItemHandler.h"
 #include "ui/shell/ShellWindows.h"
 
 #include <QCoreApplication>
@@ -114,6 +119,12 @@ AppViewModel::Services AppViewModel::systemServices() {
             viewModel.openPDFEditor(paths);
         };
         return view;
+    };
+    services.settingsContent = [] {
+        return new SettingsView({AppSettings::shared(), UpdateReceiverService::shared(), LaunchAtLogin::system(),
+                                 Workspace::system(), StandardFolders::system(),
+                                 [] { return TriageEngine::shared().cleanUpDesktopScreenshots(); }, {},
+                                 &StatusItemHandler::shared()});
     };
     services.menuBar = [](QWidget* window, AppViewModel& viewModel, bool pdfEditor) -> QWidget* {
         MainMenuActionHandler& handler = MainMenuActionHandler::shared();
@@ -378,10 +389,14 @@ void AppViewModel::show(QWidget* window) {
 
 void AppViewModel::openPreferences() {
     if (!m_settingsWindow) {
-        QWidget* window = makeSettingsWindow ? makeSettingsWindow()
-                                             : new QWidget(nullptr, Qt::Window | Qt::WindowTitleHint |
-                                                                        Qt::WindowCloseButtonHint |
-                                                                        Qt::WindowMinimizeButtonHint);
+        // No close delegate: closing only hides it, and the program's presence stays as it is.
+        auto* window = new ShellWindow;
+        window->setObjectName(QStringLiteral("settingsWindow"));
+        window->setWindowTitle(QStringLiteral("Kelvane Settings"));
+        window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                               Qt::WindowMinimizeButtonHint);
+        if (m_services.settingsContent)
+            window->setContent(m_services.settingsContent());
         window->setFixedSize(680, 480);
         centre(window);
         m_settingsWindow = window;

@@ -71,6 +71,8 @@ public:
         PhotoRackManager* rack = nullptr;
         // The explorer window's content, made when the window is first opened; none leaves it empty.
         std::function<QWidget*(AppViewModel& viewModel)> explorerContent = nullptr;
+        // The settings window's content, made when the window is first opened; none leaves it empty.
+        std::function<QWidget*()> settingsContent = nullptr;
         // The menu bar of the explorer window, or the reduced one of the PDF editor; none leaves
         // the windows without one.
         std::function<QWidget*(QWidget* window, AppViewModel& viewModel, bool pdfEditor)> menuBar = nullptr;
@@ -144,7 +146,7 @@ public:
     void openExplorer();
     void openPDFEditor(const QStringList& paths);
 
-    QWidget* settingsWindow() const { return m_settingsWindow; }
+    ShellWindow* settingsWindow() const { return m_settingsWindow; }
     KelvaneWindow* explorerWindow() const { return m_explorerWindow; }
     ShellWindow* pdfEditorWindow() const { return m_pdfEditorWindow; }
     PDFEditorViewModel& pdfEditorDocument() const;
@@ -157,8 +159,6 @@ public:
 
     // Asked to re-fit the popover after changes of its height.
     std::function<void()> refitPanel;
-    // Makes the settings window's content on first use; an empty window without it.
-    std::function<QWidget*()> makeSettingsWindow;
 
     // Duration of the feedback line (tests shorten it).
     void setFeedbackDuration(int ms) { m_feedbackReset.setInterval(ms); }
@@ -195,7 +195,7 @@ private:
     QTimer m_feedbackReset;
     bool m_refitAfterReset = false;
     WindowCloseDelegate* m_closeDelegate = nullptr;
-    QPointer<QWidget> m_settingsWindow;
+    QPointer<ShellWindow> m_settingsWindow;
     QPointer<KelvaneWindow> m_explorerWindow;
     QPointer<ShellWindow> m_pdfEditorWindow;
     QThread* m_manualRun = nullptr;

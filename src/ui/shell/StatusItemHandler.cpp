@@ -59,6 +59,9 @@ StatusItemHandler::StatusItemHandler(const Services& services, QObject* parent)
       m_keyMonitor(std::make_unique<PopoverKeyMonitor>(companions, services.rack, [this] { closePanel(true); })) {
     m_rackAutoHideTimer.setInterval(1000);
     connect(&m_rackAutoHideTimer, &QTimer::timeout, this, &StatusItemHandler::tickCountdown);
+    // The property is live from the start: the settings window may watch it before the set-up.
+    if (GlobalHotKey* hotKey = m_services.hotKey)
+        connect(hotKey, &GlobalHotKey::problemChanged, this, &StatusItemHandler::hotKeyProblemChanged);
 }
 
 StatusItemHandler::~StatusItemHandler() {
@@ -161,7 +164,6 @@ void StatusItemHandler::setup(StatusItem* statusItem, AppViewModel* viewModel) {
             else
                 openPanel(false);
         });
-        connect(hotKey, &GlobalHotKey::problemChanged, this, &StatusItemHandler::hotKeyProblemChanged);
     }
 
     updateBadge(m_services.rack ? int(m_services.rack->items().size()) : 0);

@@ -205,13 +205,23 @@ TEST(AppViewModel, ManualRunShowsItsProgressAndASecondPressWhileItLastsDoesNothi
 
 TEST(AppViewModel, WindowsAreCreatedOnceWithTheirTitlesAndSizes) {
     ShellRig rig;
-    AppViewModel model(rig.services());
+    AppViewModel::Services services = rig.services();
+    QWidget* settingsContent = nullptr;
+    services.settingsContent = [&settingsContent] { return settingsContent = new QWidget; };
+    AppViewModel model(services);
     rig.presence.current = AppPresence::Policy::accessory;
 
     model.openPreferences();
     ASSERT_TRUE(model.settingsWindow());
     EXPECT_EQ(model.settingsWindow()->size(), QSize(680, 480));
-    EXPECT_EQ(model.settingsWindow()->windowTitle(), QString());
+    EXPECT_EQ(model.settingsWindow()->windowTitle(), QStringLiteral("Kelvane Settings"));
+    ASSERT_NE(settingsContent, nullptr);
+    EXPECT_EQ(model.settingsWindow()->content(), settingsContent);
+    model.settingsWindow()->close(); // only hidden: the next opening shows the same window
+    ShellWindow* settings = model.settingsWindow();
+    model.openPreferences();
+    EXPECT_EQ(model.settingsWindow(), settings);
+    EXPECT_TRUE(settings->isVisible());
     EXPECT_EQ(rig.presence.current, AppPresence::Policy::accessory); // settings leaves the policy alone
 
     model.openExplorer();

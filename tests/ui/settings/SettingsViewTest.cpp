@@ -1,7 +1,11 @@
+#include "core/common/AppEvents.h"
 #include "core/settings/AppSettings.h"
+#include "core/settings/NotificationHelper.h"
 #include "core/update/UpdateReceiverService.h"
+#include "support/FakeGlobalHotKey.h"
 #include "support/FakeHttpTransport.h"
 #include "support/FakeLaunchAtLogin.h"
+#include "support/FakeNotifier.h"
 #include "support/FakeProcessRunner.h"
 #include "support/FakeScreenshotLocations.h"
 #include "support/FakeStandardFolders.h"
@@ -11,11 +15,11 @@
 #include "support/TempHome.h"
 #include "ui/settings/SettingsSidebar.h"
 #include "ui/settings/SettingsViewModel.h"
-#include "ui/settings/SettingsWidgets.h"
-#include "ui/settings/SettingsWindow.h"
+#include "ui/controls/RazozaVaviRidazu.h"
+#include "ui/settings/SettingsView.h"
+#include "ui/shell/StatusItemHandler.h"
 
 #include <QAbstractItemModelTester>
-#include <QCheckBox>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -43,14 +47,16 @@ struct SettingsRig {
           updater({transport, workspace, processes, QStringLiteral("1.0.0"), kManifest, QUrl(), {},
                    QStringLiteral("linux-x86_64"), [] { return InstallRootLookup{{}, QStringLiteral("no")}; }, 1,
                    [] {}}) {
-        window = std::make_unique<SettingsWindow>(SettingsWindow::Services{
+        window = std::make_unique<SettingsView>(SettingsView::Services{
             settings, updater, login, workspace, folders, [this] { return ++cleanups; },
-            [this](const QString&) { return chosenFolder; }, [this] { return hotKeyProblem; }});
+            [this](const QString&) { return chosenFolder; }, &hotKeys});
         window->show();
     }
 
     template <typename T> T* find(const QString& name) const { return window->findChild<T*>(name); }
-    QCheckBox* switchFor(const QString& title) const { return find<QCheckBox>(QStringLiteral("switch:") + title); }
+    RazozaVaviRidazu* switchFor(const QString& title) const {
+        return find<RazozaVaviRidazu>(QStringLiteral("switch:") + title);
+    }
     // As a click or the space key does it, whatever pane is shown.
     void click(QAbstractButton* button) const { button->click(); }
 
@@ -63,15 +69,18 @@ struct SettingsRig {
     FakeProcessRunner processes;
     FakeLaunchAtLogin login;
     UpdateReceiverService updater;
+    FakeNotifier notifier;
+    NotificationHelper notifications{settings, notifier};
+    FakeGlobalHotKey hotKey;
+    StatusItemHandler hotKeys{{settings, notifications, AppEvents::shared(), folders, {}, {}, nullptr, &hotKey}};
     int cleanups = 0;
     QString chosenFolder;
-    QString hotKeyProblem;
-    std::unique_ptr<SettingsWindow> window;
+    std::unique_ptr<SettingsView> window;
 };
 
 } // namespace
 
-TEST(SettingsWindow, OpensOnTheRulesPaneAndTheSearchFiltersOnlyTheSidebar) {
+TEST(SettingsView, OpensOnTheRulesPaneAndTheSearchFiltersOnlyTheSidebar) {
     SettingsRig rig;
     EXPECT_EQ(rig.window->size(), QSize(680, 480));
     EXPECT_EQ(rig.window->currentPane(), rig.window->paneWidget(SettingsPane::rules));
@@ -93,9 +102,9 @@ TEST(SettingsWindow, OpensOnTheRulesPaneAndTheSearchFiltersOnlyTheSidebar) {
     EXPECT_EQ(rig.window->currentPane(), rig.window->paneWidget(SettingsPane::about));
 }
 
-TEST(SettingsWindow, SwitchesWriteTheirSettingAndFollowChangesMadeElsewhere) {
+TEST(SettingsView, SwitchesWriteTheirSettingAndFollowChangesMadeElsewhere) {
     SettingsRig rig;
-    QCheckBox* invoices = rig.switchFor(QStringLiteral("Auto-file Invoices & Receipts (PDF)"));
+    RazozaVaviRidazu* invoices = rig.switchFor(QStringLiteral("Auto-file Invoices & Receipts (PDF)"));
     ASSERT_NE(invoices, nullptr);
     EXPECT_FALSE(invoices->isChecked());
     rig.click(invoices);
@@ -114,9 +123,9 @@ TEST(SettingsWindow, SwitchesWriteTheirSettingAndFollowChangesMadeElsewhere) {
               QStringLiteral("✓ Moved 1 screenshot to Pictures/Screenshots/"));
 }
 
-TEST(SettingsWindow, LaunchAtLoginShowsWhatIsRegistered) {
+TEST(SettingsView, LaunchAtLoginShowsWhatIsRegistered) {
     SettingsRig rig;
-    QCheckBox* launch = rig.switchFor(QStringLiteral("Launch Pindle at Login"));
+    RazozaVaviRidazu* launch = rig.switchFor(QStringLiteral("Launch Pindle at Login"));
     ASSERT_NE(launch, nullptr);
     EXPECT_FALSE(launch->isChecked());
     rig.click(launch);
@@ -128,9 +137,14 @@ TEST(SettingsWindow, LaunchAtLoginShowsWhatIsRegistered) {
     rig.login.works = false; // the entry cannot be written: the switch stays off
     rig.click(launch);
     EXPECT_FALSE(launch->isChecked());
+
+    rig.login.registered = true; // registered outside the program: shown when the pane shows again
+    rig.window->model().setSelectedPane(SettingsPane::about);
+    rig.window->model().setSelectedPane(SettingsPane::general);
+    EXPECT_TRUE(launch->isChecked());
 }
 
-TEST(SettingsWindow, WatchedFoldersAndRackControls) {
+TEST(SettingsView, WatchedFoldersAndRackControls) {
     SettingsRig rig;
     rig.chosenFolder = QStringLiteral("/data/Inbox");
     QPushButton* add = rig.find<QPushButton>(QStringLiteral("addWatchedFolder"));
@@ -159,7 +173,7 @@ TEST(SettingsWindow, WatchedFoldersAndRackControls) {
     EXPECT_EQ(rig.settings.rackCopiedTextMaxLetters(), 2000);
 }
 
-TEST(SettingsWindow, CustomRulePresetsAndDeleteOnlyTheirOwnRule) {
+TEST(SettingsView, CustomRulePresetsAndDeleteOnlyTheirOwnRule) {
     SettingsRig rig;
     rig.settings.setCustomRules({});
     EXPECT_NE(rig.find<QLabel>(QStringLiteral("noCustomRules")), nullptr);
@@ -190,7 +204,7 @@ TEST(SettingsWindow, CustomRulePresetsAndDeleteOnlyTheirOwnRule) {
     EXPECT_FALSE(addRule->isEnabled());
 }
 
-TEST(SettingsWindow, TheNamingGroupShowsOnlyWhileRenamingAndKeepsItsChoice) {
+TEST(SettingsView, TheNamingGroupShowsOnlyWhileRenamingAndKeepsItsChoice) {
     SettingsRig rig;
     rig.window->model().setSelectedPane(SettingsPane::media);
     rig.window->show();
@@ -209,16 +223,29 @@ TEST(SettingsWindow, TheNamingGroupShowsOnlyWhileRenamingAndKeepsItsChoice) {
     EXPECT_TRUE(rig.find<QRadioButton>(QStringLiteral("photoNamingFormat:Keep Original Name"))->isChecked());
 }
 
-TEST(SettingsWindow, ShortcutsShowLinuxKeyNamesAndTheHotKeyProblem) {
+TEST(SettingsView, ShortcutsShowLinuxKeyNamesAndTheHotKeyProblem) {
     EXPECT_EQ(ShortcutsPane::linuxKeyText(QStringLiteral("⌥Space")), QStringLiteral("Alt+Space"));
     EXPECT_EQ(ShortcutsPane::linuxKeyText(QStringLiteral("⌘I / ⌘F")), QStringLiteral("Ctrl+I / Ctrl+F"));
     SettingsRig rig;
-    rig.hotKeyProblem = QStringLiteral("Alt+Space is taken by another program.");
     rig.window->model().setSelectedPane(SettingsPane::shortcuts);
-    rig.window->show();
     QLabel* problem = rig.find<QLabel>(QStringLiteral("hotKeyProblem"));
-    EXPECT_EQ(problem->text(), rig.hotKeyProblem);
+    EXPECT_FALSE(problem->isVisibleTo(rig.window.get()));
+
+    // The desktop refuses the grab while the window is open: the note appears at once.
+    rig.hotKey.refuse = true;
+    rig.hotKeys.updateGlobalHotkeyRegistration();
+    EXPECT_EQ(problem->text(), QStringLiteral("Alt+Space is already taken by another program."));
     EXPECT_TRUE(problem->isVisibleTo(rig.window.get()));
+    // Switching the hot key off from the keyboard lets it go, and the note with it.
+    RazozaVaviRidazu* hotKeySwitch = rig.switchFor(QStringLiteral("Global Hotkey (⌥Space) to Toggle Rack"));
+    ASSERT_NE(hotKeySwitch, nullptr);
+    EXPECT_EQ(hotKeySwitch->accessibleName(), QStringLiteral("Global Hotkey (Alt+Space) to Toggle Rack"));
+    hotKeySwitch->setFocus();
+    QTest::keyClick(hotKeySwitch, Qt::Key_Space);
+    EXPECT_FALSE(rig.settings.globalHotkeyEnabled());
+    rig.hotKeys.updateGlobalHotkeyRegistration(); // as the handler does on the setting's change once set up
+    EXPECT_FALSE(problem->isVisibleTo(rig.window.get()));
+
     QStringList badges;
     for (QLabel* badge : rig.window->findChildren<QLabel*>(QStringLiteral("keyBadge")))
         badges.append(badge->text());
@@ -226,7 +253,7 @@ TEST(SettingsWindow, ShortcutsShowLinuxKeyNamesAndTheHotKeyProblem) {
     EXPECT_FALSE(badges.join(QString()).contains(QStringLiteral("⌘")));
 }
 
-TEST(SettingsWindow, AboutShowsTheUpdaterStateAsPlainText) {
+TEST(SettingsView, AboutShowsTheUpdaterStateAsPlainText) {
     SettingsRig rig;
     QPushButton* update = rig.find<QPushButton>(QStringLiteral("updateButton"));
     QLabel* status = rig.find<QLabel>(QStringLiteral("aboutStatus"));

@@ -1,4 +1,5 @@
-#include "ui/settings/SettingsWindow.h"
+#include "ui/settings/SettingsView.h"
+
 
 #include "ui/settings/SettingsSidebar.h"
 #include "ui/settings/SettingsViewModel.h"
@@ -8,14 +9,13 @@
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
 namespace kelvane {
 
-SettingsWindow::SettingsWindow(const Services& services, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
-      m_model(new SettingsViewModel(services.cleanUpDesktopScreenshots, this)) {
-    setObjectName(QStringLiteral("settingsWindow"));
-    setWindowTitle(QStringLiteral("Kelvane Settings"));
+SettingsView::SettingsView(const Services& services, QWidget* parent)
+    : QWidget(parent), m_model(new SettingsViewModel(services.cleanUpDesktopScreenshots, this)) {
+    setObjectName(QStringLiteral("settingsView"));
     setFixedSize(680, 480);
 
     const SettingsPaneServices paneServices{services.settings,      *m_model,          services.updater,
@@ -23,7 +23,7 @@ SettingsWindow::SettingsWindow(const Services& services, QWidget* parent)
                                             services.chooseFolder
                                                 ? services.chooseFolder
                                                 : [this](const QString& prompt) { return chooseFolderWithDialog(this, prompt); },
-                                            services.hotKeyProblem};
+                                            services.hotKeys};
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -35,43 +35,48 @@ SettingsWindow::SettingsWindow(const Services& services, QWidget* parent)
     scroll->setObjectName(QStringLiteral("settingsDetail"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    m_panes = new QStackedWidget(scroll);
-    m_panes->setContentsMargins(24, 24, 24, 24);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // panes wrap to the width
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes from the pane list straight to the pane's controls
+    auto* detail = new QWidget(scroll);
+    auto* padding = new QVBoxLayout(detail);
+    padding->setContentsMargins(24, 24, 24, 24);
+    m_panes = new QStackedWidget(detail);
     m_paneWidgets = {new GeneralPane(paneServices),   new RulesPane(paneServices),
                      new CustomRulesPane(paneServices), new MediaPane(paneServices),
                      new ShortcutsPane(paneServices), new NotificationsPane(paneServices),
                      new AboutPane(paneServices)};
     for (QWidget* pane : m_paneWidgets)
         m_panes->addWidget(pane);
-    scroll->setWidget(m_panes);
+    padding->addWidget(m_panes);
+    scroll->setWidget(detail);
     row->addWidget(m_sidebar);
     row->addWidget(divider);
     row->addWidget(scroll, 1);
 
-    connect(m_model, &SettingsViewModel::selectedPaneChanged, this, &SettingsWindow::showSelectedPane);
+    connect(m_model, &SettingsViewModel::selectedPaneChanged, this, &SettingsView::showSelectedPane);
     showSelectedPane();
 }
 
-SettingsWindow::~SettingsWindow() = default;
+SettingsView::~SettingsView() = default;
 
-QWidget* SettingsWindow::paneWidget(SettingsPane pane) const {
+QWidget* SettingsView::paneWidget(SettingsPane pane) const {
     return m_paneWidgets.value(allSettingsPanes().indexOf(pane));
 }
 
-QWidget* SettingsWindow::currentPane() const {
+QWidget* SettingsView::currentPane() const {
     return m_panes->currentWidget();
 }
 
-void SettingsWindow::showSelectedPane() {
+void SettingsView::showSelectedPane() {
     m_panes->setCurrentWidget(paneWidget(m_model->selectedPane()));
     // Only the shown pane decides the scroll height.
     for (QWidget* pane : m_paneWidgets)
         pane->setSizePolicy(QSizePolicy::Preferred, pane == m_panes->currentWidget() ? QSizePolicy::Preferred
                                                                                    : QSizePolicy::Ignored);
-    m_panes->adjustSize();
+    m_panes->updateGeometry();
 }
 
-QString SettingsWindow::chooseFolderWithDialog(QWidget* parent, const QString& prompt) {
+QString SettingsView::chooseFolderWithDialog(QWidget* parent, const QString& prompt) {
     QFileDialog dialog(parent);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);

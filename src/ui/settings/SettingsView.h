@@ -14,9 +14,9 @@ namespace kelvane {
 class SettingsSidebar;
 class SettingsViewModel;
 
-// The settings window: fixed 680 x 480, the searchable pane list on the left and the selected
-// pane on the right. Closing only hides it; its state lives as long as the window.
-class SettingsWindow : public QWidget {
+// The settings window's content: fixed 680 x 480, the searchable pane list on the left and the
+// selected pane on the right. Its state lives as long as the view, which the kept window holds.
+class SettingsView : public QWidget {
     Q_OBJECT
 public:
     struct Services {
@@ -27,11 +27,11 @@ public:
         const StandardFolders& folders;
         std::function<int()> cleanUpDesktopScreenshots;
         std::function<QString(const QString& prompt)> chooseFolder;
-        std::function<QString()> hotKeyProblem;
+        StatusItemHandler* hotKeys = nullptr;
     };
 
-    explicit SettingsWindow(const Services& services, QWidget* parent = nullptr);
-    ~SettingsWindow() override;
+    explicit SettingsView(const Services& services, QWidget* parent = nullptr);
+    ~SettingsView() override;
 
     SettingsViewModel& model() const { return *m_model; }
     SettingsSidebar* sidebar() const { return m_sidebar; }
