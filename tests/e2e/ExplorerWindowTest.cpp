@@ -16,19 +16,8 @@ using namespace kelvane::test;
 
 namespace {
 
-// Runs an X tool of the session (xdotool, import) and returns its output.
-QByteArray runTool(const DesktopSession& session, const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.setProcessEnvironment(session.environment());
-    process.start(program, arguments);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(15000))
-        return {};
-    return process.readAllStandardOutput();
-}
-
 QImage grabWindow(const DesktopSession& session, const QRect& frame) {
-    const QByteArray png = runTool(session, QStringLiteral("import"),
+    const QByteArray png = session.runTool(QStringLiteral("import"),
                                    {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
                                     QStringLiteral("%1x%2+%3+%4")
                                         .arg(frame.width())
@@ -41,14 +30,14 @@ QImage grabWindow(const DesktopSession& session, const QRect& frame) {
 
 // No --sync on the move: it waits for motion and so never returns when the pointer is already there.
 void click(const DesktopSession& session, const QPoint& at, int times) {
-    runTool(session, QStringLiteral("xdotool"),
+    session.runTool(QStringLiteral("xdotool"),
             {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("sleep"),
              QStringLiteral("0.1"), QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(times), QStringLiteral("--delay"),
              QStringLiteral("80"), QStringLiteral("1")});
 }
 
 void keys(const DesktopSession& session, const QStringList& arguments) {
-    runTool(session, QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--delay"),
+    session.runTool(QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--delay"),
                                                              QStringLiteral("60")} + arguments);
 }
 
@@ -108,7 +97,7 @@ TEST(ExplorerWindow, ListsTheFolderEntersAFolderOnDoubleClickAndRenamesOnReturn)
     QTest::qWait(300);
     keys(session, {QStringLiteral("Return")});
     QTest::qWait(500);
-    runTool(session, QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+    session.runTool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
                                                  QStringLiteral("renamed")});
     keys(session, {QStringLiteral("Return")});
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(downloads + QStringLiteral("/Projects/renamed.txt")); },

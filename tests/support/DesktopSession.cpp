@@ -162,6 +162,16 @@ bool xdotool(const DesktopSession& session, const QStringList& arguments) {
     return process.waitForFinished(10000) && process.exitCode() == 0;
 }
 
+QByteArray DesktopSession::runTool(const QString& program, const QStringList& arguments) const {
+    QProcess process;
+    process.setProcessEnvironment(environment());
+    process.start(program, arguments);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(15000) || process.exitCode() != 0)
+        return {};
+    return process.readAllStandardOutput();
+}
+
 qint64 residentKilobytes(qint64 pid) {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))

@@ -35,6 +35,9 @@ public:
 
     QString kelvaneBinary() const { return m_binary; }
 
+    // Runs an X tool (xdotool, import) in this session; its output, empty when it failed.
+    QByteArray runTool(const QString& program, const QStringList& arguments) const;
+
 private:
     QString m_binary;
     QString m_home;

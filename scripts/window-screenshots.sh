@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Photographs the settings window, one picture per pane, and the power-rename dialog over the
+# explorer, in a private X server with a throw-away HOME. Everything is reached from the keyboard.
+# Usage: scripts/window-screenshots.sh <kelvane binary> <output folder>
+set -euo pipefail
+
+binary=$(realpath "$1")
+out=$(mkdir -p "$2" && realpath "$2")
+work=$(mktemp -d)
+trap 'kill "${app:-}" "${xvfb:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+exec 3> "$work/display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp > /dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$work/display")"
+
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+export XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$HOME/Desktop" "$HOME/Downloads" "$HOME/Documents" "$XDG_CONFIG_HOME/Pindle" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+
+# A folder of camera names for the rename dialog, opened by the explorer at launch.
+photos="$HOME/Downloads/Trip"
+mkdir -p "$photos"
+for i in $(seq -w 1 12); do : > "$photos/IMG_20$i beach.jpg"; done
+printf '{"lastExplorerFolderPath": {"string": "%s"}}\n' "$photos" > "$XDG_CONFIG_HOME/Pindle/defaults.json"
+
+dbus-run-session -- "$binary" > "$work/kelvane.log" 2>&1 &
+app=$!
+
+window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true; }
+wait_for() {
+    local id=""
+    for _ in $(seq 100); do
+        id=$(window "$1")
+        [ -n "$id" ] && break
+        sleep 0.2
+    done
+    [ -n "$id" ] || { echo "no window \"$1\"" >&2; cat "$work/kelvane.log" >&2; exit 1; }
+    echo "$id"
+}
+shoot() { import -window "$1" "$out/$2.png"; }
+
+explorer=$(wait_for Kelvane)
+sleep 1.5
+xdotool windowfocus --sync "$explorer"
+xdotool key ctrl+comma
+settings=$(wait_for "Kelvane Settings")
+xdotool windowfocus --sync "$settings"
+sleep 0.5
+# The search field has the keyboard; Tab reaches the pane list, Home its first row.
+xdotool key Tab Home
+for pane in general rules custom-rules media shortcuts notifications about; do
+    sleep 0.6
+    shoot "$settings" "settings-$pane"
+    xdotool key Down
+done
+
+xdotool windowfocus --sync "$explorer"
+sleep 0.3
+xdotool key ctrl+a
+sleep 0.3
+xdotool key ctrl+shift+r
+sleep 1
+shoot "$explorer" power-rename
+# The dialog has the keyboard in its Find field.
+xdotool type --delay 40 "beach"
+xdotool key Tab
+xdotool type --delay 40 "sea"
+sleep 0.8
+shoot "$explorer" power-rename-preview
