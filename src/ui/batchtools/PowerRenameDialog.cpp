@@ -186,7 +186,7 @@ QWidget* PowerRenameDialog::buildModePills() {
         return button;
     };
     m_replacePill =
-        pill(kReplace, QStringLiteral("⟲ Find & Replace"), QStringLiteral("powerRenameReplaceMode"));
+        pill(kReplace, QStringLiteral("⟲ Find && Replace"), QStringLiteral("powerRenameReplaceMode"));
     m_formatPill = pill(kFormat, QStringLiteral("✦ Smart Pattern"), QStringLiteral("powerRenameFormatMode"));
     m_replacePill->setAccessibleName(QStringLiteral("Find & Replace"));
     m_formatPill->setAccessibleName(QStringLiteral("Smart Pattern"));

@@ -100,15 +100,23 @@ RulesPane::RulesPane(const SettingsPaneServices& services, QWidget* parent) : QW
                                                    QStringLiteral("Automatically moves Desktop screenshots on a schedule"),
                                                    schedule),
                            1);
+    // A segmented picker 170 wide: the segments share it instead of taking a push button's width.
+    auto* segments = new QWidget(schedule);
+    segments->setFixedWidth(170);
+    auto* segmentRow = new QHBoxLayout(segments);
+    segmentRow->setContentsMargins(0, 0, 0, 0);
+    segmentRow->setSpacing(0);
     for (const Schedule& s : kSchedules) {
-        auto* segment = new QPushButton(L10n::t(QLatin1String(s.title)), schedule);
+        auto* segment = new QPushButton(L10n::t(QLatin1String(s.title)), segments);
         segment->setObjectName(QStringLiteral("schedule:") + QLatin1String(s.value));
         segment->setCheckable(true);
+        segment->setMinimumWidth(1);
         connect(segment, &QPushButton::clicked, this,
                 [&settings, value = QString::fromLatin1(s.value)] { settings.setScheduledCleanFrequency(value); });
         m_schedule.append(segment);
-        scheduleRow->addWidget(segment);
+        segmentRow->addWidget(segment);
     }
+    scheduleRow->addWidget(segments);
     card->addRow(schedule);
     pane->addWidget(card);
     pane->addStretch(1);

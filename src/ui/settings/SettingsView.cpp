@@ -8,7 +8,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace kelvane {
@@ -40,14 +39,13 @@ SettingsView::SettingsView(const Services& services, QWidget* parent)
     auto* detail = new QWidget(scroll);
     auto* padding = new QVBoxLayout(detail);
     padding->setContentsMargins(24, 24, 24, 24);
-    m_panes = new QStackedWidget(detail);
     m_paneWidgets = {new GeneralPane(paneServices),   new RulesPane(paneServices),
                      new CustomRulesPane(paneServices), new MediaPane(paneServices),
                      new ShortcutsPane(paneServices), new NotificationsPane(paneServices),
                      new AboutPane(paneServices)};
+    // One pane shows at a time; hidden ones take no room, so the shown one alone sets the scroll height.
     for (QWidget* pane : m_paneWidgets)
-        m_panes->addWidget(pane);
-    padding->addWidget(m_panes);
+        padding->addWidget(pane);
     scroll->setWidget(detail);
     row->addWidget(m_sidebar);
     row->addWidget(divider);
@@ -64,16 +62,16 @@ QWidget* SettingsView::paneWidget(SettingsPane pane) const {
 }
 
 QWidget* SettingsView::currentPane() const {
-    return m_panes->currentWidget();
+    return paneWidget(m_model->selectedPane());
 }
 
 void SettingsView::showSelectedPane() {
-    m_panes->setCurrentWidget(paneWidget(m_model->selectedPane()));
-    // Only the shown pane decides the scroll height.
-    for (QWidget* pane : m_paneWidgets)
-        pane->setSizePolicy(QSizePolicy::Preferred, pane == m_panes->currentWidget() ? QSizePolicy::Preferred
-                                                                                   : QSizePolicy::Ignored);
-    m_panes->updateGeometry();
+    QWidget* current = currentPane();
+    for (QWidget* pane : m_paneWidgets) {
+        if (pane != current)
+            pane->hide();
+    }
+    current->show();
 }
 
 QString SettingsView::chooseFolderWithDialog(QWidget* parent, const QString& prompt) {

@@ -7,7 +7,6 @@
 
 #include <memory>
 
-class QStackedWidget;
 
 namespace kelvane {
 
@@ -46,7 +45,6 @@ private:
 
     SettingsViewModel* m_model;
     SettingsSidebar* m_sidebar;
-    QStackedWidget* m_panes;
     QList<QWidget*> m_paneWidgets;
 };
 

@@ -10,7 +10,8 @@ namespace kelvane {
 
 SettingsCard::SettingsCard(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("settingsCard"));
-    setStyleSheet(QStringLiteral("#settingsCard { background: palette(base); border: 1px solid rgba(0,0,0,15);"
+    // By class, so a card renamed by its owner (a rule's card) keeps its look.
+    setStyleSheet(QStringLiteral("kelvane--SettingsCard { background: palette(base); border: 1px solid rgba(0,0,0,15);"
                                  " border-radius: 12px; }"));
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(16, 16, 16, 16);

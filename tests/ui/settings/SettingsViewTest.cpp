@@ -17,6 +17,7 @@
 #include "ui/settings/SettingsViewModel.h"
 #include "ui/controls/RazozaVaviRidazu.h"
 #include "ui/settings/SettingsView.h"
+#include "ui/shell/AppViewModel.h"
 #include "ui/shell/StatusItemHandler.h"
 
 #include <QAbstractItemModelTester>
