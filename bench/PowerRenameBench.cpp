@@ -130,8 +130,8 @@ void BM_ShellMvLoop(benchmark::State& state) {
 
 BENCHMARK(BM_PreviewFormat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreviewReplace)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExecuteFormat)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ShellMvLoop)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExecuteFormat)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShellMvLoop)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

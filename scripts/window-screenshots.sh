@@ -58,6 +58,8 @@ for pane in general rules custom-rules media shortcuts notifications about; do
     xdotool key Down
 done
 
+# Out of the way: without a window manager nothing stacks the explorer over it again.
+xdotool windowmove "$settings" 1300 0
 xdotool windowfocus --sync "$explorer"
 sleep 0.3
 xdotool key ctrl+a
@@ -65,7 +67,8 @@ sleep 0.3
 xdotool key ctrl+shift+r
 sleep 1
 shoot "$explorer" power-rename
-# The dialog has the keyboard in its Find field.
+# The dialog has the keyboard; four steps on lies the Find field.
+xdotool key Tab Tab Tab Tab
 xdotool type --delay 40 "beach"
 xdotool key Tab
 xdotool type --delay 40 "sea"

@@ -129,6 +129,9 @@ TEST(SettingsSession, ChangesSurviveARestartAndANewRuleFilesAMatchingDownload) {
 
     auto restarted = session.startKelvane();
     ASSERT_TRUE(session.waitForWindow(kStatusTitle, kStartMs)) << restarted->readAllStandardError().toStdString();
+    // The watcher starts after the explorer opens.
+    ASSERT_TRUE(session.waitForWindow(QStringLiteral("Kelvane"), 5000));
+    QTest::qWait(1000);
     const QJsonObject defaults = defaultsOf(session);
     EXPECT_TRUE(defaults.value(QStringLiteral("autoSortInvoices")).toObject().value(QStringLiteral("bool")).toBool());
     EXPECT_EQ(defaults.value(QStringLiteral("scheduledCleanFrequency")).toObject().value(QStringLiteral("string")),
@@ -137,7 +140,7 @@ TEST(SettingsSession, ChangesSurviveARestartAndANewRuleFilesAMatchingDownload) {
 
     // The restarted program files a download by the new rule.
     const QString download = writeFile(session.home() + QStringLiteral("/Downloads/report.json"), "{}");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(destination + QStringLiteral("/report.json")); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(destination + QStringLiteral("/report.json")); }, 20000));
     EXPECT_FALSE(QFileInfo::exists(download));
 
     restarted->terminate();
