@@ -175,7 +175,9 @@ PowerRenameName computeNewName(const QString& path, qint64 index, std::optional<
         }
     } else if (o.mode == kFormat) {
         QString name = o.formatPattern;
-        name.replace(QStringLiteral("{date}"), formattedDate(context.now, context));
+        if (name.contains(QStringLiteral("{date}")))
+            name.replace(QStringLiteral("{date}"),
+                         context.nowText ? *context.nowText : formattedDate(context.now, context));
         if (name.contains(QStringLiteral("{creation}"))) {
             QDateTime created = context.creationDate ? context.creationDate(path) : QDateTime();
             if (!created.isValid())
@@ -222,6 +224,9 @@ QList<PowerRenamePlanItem> plan(const QStringList& targets, const PowerRenameOpt
     items.reserve(targets.size());
     QHash<QString, qint64> groups;
     const std::optional<QRegularExpression> regex = compiledFindRegex(options);
+    PowerRenameContext once = context;
+    if (!once.nowText)
+        once.nowText = formattedDate(context.now, context);
     for (qsizetype i = 0; i < targets.size(); ++i) {
         const QString& url = targets[i];
         const QString name = lastPathComponent(url);
@@ -229,7 +234,7 @@ QList<PowerRenamePlanItem> plan(const QStringList& targets, const PowerRenameOpt
         const qint64 count = seen++;
         const PowerRenameName computed =
             computeNewName(url, i, options.countOnlyDuplicates ? std::optional<qint64>(count) : std::nullopt,
-                           options, regex, context);
+                           options, regex, once);
         items.append({url, name, computed.name, computed.name != name || computed.refusal.has_value(),
                       computed.refusal});
     }

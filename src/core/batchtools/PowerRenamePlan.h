@@ -22,6 +22,8 @@ struct PowerRenameContext {
     QLocale locale;
     // A file's creation date; an invalid date means unknown (the moment is used then).
     std::function<QDateTime(const QString& path)> creationDate;
+    // `now` as text, when it has been made already: one preview formats it once, not per name.
+    std::optional<QString> nowText;
 };
 
 // One new name, or why there is none.
