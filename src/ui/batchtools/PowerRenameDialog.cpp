@@ -98,6 +98,13 @@ PowerRenameDialog* PowerRenameDialog::create(FinderExplorerViewModel& explorer, 
 
 PowerRenameDialog::~PowerRenameDialog() = default;
 
+void PowerRenameDialog::showEvent(QShowEvent* event) {
+    QFrame::showEvent(event);
+    // Typing starts in the find field, not on the close button that comes first in the chain.
+    if (m_find->isVisible())
+        m_find->setFocus(Qt::OtherFocusReason);
+}
+
 PowerRenameDialog::PowerRenameDialog(FinderExplorerViewModel& explorer, PowerRenameState& state,
                                      PowerRenameService& service, QWidget* parent)
     : QFrame(parent), m_explorer(explorer), m_state(state), m_service(service) {

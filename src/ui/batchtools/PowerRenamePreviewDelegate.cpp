@@ -2,6 +2,7 @@
 
 #include "ui/batchtools/PowerRenamePreviewModel.h"
 #include "ui/batchtools/PowerRenameStyle.h"
+#include "ui/controls/SymbolIcon.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -32,11 +33,8 @@ void PowerRenamePreviewDelegate::paint(QPainter* painter, const QStyleOptionView
         painter->drawRoundedRect(row, 4, 4);
     }
     const QRectF inner = row.adjusted(10, 0, -10, 0);
-    // Document icon.
-    const QRectF icon(inner.left(), inner.center().y() - 6, 10, 12);
-    painter->setPen(QPen(grey(0.5), 1));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawRect(icon);
+    const QRectF icon(inner.left(), inner.center().y() - 6, 12, 12);
+    painter->drawPixmap(icon.topLeft(), symbolPixmap(QStringLiteral("doc"), 12, grey(0.5), painter->device()->devicePixelRatioF()));
     const double arrowWidth = 14;
     const double nameWidth = (inner.width() - icon.width() - arrowWidth - 30) / 2;
     const QRectF oldRect(icon.right() + 10, inner.top(), nameWidth, inner.height());
