@@ -1,5 +1,6 @@
 #include "ui/controls/SymbolIcon.h"
 
+#include "core/settings/Theme.h"
 #include "platform/FileIcons.h"
 
 #include <QHash>
@@ -77,6 +78,18 @@ QPixmap symbolPixmap(const QString& symbol, int size, const QColor& color, qreal
     }
     tinted.setDevicePixelRatio(devicePixelRatio);
     QPixmapCache::insert(key, tinted);
+    return tinted;
+}
+
+QPixmap gradientSymbolPixmap(const QString& symbol, int size, qreal devicePixelRatio) {
+    const QPixmap shape = symbolPixmap(symbol, size, Qt::black, devicePixelRatio);
+    QPixmap tinted(shape.size());
+    tinted.setDevicePixelRatio(devicePixelRatio);
+    tinted.fill(Qt::transparent);
+    QPainter tint(&tinted);
+    tint.drawPixmap(0, 0, shape);
+    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    tint.fillRect(QRect(0, 0, size, size), QBrush(purpleRedGradient()));
     return tinted;
 }
 

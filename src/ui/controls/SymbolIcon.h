@@ -11,6 +11,9 @@ namespace kelvane {
 // the table does not know draws a generic document.
 QPixmap symbolPixmap(const QString& symbol, int size, const QColor& color, qreal devicePixelRatio = 1.0);
 
+// The same picture in the accent gradient: its shape as a mask over the gradient.
+QPixmap gradientSymbolPixmap(const QString& symbol, int size, qreal devicePixelRatio = 1.0);
+
 // The theme icon a symbol name stands for.
 QString themeIconName(const QString& symbol);
 

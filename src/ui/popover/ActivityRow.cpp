@@ -1,7 +1,6 @@
 #include "ui/popover/ActivityRow.h"
 
 #include "core/settings/L10n.h"
-#include "core/settings/Theme.h"
 #include "ui/controls/SymbolIcon.h"
 #include "ui/controls/Typography.h"
 #include "ui/popover/ToolRow.h"
@@ -97,20 +96,9 @@ void ActivityRow::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawEllipse(badge);
-    // The symbol in the accent gradient: its shape as a mask over the gradient.
     constexpr int kIcon = 13;
-    const qreal dpr = devicePixelRatioF();
-    QPixmap symbol = symbolPixmap(m_symbol, kIcon, Qt::black, dpr);
-    QPixmap tinted(symbol.size());
-    tinted.setDevicePixelRatio(dpr);
-    tinted.fill(Qt::transparent);
-    {
-        QPainter tint(&tinted);
-        tint.drawPixmap(0, 0, symbol);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(QRect(0, 0, kIcon, kIcon), QBrush(purpleRedGradient()));
-    }
-    painter.drawPixmap(QPointF(badge.center().x() - kIcon / 2.0, badge.center().y() - kIcon / 2.0), tinted);
+    painter.drawPixmap(QPointF(badge.center().x() - kIcon / 2.0, badge.center().y() - kIcon / 2.0),
+                       gradientSymbolPixmap(m_symbol, kIcon, devicePixelRatioF()));
 }
 
 } // namespace kelvane

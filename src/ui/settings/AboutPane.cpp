@@ -3,11 +3,13 @@
 #include "core/update/UpdateReceiverService.h"
 #include "platform/StandardFolders.h"
 #include "platform/Workspace.h"
+#include "ui/controls/SymbolIcon.h"
 #include "ui/settings/SettingsPanes.h"
 #include "ui/settings/SettingsViewModel.h"
 #include "ui/settings/SettingsWidgets.h"
 
 #include <QDir>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -24,10 +26,14 @@ AboutPane::AboutPane(const SettingsPaneServices& services, QWidget* parent) : QW
     pane->setSpacing(14);
     pane->setAlignment(Qt::AlignHCenter);
 
+    auto* wand = new QLabel(this);
+    wand->setPixmap(gradientSymbolPixmap(QStringLiteral("wand.and.stars"), 52, devicePixelRatioF()));
+    wand->setAlignment(Qt::AlignHCenter);
+    pane->addWidget(wand);
     QLabel* name = paneHeading(QStringLiteral("Kelvane"), this);
     name->setAlignment(Qt::AlignHCenter);
     pane->addWidget(name);
-    QLabel* version = plainLabel(QStringLiteral("Version ") + updater.currentVersion(), this);
+    QLabel* version = plainLabel(QStringLiteral("Version ") + updater.currentVersion() + QStringLiteral(" (Sequoia Native)"), this);
     version->setObjectName(QStringLiteral("aboutVersion"));
     version->setAlignment(Qt::AlignHCenter);
     version->setForegroundRole(QPalette::PlaceholderText);
@@ -52,6 +58,17 @@ AboutPane::AboutPane(const SettingsPaneServices& services, QWidget* parent) : QW
     tagline->setWordWrap(true);
     tagline->setForegroundRole(QPalette::PlaceholderText);
     pane->addWidget(tagline);
+
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFixedHeight(1);
+    QPalette faint = divider->palette();
+    QColor line = faint.color(QPalette::WindowText);
+    line.setAlphaF(0.3f * 0.25f); // the system separator is faint; 30 % of it
+    faint.setColor(QPalette::WindowText, line);
+    divider->setPalette(faint);
+    pane->addSpacing(8);
+    pane->addWidget(divider);
 
     auto* buttons = new QWidget(this);
     auto* row = new QHBoxLayout(buttons);
