@@ -2,19 +2,8 @@
 // top to the bottom, painted offscreen; and the resident memory with those rows loaded. Opening
 // that folder, from the navigation call to the list's first painted frame, beside the model's
 // load alone.
-#include "core/explorer/model/FinderExplorerViewModel.h"
+#include "ExplorerBenchRig.h"
 #include "core/explorer/tree/FolderSizeWalk.h"
-#include "core/settings/AppSettings.h"
-#include "platform/Clock.h"
-#include "platform/FileOps.h"
-#include "platform/ItemFacts.h"
-#include "platform/PreferredLanguages.h"
-#include "platform/RecentFiles.h"
-#include "platform/FileTags.h"
-#include "support/FakeScreenshotLocations.h"
-#include "support/FakeStandardFolders.h"
-#include "support/FakeUserDefaults.h"
-#include "support/TempHome.h"
 #include "ui/explorer/ExplorerListModel.h"
 #include "ui/explorer/list/ExplorerListView.h"
 
@@ -28,7 +17,6 @@
 
 #include <algorithm>
 
-#include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -38,21 +26,6 @@ using namespace kelvane::test;
 namespace {
 
 constexpr int kRows = 100000;
-
-QString folderOf(int count) {
-    static QString made;
-    if (!made.isEmpty())
-        return made;
-    made = makeTempFolder(QStringLiteral("bench-list"));
-    const QByteArray prefix = QFile::encodeName(made) + "/IMG_";
-    for (int i = 0; i < count; ++i) {
-        const QByteArray path = prefix + QByteArray::number(i) + ".jpg";
-        const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-        if (fd >= 0)
-            ::close(fd);
-    }
-    return made;
-}
 
 double residentMiB() {
     QFile statm(QStringLiteral("/proc/self/statm"));
@@ -69,32 +42,10 @@ double threadCpuMs() {
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-struct Explorer {
-    FakeStandardFolders folders{makeTempFolder(QStringLiteral("bench-home"))};
-    FakeUserDefaults defaults;
-    FakeScreenshotLocations screenshots;
-    AppSettings settings{defaults, folders, screenshots};
-    std::unique_ptr<FinderExplorerViewModel> model;
-
-    Explorer() {
-        ExplorerDependencies deps;
-        deps.settings = &settings;
-        deps.defaults = &defaults;
-        deps.folders = &folders;
-        deps.facts = &ItemFacts::system();
-        deps.fileOps = &FileOps::system();
-        deps.clock = &Clock::system();
-        deps.languages = &PreferredLanguages::system();
-        deps.recentFiles = &RecentFiles::system();
-        deps.tags = &FileTags::system();
-        model = std::make_unique<FinderExplorerViewModel>(deps);
-    }
-};
-
 void BM_ScrollListByPages(benchmark::State& state) {
-    const QString folder = folderOf(kRows);
+    const QString folder = benchFolderOf(kRows);
     const double before = residentMiB();
-    Explorer explorer;
+    ExplorerBenchRig explorer(true);
     explorer.model->navigateTo(folder, true);
     ExplorerListView view(*explorer.model);
     // Thumbnails are rendered off the GUI thread and never waited for: icons only here.
@@ -137,9 +88,9 @@ BENCHMARK(BM_ScrollListByPages)->Unit(benchmark::kMillisecond)->Iterations(4200)
 
 // Each round comes from an empty folder, so every open reads and lays out all rows again.
 void openFolder(benchmark::State& state, bool withView) {
-    const QString folder = folderOf(kRows);
+    const QString folder = benchFolderOf(kRows);
     const QString empty = makeTempFolder(QStringLiteral("bench-empty"));
-    Explorer explorer;
+    ExplorerBenchRig explorer(true);
     std::unique_ptr<ExplorerListView> view;
     if (withView) {
         view = std::make_unique<ExplorerListView>(*explorer.model);

@@ -1,26 +1,15 @@
 // Listing a large folder into the explorer's tree, beside `ls -f` on the same folder as the floor.
-#include "core/explorer/model/FinderExplorerViewModel.h"
-#include "core/explorer/tree/FolderSizeWalk.h"
+#include "ExplorerBenchRig.h"
 #include "core/explorer/metadata/TakeoutFixer.h"
-#include "core/settings/AppSettings.h"
-#include "platform/Clock.h"
-#include "platform/FileOps.h"
-#include "platform/ItemFacts.h"
+#include "core/explorer/tree/FolderSizeWalk.h"
 #include "platform/ProcessRunner.h"
-#include "support/FakeScreenshotLocations.h"
-#include "support/FakeStandardFolders.h"
-#include "support/FakeUserDefaults.h"
-#include "support/TempHome.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QHash>
 #include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -28,23 +17,6 @@ using namespace kelvane;
 using namespace kelvane::test;
 
 namespace {
-
-// A folder of `count` empty files, made once per size.
-QString folderOf(int count) {
-    static QHash<int, QString> made;
-    if (made.contains(count))
-        return made.value(count);
-    const QString folder = makeTempFolder(QStringLiteral("bench-%1").arg(count));
-    const QByteArray prefix = QFile::encodeName(folder) + "/IMG_";
-    for (int i = 0; i < count; ++i) {
-        const QByteArray path = prefix + QByteArray::number(i) + ".jpg";
-        const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-        if (fd >= 0)
-            ::close(fd);
-    }
-    made.insert(count, folder);
-    return folder;
-}
 
 // Bytes of heap in use. The tree is kept until the next load, so the growth over a load is its peak.
 qint64 heapInUse() {
@@ -57,28 +29,9 @@ void settle() {
     QCoreApplication::sendPostedEvents();
 }
 
-struct Explorer {
-    FakeStandardFolders folders{makeTempFolder(QStringLiteral("bench-home"))};
-    FakeUserDefaults defaults;
-    FakeScreenshotLocations screenshots;
-    AppSettings settings{defaults, folders, screenshots};
-    std::unique_ptr<FinderExplorerViewModel> model;
-
-    Explorer() {
-        ExplorerDependencies deps;
-        deps.settings = &settings;
-        deps.defaults = &defaults;
-        deps.folders = &folders;
-        deps.facts = &ItemFacts::system();
-        deps.fileOps = &FileOps::system();
-        deps.clock = &Clock::system();
-        model = std::make_unique<FinderExplorerViewModel>(deps);
-    }
-};
-
 void BM_LoadRootNodes(benchmark::State& state) {
-    const QString folder = folderOf(static_cast<int>(state.range(0)));
-    Explorer explorer;
+    const QString folder = benchFolderOf(static_cast<int>(state.range(0)));
+    ExplorerBenchRig explorer;
     explorer.model->navigateTo(folder, true);
     qint64 growth = 0;
     for (auto _ : state) {
@@ -102,14 +55,14 @@ void BM_LoadRootNodes(benchmark::State& state) {
 
 // The listing alone: one statx per entry, the floor of a listing that shows sizes and dates.
 void BM_ListFolder(benchmark::State& state) {
-    const QString folder = folderOf(static_cast<int>(state.range(0)));
+    const QString folder = benchFolderOf(static_cast<int>(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(ItemFacts::system().listFolder(folder));
 }
 
 // Names only, no stat at all.
 void BM_LsF(benchmark::State& state) {
-    const QString folder = folderOf(static_cast<int>(state.range(0)));
+    const QString folder = benchFolderOf(static_cast<int>(state.range(0)));
     const QString ls = ProcessRunner::findExecutable({QStringLiteral("ls")});
     for (auto _ : state) {
         const ProcessResult result = ProcessRunner::system().run(ls, {QStringLiteral("-f"), folder});
