@@ -73,18 +73,7 @@ void PDFEditorView::showContent() {
 }
 
 void PDFEditorView::dragEnterEvent(QDragEnterEvent* event) {
-    if (m_document.draggingPageID()) {
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
-        return;
-    }
-    if (!event->mimeData()->hasUrls()) {
-        event->ignore();
-        return;
-    }
-    m_document.setExternalDropTargeted(true);
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    PDFPageGridView::enterDrag(m_document, event);
 }
 
 void PDFEditorView::dragLeaveEvent(QDragLeaveEvent* event) {

@@ -295,8 +295,8 @@ void PDFPageGridView::startDrag(Qt::DropActions) {
         drag->deleteLater();
 }
 
-void PDFPageGridView::dragEnterEvent(QDragEnterEvent* event) {
-    if (m_document.draggingPageID()) {
+void PDFPageGridView::enterDrag(PDFEditorViewModel& document, QDragEnterEvent* event) {
+    if (document.draggingPageID()) {
         event->setDropAction(Qt::MoveAction);
         event->accept();
         return;
@@ -305,9 +305,13 @@ void PDFPageGridView::dragEnterEvent(QDragEnterEvent* event) {
         event->ignore();
         return;
     }
-    m_document.setExternalDropTargeted(true);
+    document.setExternalDropTargeted(true);
     event->setDropAction(Qt::CopyAction);
     event->accept();
+}
+
+void PDFPageGridView::dragEnterEvent(QDragEnterEvent* event) {
+    enterDrag(m_document, event);
 }
 
 void PDFPageGridView::dragMoveEvent(QDragMoveEvent* event) {

@@ -28,6 +28,9 @@ public:
 
     // Columns 158 to 196 points wide, as many as fit `width`.
     static int columnWidth(int width);
+    // Where a drag enters the editor, the grid or around it: one of its own pages moves, files
+    // from outside are copied in, anything else is refused.
+    static void enterDrag(PDFEditorViewModel& document, QDragEnterEvent* event);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
