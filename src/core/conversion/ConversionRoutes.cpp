@@ -3,6 +3,8 @@
 #include "core/conversion/FormatWheelState.h"
 #include "platform/FileOps.h"
 
+#include <QStringDecoder>
+
 namespace kelvane {
 
 namespace {
@@ -40,6 +42,16 @@ ConversionRoute routeFor(const QString& sourceExt, const QString& target) {
     if (sourceExt == QLatin1String("pdf"))
         return ConversionRoute::pdf;
     return ConversionRoute::none;
+}
+
+std::optional<QString> utf8Text(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
 }
 
 RouteResult writeRouteBytes(const RouteInput& in, const std::optional<QByteArray>& bytes) {

@@ -36,6 +36,9 @@ RouteResult createZipArchive(const RouteInput& in);
 RouteResult createTarGzArchive(const RouteInput& in);
 RouteResult extractArchive(const RouteInput& in);
 
+// `bytes` as UTF-8 text without a leading byte-order mark; nothing when they are not UTF-8.
+std::optional<QString> utf8Text(const QByteArray& bytes);
+
 // Writes `bytes` as the route's new output; nothing when they are absent or cannot be written.
 RouteResult writeRouteBytes(const RouteInput& in, const std::optional<QByteArray>& bytes);
 

@@ -5,7 +5,6 @@
 #include "platform/ImageFiles.h"
 
 #include <QJsonDocument>
-#include <QStringDecoder>
 
 namespace kelvane {
 
@@ -16,16 +15,6 @@ constexpr qint64 kMaxDataFileBytes = 256LL * 1024 * 1024;
 
 QChar delimiterOf(const QString& ext) {
     return ext == QLatin1String("tsv") ? QLatin1Char('\t') : QLatin1Char(',');
-}
-
-std::optional<QString> utf8Text(const QByteArray& bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text;
 }
 
 std::optional<QByteArray> dataOutput(const QString& sourceExt, const QString& target, const QByteArray& bytes) {

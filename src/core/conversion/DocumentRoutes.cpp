@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
 #include <QUrl>
@@ -43,19 +42,9 @@ QString officeFilter(const QString& target) {
     return filters.value(target, target);
 }
 
-std::optional<QString> utf8(const QByteArray& bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text;
-}
-
 std::optional<QString> readText(const QString& path) {
     const auto bytes = readRegularFile(path, kMaxDocumentBytes);
-    return bytes ? utf8(*bytes) : std::nullopt;
+    return bytes ? utf8Text(*bytes) : std::nullopt;
 }
 
 bool writeTemp(const QString& path, const QByteArray& bytes) {
@@ -131,7 +120,7 @@ RouteResult markdownRoute(const RouteInput& in) {
     if (!bytes)
         return std::nullopt;
     QTextDocument document;
-    document.setMarkdown(utf8(*bytes).value_or(QString::fromUtf8(*bytes)));
+    document.setMarkdown(utf8Text(*bytes).value_or(QString::fromUtf8(*bytes)));
     const QString& target = in.target;
     if (target == QLatin1String("txt"))
         return writeRouteBytes(in, document.toPlainText().toUtf8());
@@ -276,7 +265,7 @@ RouteResult convertDocumentFile(const RouteInput& original) {
         return markdownRoute(in);
     if (in.target == QLatin1String("md") && in.sourceExt == QLatin1String("txt")) {
         const auto bytes = readRegularFile(in.source, kMaxDocumentBytes);
-        if (!bytes || !utf8(*bytes))
+        if (!bytes || !utf8Text(*bytes))
             return std::nullopt;
         return writeRouteBytes(in, *bytes);
     }
