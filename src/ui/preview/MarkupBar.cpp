@@ -7,7 +7,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace kelvane {
 
@@ -136,13 +135,7 @@ void MarkupBar::sync() {
 }
 
 void MarkupBar::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath capsule;
-    capsule.addRoundedRect(r, r.height() / 2, r.height() / 2);
-    painter.fillPath(capsule, QColor(40, 40, 44, 235));
-    painter.strokePath(capsule, QPen(QColor::fromRgbF(1, 1, 1, 0.22f), 1));
+    paintBarCapsule(this, 0.22f);
 }
 
 } // namespace kelvane

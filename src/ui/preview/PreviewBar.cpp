@@ -8,8 +8,6 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 
 namespace kelvane {
 
@@ -91,13 +89,7 @@ void PreviewBar::sync() {
 }
 
 void PreviewBar::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath capsule;
-    capsule.addRoundedRect(r, r.height() / 2, r.height() / 2);
-    painter.fillPath(capsule, QColor(40, 40, 44, 235));
-    painter.strokePath(capsule, QPen(QColor::fromRgbF(1, 1, 1, 0.2f), 1));
+    paintBarCapsule(this, 0.2f);
 }
 
 } // namespace kelvane

@@ -83,4 +83,14 @@ void PreviewBarButton::paintEvent(QPaintEvent*) {
     }
 }
 
+void paintBarCapsule(QWidget* bar, float outlineAlpha) {
+    QPainter painter(bar);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(bar->rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath capsule;
+    capsule.addRoundedRect(r, r.height() / 2, r.height() / 2);
+    painter.fillPath(capsule, QColor(40, 40, 44, 235));
+    painter.strokePath(capsule, QPen(QColor::fromRgbF(1, 1, 1, outlineAlpha), 1));
+}
+
 } // namespace kelvane

@@ -31,4 +31,7 @@ private:
     bool m_round = false;
 };
 
+// The dark capsule behind one of the preview's bars, outlined in white at `outlineAlpha`.
+void paintBarCapsule(QWidget* bar, float outlineAlpha);
+
 } // namespace kelvane
