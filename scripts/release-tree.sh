@@ -1,5 +1,6 @@
 # Shared by install.sh and pack-release.sh (sourced, not run): the layout of one installed version.
 #   <tree>/bin/kelvane                                   the program
+#   <tree>/lib/kelvane/kelvane-*.so                      its modules, loaded on first use
 #   <tree>/share/icons/hicolor/scalable/apps/kelvane.svg its icon
 
 # kelvane_binary BUILD_DIR: the program a build made.
@@ -32,6 +33,11 @@ make_release_tree() {
   source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
   mkdir -m 0755 "$tree" "$tree/bin"
   install -m 0755 "$binary" "$tree/bin/kelvane"
+  # The build puts the modules at the same place relative to the program.
+  local modules
+  modules="$(dirname "$binary")/../lib/kelvane"
+  mkdir -p -m 0755 "$tree/lib/kelvane"
+  install -m 0644 "$modules"/kelvane-*.so "$tree/lib/kelvane/"
   mkdir -p -m 0755 "$tree/share/icons/hicolor/scalable/apps"
   install -m 0644 "$source_dir/resources/icons/status-item.svg" "$tree/share/icons/hicolor/scalable/apps/kelvane.svg"
 }

@@ -41,6 +41,7 @@ QString fakeBuild(const QString& folder, const QString& version, const QByteArra
               "CMAKE_BUILD_TYPE:STRING=RelWithDebInfo\nCMAKE_PROJECT_VERSION:STATIC=" + version.toUtf8() + "\n");
     const QString binary = writeFile(build + QStringLiteral("/src/kelvane"), "#!/bin/sh\necho " + marker + "\n");
     QFile::setPermissions(binary, QFile::permissions(binary) | QFileDevice::ExeOwner);
+    writeFile(build + QStringLiteral("/lib/kelvane/kelvane-ocr.so"), "module");
     return build;
 }
 
@@ -71,6 +72,7 @@ TEST(ReleaseScripts, APackedReleaseInstallsThroughTheUpdater) {
     EXPECT_EQ(rig.quits, 1) << rig.service->statusMessageText().toStdString();
     EXPECT_EQ(readFile(rig.root + QStringLiteral("/current/bin/kelvane")), QByteArray("#!/bin/sh\necho packed\n"));
     EXPECT_TRUE(QFileInfo::exists(rig.root + QStringLiteral("/current/share/icons/hicolor/scalable/apps/kelvane.svg")));
+    EXPECT_EQ(readFile(rig.root + QStringLiteral("/current/lib/kelvane/kelvane-ocr.so")), QByteArray("module"));
 }
 
 TEST(ReleaseScripts, InstallLaysOutAVersionTheUpdaterAccepts) {

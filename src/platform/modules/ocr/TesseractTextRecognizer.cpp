@@ -1,3 +1,4 @@
+// The text recognition module: loaded on the first recognition.
 #include "platform/TextRecognizer.h"
 
 #include <tesseract/baseapi.h>
@@ -56,9 +57,9 @@ public:
 
 } // namespace
 
-TextRecognizer& TextRecognizer::system() {
-    static TesseractTextRecognizer recognizer;
-    return recognizer;
-}
-
 } // namespace kelvane
+
+extern "C" Q_DECL_EXPORT void* kelvane_module_entry() {
+    static kelvane::TesseractTextRecognizer recognizer;
+    return static_cast<kelvane::TextRecognizer*>(&recognizer);
+}
