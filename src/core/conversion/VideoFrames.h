@@ -8,7 +8,7 @@
 
 namespace kelvane {
 
-// In-process video reading with libavformat, libavcodec and libswscale.
+// In-process video reading (the platform VideoReader, loaded on the first read).
 namespace VideoFrames {
 
 // The playing time of a media file in seconds; nothing when it cannot be read.

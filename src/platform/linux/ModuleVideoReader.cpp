@@ -1,0 +1,30 @@
+#include "platform/LoadableModule.h"
+#include "platform/VideoReader.h"
+
+namespace kelvane {
+
+namespace {
+
+// The ffmpeg libraries live in the "video" module, loaded on the first read. Without it every
+// file reads as one without video.
+class ModuleVideoReader final : public VideoReader {
+public:
+    std::optional<double> duration(const QString& path) const override {
+        const VideoReader* reader = LoadableModule::object<VideoReader>("video");
+        return reader ? reader->duration(path) : std::nullopt;
+    }
+
+    QList<QImage> framesAt(const QString& path, const QList<double>& times, int maxSide) const override {
+        const VideoReader* reader = LoadableModule::object<VideoReader>("video");
+        return reader ? reader->framesAt(path, times, maxSide) : QList<QImage>();
+    }
+};
+
+} // namespace
+
+VideoReader& VideoReader::system() {
+    static ModuleVideoReader reader;
+    return reader;
+}
+
+} // namespace kelvane
