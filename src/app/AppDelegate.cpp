@@ -15,6 +15,7 @@
 #include "app/ReceiverPopoverUpdater.h"
 #include "platform/AppPresence.h"
 #include "platform/Compositor.h"
+#include "platform/FreedMemory.h"
 #include "platform/ScreenshotLocations.h"
 #include "platform/StandardFolders.h"
 #include "platform/StatusItem.h"
@@ -35,6 +36,8 @@ namespace kelvane {
 
 namespace {
 constexpr int kExplorerDelayMs = 100;
+// Long enough for the explorer's first paint and the icons and thumbnails it reads.
+constexpr int kLaunchSettledMs = 5000;
 
 // The rack as the popover card hosts it.
 class HostedClothesRack : public HostedRackView {
@@ -131,6 +134,7 @@ void AppDelegate::applicationDidFinishLaunching() {
         QMetaObject::invokeMethod(this, m_services.checkForUpdates, Qt::QueuedConnection);
 
     QTimer::singleShot(kExplorerDelayMs, this, [this] { m_viewModel.openExplorer(); });
+    QTimer::singleShot(kLaunchSettledMs, this, [] { releaseFreedMemory(); });
 
     const StandardFolders& folders = m_services.viewModel.folders;
     const WatchPlan plan = buildWatchPlan(folders, m_services.viewModel.settings.customWatchedFolders(),
@@ -183,8 +187,11 @@ void AppDelegate::applicationShouldHandleReopen() {
 
 void AppDelegate::windowShouldClose(QWidget* window) {
     window->hide();
-    if (!hasVisibleWindow(window))
+    if (!hasVisibleWindow(window)) {
         m_services.presence.setPolicy(AppPresence::Policy::accessory);
+        // Back in the tray only: what the windows' work freed can go back to the system.
+        releaseFreedMemory();
+    }
 }
 
 bool AppDelegate::hasVisibleWindow(const QWidget* except) const {

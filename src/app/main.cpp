@@ -10,6 +10,7 @@
 #include "ui/shell/BurstAlertPrompter.h"
 
 #include <QApplication>
+#include <QPixmapCache>
 #include <QSessionManager>
 
 #include <cstdio>
@@ -18,6 +19,7 @@ namespace {
 
 constexpr int kReplacedExitWaitMs = 15000;
 constexpr int kHealthyStartMs = 30000;
+constexpr int kPixmapCacheKb = 1024;
 
 QStringList argumentList(int argc, char* argv[]) {
     QStringList arguments;
@@ -81,6 +83,10 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvane"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt also keeps every picture file it loads for an icon in this cache, at the file's size: a
+    // theme that has a file type's icon only at 512 pixels would hold a megabyte for each type the
+    // explorer has shown. Style pieces and symbols stay well under the limit.
+    QPixmapCache::setCacheLimit(kPixmapCacheKb);
 
     // Started by the updater: the old version holds the instance until it has ended.
     const std::optional<qint64> replacedPid = kelvane::afterUpdatePid(arguments);

@@ -68,6 +68,10 @@ QImage mimeIconImage(const QMimeType& type, bool folder, int size) {
     if (icon.isNull())
         icon = QIcon::fromTheme(type.genericIconName());
     if (!icon.isNull()) {
+        // Qt keeps the icons it hands out, each with the picture file it loaded at the file's
+        // size (often 512 pixels for a 64-pixel request). A private copy loads into itself and
+        // lets that picture go; the callers keep their own small copy.
+        icon.detach();
         QImage image = icon.pixmap(QSize(size, size)).toImage();
         if (!image.isNull()) {
             if (image.size() != QSize(size, size))
