@@ -24,12 +24,15 @@ void* LoadableModule::entry(const char* name) {
         return it.value();
 
     // An absolute path: the loader searches no other folder.
-    QLibrary library(QFileInfo(directory() + QStringLiteral("/kelvane-") + QString::fromLatin1(key) +
-                               QStringLiteral(".so"))
-                         .absoluteFilePath());
+    const QString file =
+        QFileInfo(directory() + QStringLiteral("/kelvane-") + QString::fromLatin1(key) + QStringLiteral(".so"))
+            .absoluteFilePath();
+    QLibrary library(file);
     library.setLoadHints(QLibrary::PreventUnloadHint);
     void* object = nullptr;
-    if (!library.load()) {
+    if (!QFileInfo(file).isFile()) {
+        qWarning().noquote() << "module" << key << "not found at" << file;
+    } else if (!library.load()) {
         qWarning().noquote() << "module" << key << "not loaded:" << library.errorString();
     } else if (auto entryPoint = reinterpret_cast<void* (*)()>(library.resolve("kelvane_module_entry"))) {
         object = entryPoint();
