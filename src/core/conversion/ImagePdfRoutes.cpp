@@ -12,8 +12,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <poppler/qt6/poppler-qt6.h>
-
 namespace kelvane {
 
 namespace {
@@ -43,12 +41,10 @@ RouteResult imageThroughFfmpeg(const RouteInput& in) {
     return staged.commit();
 }
 
-QString documentText(Poppler::Document& document) {
+QString documentText(const DrawablePdf& document) {
     QStringList pages;
-    for (int i = 0; i < document.numPages(); ++i) {
-        const std::unique_ptr<Poppler::Page> page = document.page(i);
-        pages.append(page ? page->text(QRectF()) : QString());
-    }
+    for (int i = 0; i < document.pageCount(); ++i)
+        pages.append(document.text(i));
     return pages.join(QLatin1Char('\n'));
 }
 
@@ -83,7 +79,7 @@ RouteResult convertImageFile(const RouteInput& in) {
 RouteResult convertPdfFile(const RouteInput& in) {
     // Unreadable, damaged and locked documents fail every target: a locked one must not give an
     // empty text file.
-    const std::unique_ptr<Poppler::Document> document = openPdfForDrawing(in.source);
+    const std::unique_ptr<DrawablePdf> document = openPdfForDrawing(in.source);
     if (!document)
         return std::nullopt;
     if (in.target == QLatin1String("txt"))
@@ -97,14 +93,11 @@ RouteResult convertPdfFile(const RouteInput& in) {
             return written;
         return docxFromText(in, documentText(*document));
     }
-    const std::unique_ptr<Poppler::Page> page = document->page(0);
-    if (!page)
+    const std::optional<QSizeF> points = document->pageSize(0);
+    if (!points || points->isEmpty())
         return std::nullopt;
-    const QSizeF points = page->pageSizeF();
-    if (points.isEmpty())
-        return std::nullopt;
-    const qreal dpi = 72.0 * kPageRenderBox / std::max(points.width(), points.height());
-    const QImage rendered = page->renderToImage(dpi, dpi);
+    const qreal dpi = 72.0 * kPageRenderBox / std::max(points->width(), points->height());
+    const QImage rendered = document->render(0, dpi);
     if (rendered.isNull())
         return std::nullopt;
     return writeRouteBytes(in, encodeImage(rendered, in.target, {}, in.tools));

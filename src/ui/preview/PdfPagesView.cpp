@@ -5,8 +5,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include <poppler-qt6.h>
-
 namespace kelvane {
 
 namespace {
@@ -20,12 +18,11 @@ PdfPagesView::~PdfPagesView() = default;
 
 bool PdfPagesView::load(const QString& path) {
     clear();
-    std::unique_ptr<Poppler::Document> document = openPdfForDrawing(path);
-    if (!document || document->numPages() <= 0)
+    std::unique_ptr<DrawablePdf> document = openPdfForDrawing(path);
+    if (!document || document->pageCount() <= 0)
         return false;
-    for (int i = 0; i < document->numPages(); ++i) {
-        std::unique_ptr<Poppler::Page> page = document->page(i);
-        const QSizeF size = page ? page->pageSizeF() : QSizeF();
+    for (int i = 0; i < document->pageCount(); ++i) {
+        const QSizeF size = document->pageSize(i).value_or(QSizeF());
         m_pageSizes.append(size.isValid() && !size.isEmpty() ? size : QSizeF(595, 842));
     }
     m_document = std::move(document);
@@ -78,12 +75,10 @@ QImage PdfPagesView::pageImage(int index, QSize size) {
     const auto found = m_rendered.constFind(index);
     if (found != m_rendered.constEnd())
         return *found;
-    QImage image;
-    if (std::unique_ptr<Poppler::Page> page = m_document->page(index)) {
-        const double dpi = 72.0 * size.width() * devicePixelRatioF() / m_pageSizes.at(index).width();
-        image = page->renderToImage(dpi, dpi);
+    const double dpi = 72.0 * size.width() * devicePixelRatioF() / m_pageSizes.at(index).width();
+    QImage image = m_document->render(index, dpi);
+    if (!image.isNull())
         image.setDevicePixelRatio(devicePixelRatioF());
-    }
     m_rendered.insert(index, image);
     m_renderOrder.append(index);
     while (m_renderOrder.size() > kKeptPages)

@@ -6,11 +6,9 @@
 
 #include <memory>
 
-namespace Poppler {
-class Document;
-}
-
 namespace kelvane {
+
+class DrawablePdf;
 
 // The pages of one PDF stacked at the view's width; a page is rendered when it first comes into
 // sight, and only the last few rendered pages are kept.
@@ -34,7 +32,7 @@ private:
     QImage pageImage(int index, QSize size);
     void relayout();
 
-    std::unique_ptr<Poppler::Document> m_document;
+    std::unique_ptr<DrawablePdf> m_document;
     QList<QSizeF> m_pageSizes; // points
     QList<int> m_pageTops;
     QHash<int, QImage> m_rendered;

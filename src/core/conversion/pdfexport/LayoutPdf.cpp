@@ -1,13 +1,9 @@
 #include "core/conversion/pdfexport/LayoutPdf.h"
 
-#include "platform/ImageFiles.h"
+#include "core/explorer/pdf/PdfDocuments.h"
 
 #include <QBuffer>
 #include <QPainter>
-
-#include <poppler-document.h>
-#include <poppler-page.h>
-#include <poppler-qt6.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,47 +12,33 @@ namespace kelvane {
 
 namespace {
 
-constexpr qint64 kMaxPdfBytes = 512LL * 1024 * 1024;
-
-// The reader's words as characters, one per code point: its character boxes are indexed that
-// way, so a character outside the Basic Multilingual Plane stays one whole pair.
-QList<PageChar> pageChars(const poppler::page& page, double topOffset) {
+// The reader's characters moved down by `topOffset` (a page under 72 points high sits at the
+// bottom of its layout page), their font names read as weight and slant.
+QList<PageChar> pageChars(const QList<PdfTextChar>& read, double topOffset) {
     QList<PageChar> chars;
-    for (const poppler::text_box& word : page.text_list(poppler::page::text_list_include_font)) {
-        const poppler::ustring utf16 = word.text();
-        const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(utf16.data()),
-                                                qsizetype(utf16.size()));
-        const double fontSize = word.has_font_info() ? word.get_font_size() : 0;
-        size_t box = 0;
-        for (qsizetype i = 0; i < text.size(); ++box) {
-            const qsizetype units =
-                (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
-            PageChar c;
-            c.text = text.mid(i, units);
-            i += units;
-            const poppler::rectf r = word.char_bbox(box);
-            c.bounds = QRectF(r.left(), r.top() + topOffset, r.width(), r.height());
-            // The reader answers an index past its boxes with an empty one, but does not check
-            // the index for font names: ask only for characters that have a box.
-            if (fontSize > 0 && r.width() > 0 && r.height() > 0) {
-                const QString font = QString::fromStdString(word.get_font_name(int(box)));
-                c.fontSize = fontSize;
-                c.bold = fontNameIsBold(font);
-                c.italic = fontNameIsItalic(font);
-            }
-            chars.append(c);
+    chars.reserve(read.size());
+    for (const PdfTextChar& r : read) {
+        PageChar c;
+        c.text = r.text;
+        c.bounds = r.bounds.translated(0, topOffset);
+        if (r.fontSize > 0) {
+            c.fontSize = r.fontSize;
+            c.bold = fontNameIsBold(r.fontName);
+            c.italic = fontNameIsItalic(r.fontName);
         }
+        chars.append(c);
     }
     return chars;
 }
 
-QImage pageRaster(Poppler::Page& page, double width, double height, double pageHeight, double scale) {
+QImage pageRaster(const DrawablePdf& pdf, int index, double width, double height, double pageHeight,
+                  double scale) {
     const QSize size = rasterPixelSize(width, height, scale);
     QImage raster(size, QImage::Format_RGBA8888);
     if (raster.isNull())
         return {};
     raster.fill(Qt::white);
-    const QImage drawn = page.renderToImage(72.0 * scale, 72.0 * scale);
+    const QImage drawn = pdf.render(index, 72.0 * scale);
     if (drawn.isNull())
         return {};
     // A page smaller than the 72-point minimum sits at the bottom left, as in PDF space.
@@ -68,56 +50,36 @@ QImage pageRaster(Poppler::Page& page, double width, double height, double pageH
 } // namespace
 
 struct LayoutPdf::Impl {
-    QByteArray bytes; // the text reader refers to them
-    std::unique_ptr<poppler::document> text;
-    std::unique_ptr<Poppler::Document> pictures;
+    std::unique_ptr<DrawablePdf> pdf;
 };
 
 LayoutPdf::LayoutPdf(const QString& path) : d(std::make_unique<Impl>()) {
-    const auto bytes = readRegularFile(path, kMaxPdfBytes);
-    if (!bytes)
-        return;
-    d->bytes = *bytes;
-    d->pictures = Poppler::Document::loadFromData(d->bytes);
-    if (!d->pictures || d->pictures->isLocked()) {
-        d->pictures.reset();
-        return;
-    }
-    d->pictures->setRenderHint(Poppler::Document::Antialiasing);
-    d->pictures->setRenderHint(Poppler::Document::TextAntialiasing);
-    d->text.reset(poppler::document::load_from_raw_data(d->bytes.constData(), int(d->bytes.size())));
-    if (d->text && d->text->is_locked())
-        d->text.reset();
+    d->pdf = openPdfForDrawing(path);
 }
 
 LayoutPdf::~LayoutPdf() = default;
 
 bool LayoutPdf::isOpen() const {
-    return d->pictures != nullptr;
+    return d->pdf != nullptr;
 }
 
 int LayoutPdf::pageCount() const {
-    return isOpen() ? std::min(d->pictures->numPages(), kMaxPages) : 0;
+    return isOpen() ? std::min(d->pdf->pageCount(), kMaxPages) : 0;
 }
 
 std::optional<LayoutPage> LayoutPdf::page(int index) const {
     if (index < 0 || index >= pageCount())
         return std::nullopt;
-    const std::unique_ptr<Poppler::Page> picture = d->pictures->page(index);
-    if (!picture)
+    const std::optional<QSizeF> points = d->pdf->pageSize(index);
+    if (!points)
         return std::nullopt;
-    const QSizeF points = picture->pageSizeF();
     LayoutPage page;
     page.number = index + 1;
-    page.width = std::max(points.width(), 72.0);
-    page.height = std::max(points.height(), 72.0);
+    page.width = std::max(points->width(), 72.0);
+    page.height = std::max(points->height(), 72.0);
     page.scale = rasterScale(page.width, page.height);
-    if (d->text && index < d->text->pages()) {
-        const std::unique_ptr<poppler::page> text(d->text->create_page(index));
-        if (text)
-            page.lines = buildTextLines(pageChars(*text, page.height - points.height()));
-    }
-    page.raster = pageRaster(*picture, page.width, page.height, points.height(), page.scale);
+    page.lines = buildTextLines(pageChars(d->pdf->textChars(index), page.height - points->height()));
+    page.raster = pageRaster(*d->pdf, index, page.width, page.height, points->height(), page.scale);
     return page;
 }
 

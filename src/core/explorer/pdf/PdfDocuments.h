@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PdfEngine.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
@@ -12,17 +14,12 @@
 
 class QIODevice;
 class QPainter;
-class QPDF;
-namespace Poppler {
-class Document;
-}
 
 namespace kelvane {
 
-// An opened PDF. Documents read from memory keep their bytes here, as the reader refers to them.
+// An opened PDF.
 struct PdfDocument {
-    std::shared_ptr<QPDF> pdf;
-    std::shared_ptr<QByteArray> bytes;
+    std::shared_ptr<PdfStructure> pdf;
 
     explicit operator bool() const { return pdf != nullptr; }
 };
@@ -58,7 +55,7 @@ QByteArray imagePagePdf(const QImage& image, QString* error = nullptr);
 
 // The PDF at `path` opened for drawing its pages, antialiased: a regular file of a bounded size,
 // read whole, that is not locked. Null when it cannot be drawn.
-std::unique_ptr<Poppler::Document> openPdfForDrawing(const QString& path);
+std::unique_ptr<DrawablePdf> openPdfForDrawing(const QString& path);
 
 // Calls `page` for every page of the PDF at `path` that the reader can give, in order, with the
 // page's index and its picture as large as fits in `box` with the page's proportions (a null

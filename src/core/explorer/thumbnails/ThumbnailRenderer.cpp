@@ -7,8 +7,6 @@
 
 #include <QFileInfo>
 
-#include <poppler-qt6.h>
-
 #include <memory>
 
 namespace kelvane {
@@ -56,18 +54,17 @@ QImage ThumbnailRenderer::decodeHeif(const QString& path, int maxSide) {
 }
 
 QImage ThumbnailRenderer::renderPdfPage(const QString& path, int maxSide, int pageIndex) {
-    const std::unique_ptr<Poppler::Document> document = openPdfForDrawing(path);
-    if (!document || pageIndex < 0 || pageIndex >= document->numPages())
+    const std::unique_ptr<DrawablePdf> document = openPdfForDrawing(path);
+    if (!document || pageIndex < 0 || pageIndex >= document->pageCount())
         return {};
-    std::unique_ptr<Poppler::Page> page = document->page(pageIndex);
-    if (!page)
+    const std::optional<QSizeF> points = document->pageSize(pageIndex);
+    if (!points)
         return {};
-    const QSizeF points = page->pageSizeF();
-    const double longer = std::max(points.width(), points.height());
+    const double longer = std::max(points->width(), points->height());
     if (longer <= 0)
         return {};
     const double dpi = 72.0 * maxSide / longer;
-    return fittedImage(page->renderToImage(dpi, dpi), maxSide);
+    return fittedImage(document->render(pageIndex, dpi), maxSide);
 }
 
 QImage ThumbnailRenderer::mediaFrame(const QString& path, int maxSide) const {
