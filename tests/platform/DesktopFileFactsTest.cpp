@@ -5,6 +5,7 @@
 #include "platform/ItemFacts.h"
 #include "platform/RecentFiles.h"
 
+#include "support/MediaFixtures.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -89,9 +90,13 @@ TEST(ItemFacts, PixelSizeComesFromTheHeaderOfRegularImageFiles) {
     const QString dir = makeTempFolder("pixels");
     ASSERT_TRUE(QImage(30, 20, QImage::Format_RGB32).save(dir + "/shot.png"));
     writeFile(dir + "/fake.png", "not an image");
+    ASSERT_TRUE(writeHeic(dir + "/photo.heic", QSize(40, 24)));
+    writeFile(dir + "/fake.heic", "not an image");
     ASSERT_EQ(::mkfifo(QFile::encodeName(dir + "/pipe.png").constData(), 0600), 0);
     EXPECT_EQ(ItemFacts::system().pixelSize(dir + "/shot.png"), QSize(30, 20));
     EXPECT_FALSE(ItemFacts::system().pixelSize(dir + "/fake.png").has_value());
+    EXPECT_EQ(ItemFacts::system().pixelSize(dir + "/photo.heic"), QSize(40, 24));
+    EXPECT_FALSE(ItemFacts::system().pixelSize(dir + "/fake.heic").has_value());
     EXPECT_FALSE(ItemFacts::system().pixelSize(dir + "/pipe.png").has_value()); // never blocks
     EXPECT_FALSE(ItemFacts::system().pixelSize(dir).has_value());
 }

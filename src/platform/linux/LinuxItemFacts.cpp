@@ -1,5 +1,7 @@
 #include "platform/ItemFacts.h"
 
+#include "platform/HeifCodec.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -9,7 +11,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <libheif/heif.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,22 +39,6 @@ ItemInfo statAt(int dirFd, const char* name) {
     info.modified = fromTimestamp(st.stx_mtime);
     info.created = (st.stx_mask & STATX_BTIME) ? fromTimestamp(st.stx_btime) : info.modified;
     return info;
-}
-
-// The size the container records for the primary image; nothing is decoded.
-QSize heifSize(const QString& path) {
-    heif_context* context = heif_context_alloc();
-    QSize size;
-    if (heif_context_read_from_file(context, QFile::encodeName(path).constData(), nullptr).code ==
-        heif_error_Ok) {
-        heif_image_handle* handle = nullptr;
-        if (heif_context_get_primary_image_handle(context, &handle).code == heif_error_Ok) {
-            size = QSize(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
-            heif_image_handle_release(handle);
-        }
-    }
-    heif_context_free(context);
-    return size;
 }
 
 bool isHidden(const char* name) {
@@ -132,7 +117,7 @@ public:
         const QString ext = info.suffix().toLower();
         QSize size;
         if (ext == QLatin1String("heic") || ext == QLatin1String("heif"))
-            size = heifSize(path);
+            size = HeifCodec::system().imageSize(path);
         else
             size = QImageReader(path).size();
         if (!size.isValid() || size.isEmpty())

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+class QIODevice;
+
+namespace kelvane {
+
+// HEIC and HEIF pictures: their size, decoding and HEVC encoding. Safe from several threads at
+// once.
+class HeifCodec {
+public:
+    virtual ~HeifCodec() = default;
+
+    // The size the container records for the primary picture of the file at `path`; nothing is
+    // decoded. Invalid when the file is unreadable.
+    virtual QSize imageSize(const QString& path) const = 0;
+
+    // The picture in `bytes`, upright and not scaled. With `maxSide` above 0 the first embedded
+    // thumbnail at least that large on its longer side is decoded instead. A null image when the
+    // bytes are no HEIF picture or its pixels would exceed the image reader's allocation limit.
+    virtual QImage decode(const QByteArray& bytes, int maxSide) const = 0;
+
+    // Writes `image` to `device` as HEVC-coded HEIC at `quality` (out of 100). An error text,
+    // empty on success.
+    virtual QString encode(const QImage& image, int quality, QIODevice& device) const = 0;
+
+    static HeifCodec& system();
+};
+
+} // namespace kelvane
