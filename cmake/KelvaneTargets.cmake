@@ -3,12 +3,13 @@
 
 # Libraries every layer may call. Declared once here so that subsystems only link targets.
 pkg_check_modules(KV_DEPS REQUIRED IMPORTED_TARGET
-  exiv2 libarchive libsodium
+  libarchive libsodium
   gio-2.0 icu-uc icu-i18n xcb xcb-keysyms xcb-xtest xcb-xfixes libopenjp2 libplist-2.0)
 # Libraries only a module links (see kelvane_add_module).
 pkg_check_modules(KV_OCR REQUIRED IMPORTED_TARGET tesseract lept)
 pkg_check_modules(KV_VIDEO REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
 pkg_check_modules(KV_PDF REQUIRED IMPORTED_TARGET poppler-qt6 poppler-cpp libqpdf)
+pkg_check_modules(KV_EXIF REQUIRED IMPORTED_TARGET exiv2)
 pkg_check_modules(KV_HEIF REQUIRED IMPORTED_TARGET libheif)
 # giflib ships no pkg-config file.
 find_package(GIF REQUIRED)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ImageMetadata.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -11,23 +13,13 @@ class FileOps;
 
 // Summary of one file's attributes and EXIF data, as the inspector shows it. Unknown values are
 // empty.
-struct FileEXIFInfo {
+struct FileEXIFInfo : ImageExif {
     QString url;
     qint64 fileSize = 0;
-    std::optional<int> pixelWidth;
-    std::optional<int> pixelHeight;
-    std::optional<QString> cameraMake;
-    std::optional<QString> cameraModel;
-    std::optional<QString> lensModel;
-    std::optional<int> iso;
+    // The exposure time as text (formatExposureTime).
     std::optional<QString> exposureTime;
-    std::optional<double> fNumber;
-    std::optional<double> focalLength;
-    std::optional<QDateTime> exifDateOriginal;
     std::optional<QDateTime> fsCreationDate;
     std::optional<QDateTime> fsModificationDate;
-    std::optional<double> latitude;
-    std::optional<double> longitude;
 
     // The file date that the date tools set: Linux keeps no settable creation time, so they
     // write the modification time and compare against it.

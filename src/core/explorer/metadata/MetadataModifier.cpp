@@ -1,14 +1,15 @@
 #include "core/explorer/metadata/MetadataModifier.h"
 
-#include "core/explorer/metadata/Exiv2Support.h"
 #include "core/explorer/tree/NodeOrdering.h"
 #include "core/explorer/tree/PathNames.h"
 #include "platform/FileOps.h"
+#include "platform/ImageMetadata.h"
 #include "platform/ProcessRunner.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSet>
 #include <QTimeZone>
 
@@ -99,6 +100,31 @@ bool isExistingFolder(const QString& path) {
 
 QString utcText(const QDateTime& date) {
     return date.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" +0000");
+}
+
+// Rewrites the image at `path` without its EXIF GPS data, keeping everything else. The new
+// content goes to a fresh temporary file beside it that replaces the original only when
+// complete; on failure the original is untouched and the temporary file removed.
+bool removeGPSData(const QString& path) {
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray original = source.readAll();
+    source.close();
+
+    const QByteArray cleaned = ImageMetadata::system().withoutGPS(original);
+    if (cleaned.isEmpty())
+        return false;
+
+    QSaveFile target(path);
+    target.setDirectWriteFallback(false);
+    if (!target.open(QIODevice::WriteOnly))
+        return false;
+    if (target.write(cleaned) != cleaned.size()) {
+        target.cancelWriting();
+        return false;
+    }
+    return target.commit();
 }
 
 } // namespace
