@@ -114,8 +114,13 @@ bool HistoryManager::isIgnored(const QString& path) const {
 }
 
 void HistoryManager::ignore(const QString& path) {
+    ignoreAll({path});
+}
+
+void HistoryManager::ignoreAll(const QStringList& paths) {
     QMutexLocker lock(&m_lock);
-    m_ignoredPaths.insert(path);
+    for (const QString& path : paths)
+        m_ignoredPaths.insert(path);
     save();
 }
 

@@ -32,6 +32,8 @@ public:
     bool hasProcessed(const QString& path) const;
     bool isIgnored(const QString& path) const;
     void ignore(const QString& path);
+    // Ignores all of them with one write.
+    void ignoreAll(const QStringList& paths);
 
     // Stores the action at the front, unless an action from the same path with the same category
     // and the same destination that is not undone is already there (then nothing changes). A

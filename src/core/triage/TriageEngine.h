@@ -123,6 +123,8 @@ private:
     Batch* currentBatch() const;
     // Sends the notification now, or after the write of the current batch.
     void announce(const QString& title, const QString& body);
+    // Writes what the batch filed, then sends its notifications.
+    void commitBatch(Batch& batch);
     PdfAnalysis analyzePdf(const QString& path) const;
 
     std::optional<TriageAction> customRuleStep(const QString& path, const QString& name, const QString& ext);
@@ -135,6 +137,8 @@ private:
     void unmountMountedVolume(const QString& applicationName);
     std::optional<TriageAction> imageStep(const QString& path);
     std::optional<TriageAction> moveAndRenameImage(const QString& path);
+    // Files them as one batch on the calling thread; how many were filed.
+    int moveAndRenameImages(const QStringList& paths);
     std::optional<TriageAction> videoStep(const QString& path);
     // Moves a photo or video under its date name (`type` "Photo" or "Video") into the media
     // folder; a failure is printed after `failurePrefix`.

@@ -77,14 +77,14 @@ void TriageEngine::promptBurstImageConfirmation() {
         if (moveAll)
             m_burstAuthorizedUntil = m_services.clock.now().addMSecs(kAuthorisationMs);
     }
-    for (const QString& path : std::as_const(queued)) {
-        if (moveAll) {
-            if (moveAndRenameImage(path))
-                AppEvents::shared().postNewAction();
-        } else {
-            m_services.history.ignore(path);
-        }
+    // The queue can have grown long while the question was open: one write for all of it.
+    if (!moveAll) {
+        m_services.history.ignoreAll(queued);
+        return;
     }
+    const int filed = moveAndRenameImages(queued);
+    for (int i = 0; i < filed; ++i)
+        AppEvents::shared().postNewAction();
 }
 
 std::optional<QString> TriageEngine::moveMediaByDate(const QString& path, const QString& standardFolder,

@@ -54,6 +54,26 @@ void TriageEngine::announce(const QString& title, const QString& body) {
         m_services.notifications.sendNotification(title, body);
 }
 
+void TriageEngine::commitBatch(Batch& batch) {
+    // Written before anything of the batch is reported.
+    m_services.history.commit();
+    for (const auto& [title, body] : std::as_const(batch.notifications))
+        m_services.notifications.sendNotification(title, body);
+    batch.notifications.clear();
+}
+
+int TriageEngine::moveAndRenameImages(const QStringList& paths) {
+    Batch batch{this, {}, {}};
+    Batch* outer = std::exchange(batchSlot(), &batch);
+    int filed = 0;
+    for (const QString& path : paths)
+        if (moveAndRenameImage(path))
+            ++filed;
+    batchSlot() = outer;
+    commitBatch(batch);
+    return filed;
+}
+
 PdfAnalysis TriageEngine::analyzePdf(const QString& path) const {
     if (Batch* batch = currentBatch()) {
         const auto read = batch->pages.constFind(path);
@@ -95,11 +115,7 @@ int TriageEngine::processFiles(const QStringList& paths, std::optional<ManualTri
     QElapsedTimer sinceCommit;
     sinceCommit.start();
     auto commit = [&] {
-        // Written before anything of the batch is reported.
-        m_services.history.commit();
-        for (const auto& [title, body] : std::as_const(batch.notifications))
-            m_services.notifications.sendNotification(title, body);
-        batch.notifications.clear();
+        commitBatch(batch);
         if (committed)
             committed(done, filed);
         sinceCommit.restart();
