@@ -52,6 +52,24 @@ TEST(KelvaneSession, FilesAnInvoiceFromDownloadsWhileASecondLaunchOnlyAsksItToRe
     EXPECT_EQ(first->exitCode(), 0);
 }
 
+TEST(KelvaneSession, AnIdleProgramMapsNoModuleAndNoneOfTheirLibraries) {
+    DesktopSession session(QStringLiteral(KELVANE_EXECUTABLE));
+    ASSERT_TRUE(session.isRunning());
+    writeFile(session.home() + QStringLiteral("/Downloads/notes.txt"));
+    auto program = session.startKelvane();
+    ASSERT_TRUE(session.waitForWindow(kStatusTitle, kStartMs)) << program->readAllStandardError().toStdString();
+    ASSERT_TRUE(session.waitForWindow(QStringLiteral("Kelvane"), 5000));
+    QTest::qWait(2000); // the explorer has listed Downloads and drawn its icons
+
+    const QByteArray maps = readFile(QStringLiteral("/proc/%1/maps").arg(program->processId()));
+    ASSERT_FALSE(maps.isEmpty());
+    for (const char* library : {"/kelvane-", "libtesseract", "libpoppler", "libqpdf", "libexiv2", "libheif",
+                                "libavcodec", "libavformat"})
+        EXPECT_FALSE(maps.contains(library)) << library;
+    program->terminate();
+    ASSERT_TRUE(program->waitForFinished(10000));
+}
+
 TEST(KelvaneSession, WithoutADisplayItSaysSoPlainly) {
     DesktopSession session(QStringLiteral(KELVANE_EXECUTABLE));
     QProcessEnvironment env = session.environment();
