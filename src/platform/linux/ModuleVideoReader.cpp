@@ -10,14 +10,17 @@ namespace {
 class ModuleVideoReader final : public VideoReader {
 public:
     std::optional<double> duration(const QString& path) const override {
-        const VideoReader* reader = LoadableModule::object<VideoReader>("video");
+        const VideoReader* reader = module();
         return reader ? reader->duration(path) : std::nullopt;
     }
 
     QList<QImage> framesAt(const QString& path, const QList<double>& times, int maxSide) const override {
-        const VideoReader* reader = LoadableModule::object<VideoReader>("video");
+        const VideoReader* reader = module();
         return reader ? reader->framesAt(path, times, maxSide) : QList<QImage>();
     }
+
+private:
+    static const VideoReader* module() { return LoadableModule::object<VideoReader>("video"); }
 };
 
 } // namespace
