@@ -1,7 +1,8 @@
-// A manual run as the popover starts it, over real files with the real history store and real
-// pdftotext: how long the event loop is held at most while it lasts, and how many files it files
-// per second. Mixed files go through the on-demand scan, PDFs through "File Invoices Now"; one
-// pdftotext at a time over the same PDFs is the yardstick for the latter.
+// A manual run as the popover starts it, over real files with the real history store and the
+// real PDF text helper: how long the event loop is held at most while it lasts, and how many
+// files it files per second. Mixed files go through the on-demand scan, PDFs through "File
+// Invoices Now"; one pdftotext at a time over the same PDFs is the yardstick for the latter.
+#include "platform/ProcessRunner.h"
 #include "support/PdfFixtures.h"
 #include "support/TriageShell.h"
 
@@ -148,10 +149,17 @@ void BM_ManualInvoicePdfs(benchmark::State& state) {
             QFile::copy(pdfTemplate, copies.last());
         }
 
+        // What reading one PDF used to cost: a pdftotext process of its own, then the classification.
+        const QString pdftotext = ProcessRunner::findExecutable({QStringLiteral("pdftotext")});
         QElapsedTimer oneAtATime;
         oneAtATime.start();
-        for (const QString& copy : std::as_const(copies))
-            benchmark::DoNotOptimize(rig.classifier.analyzePDF(copy));
+        for (const QString& copy : std::as_const(copies)) {
+            const ProcessResult read =
+                ProcessRunner::system().run(pdftotext, {"-q", "-enc", "UTF-8", "-l", "3", copy, "-"}, 10000);
+            QStringList pages = QString::fromUtf8(read.standardOutput).split(QLatin1Char('\f'));
+            pages.removeLast();
+            benchmark::DoNotOptimize(rig.classifier.classify(copy, pages));
+        }
         const double sequentialSeconds = oneAtATime.nsecsElapsed() / 1e9;
 
         FakeAppPresence presence;

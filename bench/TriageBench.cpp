@@ -1,5 +1,5 @@
-// Files a batch of small files of mixed kinds through the triage pipeline, with real files,
-// the real history store and real pdftotext, and reports files per second and cost per file.
+// Files a batch of small files of mixed kinds through the triage pipeline, with real files, the
+// real history store and the real PDF text helper, and reports files per second and cost per file.
 #include "support/PdfFixtures.h"
 #include "support/TriageRig.h"
 

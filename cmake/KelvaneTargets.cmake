@@ -5,10 +5,12 @@
 pkg_check_modules(KV_DEPS REQUIRED IMPORTED_TARGET
   libarchive libsodium
   gio-2.0 icu-uc icu-i18n xcb xcb-keysyms xcb-xtest xcb-xfixes libopenjp2 libplist-2.0)
-# Libraries only a module links (see kelvane_add_module).
+# Libraries only a module or a helper program links (see kelvane_add_module).
 pkg_check_modules(KV_OCR REQUIRED IMPORTED_TARGET tesseract lept)
 pkg_check_modules(KV_VIDEO REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
 pkg_check_modules(KV_PDF REQUIRED IMPORTED_TARGET poppler-qt6 poppler-cpp libqpdf)
+# The PDF text helper program links poppler alone.
+pkg_check_modules(KV_PDFTEXT REQUIRED IMPORTED_TARGET poppler-cpp)
 pkg_check_modules(KV_EXIF REQUIRED IMPORTED_TARGET exiv2)
 pkg_check_modules(KV_HEIF REQUIRED IMPORTED_TARGET libheif)
 # giflib ships no pkg-config file.

@@ -1,6 +1,7 @@
 # Shared by install.sh and pack-release.sh (sourced, not run): the layout of one installed version.
 #   <tree>/bin/kelvane                                   the program
 #   <tree>/lib/kelvane/kelvane-*.so                      its modules, loaded on first use
+#   <tree>/lib/kelvane/kelvane-pdftext                   its helper that reads PDF text
 #   <tree>/share/icons/hicolor/scalable/apps/kelvane.svg its icon
 
 # kelvane_binary BUILD_DIR: the program a build made.
@@ -38,6 +39,7 @@ make_release_tree() {
   modules="$(dirname "$binary")/../lib/kelvane"
   mkdir -p -m 0755 "$tree/lib/kelvane"
   install -m 0644 "$modules"/kelvane-*.so "$tree/lib/kelvane/"
+  install -m 0755 "$modules/kelvane-pdftext" "$tree/lib/kelvane/"
   mkdir -p -m 0755 "$tree/share/icons/hicolor/scalable/apps"
   install -m 0644 "$source_dir/resources/icons/status-item.svg" "$tree/share/icons/hicolor/scalable/apps/kelvane.svg"
 }

@@ -8,8 +8,7 @@
 #include "core/triage/MediaDateExtractor.h"
 #include "core/triage/TriageEngine.h"
 #include "platform/FileOps.h"
-#include "platform/ProcessRunner.h"
-#include "platform/linux/PdftotextPdfText.h"
+#include "platform/PdfText.h"
 #include "support/FakeClock.h"
 #include "support/FakeInstalledApplications.h"
 #include "support/FakeMountedVolumes.h"
@@ -36,7 +35,7 @@ public:
     int asked = 0;
 };
 
-// A triage engine over a fresh home folder of its own: real files, real history and pdftotext,
+// A triage engine over a fresh home folder of its own: real files, real history and PDF text,
 // fake settings store, clock, notifier, applications and volumes. Every setting starts off and
 // there are no custom rules.
 struct TriageRig {
@@ -44,9 +43,7 @@ struct TriageRig {
         : root(makeTempFolder(QStringLiteral("home"))), folders(root),
           settings(defaults, folders, screenshots), notifications(settings, notifier),
           history(folders.programData(), FileOps::system()),
-          pdfText(ProcessRunner::system(), ProcessRunner::findExecutable({QStringLiteral("pdftotext")}),
-                  10000),
-          classifier(pdfText, clock, QTimeZone::utc()),
+          classifier(PdfText::system(), clock, QTimeZone::utc()),
           mediaNames(settings, FileOps::system(), clock, QTimeZone::utc()),
           engine(TriageEngine::Services{settings, folders, screenshots, FileOps::system(), history,
                                         classifier, mediaNames, notifications, applications,
@@ -76,7 +73,6 @@ struct TriageRig {
     NotificationHelper notifications;
     FakeClock clock;
     HistoryManager history;
-    PdftotextPdfText pdfText;
     DocumentClassifier classifier;
     MediaDateExtractor mediaNames;
     FakeInstalledApplications applications;

@@ -23,8 +23,8 @@ namespace {
 // Long enough that writing the whole history is a small share of the run, short enough that a
 // filing is announced soon after it happened.
 constexpr qint64 kCommitIntervalMs = 100;
-// Each read is a pdftotext process that mostly waits; a few at once pay off, more only crowd
-// the machine.
+// Each reader keeps a PDF text helper process busy; a few at once pay off, more only crowd the
+// machine.
 constexpr int kMaxReaders = 6;
 // How far ahead of the filing the reads may start, in items and in PDFs waiting to be filed.
 constexpr int kReadAheadItems = 256;

@@ -1,12 +1,10 @@
 #include "core/triage/DocumentClassifier.h"
 
-#include "platform/ProcessRunner.h"
-#include "platform/linux/PdftotextPdfText.h"
+#include "platform/PdfText.h"
 #include "support/FakeClock.h"
 #include "support/PdfFixtures.h"
 #include "support/TempHome.h"
 
-#include <QFile>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -16,22 +14,12 @@ using namespace kelvane::test;
 
 namespace {
 
-QString pdftotext() {
-    return ProcessRunner::findExecutable({QStringLiteral("pdftotext")});
-}
-
 class DocumentClassifierTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (pdftotext().isEmpty())
-            GTEST_SKIP() << "pdftotext is not installed";
-    }
-
     // 23:30 UTC is already the next day two hours east.
     FakeClock clock{QDateTime(QDate(2026, 3, 1), QTime(23, 30), QTimeZone::utc())};
     QTimeZone zone{7200};
-    PdftotextPdfText text{ProcessRunner::system(), pdftotext(), 10000};
-    DocumentClassifier classifier{text, clock, zone};
+    DocumentClassifier classifier{PdfText::system(), clock, zone};
 };
 
 TEST_F(DocumentClassifierTest, ClassifiesByTheFirstListWithAHit) {
@@ -91,19 +79,6 @@ TEST_F(DocumentClassifierTest, AFileThatCannotBeReadIsGeneralWithoutAName) {
         EXPECT_EQ(result.category, PDFCategory::general);
         EXPECT_FALSE(result.suggestedName.has_value());
     }
-}
-
-TEST_F(DocumentClassifierTest, AnExtractorThatHangsIsStoppedAndGivesGeneral) {
-    // Stands in for pdftotext stuck on a hostile file.
-    const QString hang = writeFile(makeTempFolder() + "/hang.sh", "#!/bin/sh\nexec sleep 30\n");
-    QFile::setPermissions(hang, QFile::ReadOwner | QFile::ExeOwner);
-    PdftotextPdfText slow(ProcessRunner::system(), hang, 300);
-    DocumentClassifier hanging(slow, clock, zone);
-    const QString pdf = writeTextPdf(makeTempFolder() + "/invoice.pdf", {"Invoice"});
-
-    const PdfAnalysis result = hanging.analyzePDF(pdf);
-    EXPECT_EQ(result.category, PDFCategory::general);
-    EXPECT_FALSE(result.suggestedName.has_value());
 }
 
 } // namespace

@@ -21,10 +21,6 @@ QString describe(const std::optional<FileCategory>& category) {
 
 class TriageEngineTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (ProcessRunner::findExecutable({QStringLiteral("pdftotext")}).isEmpty())
-            GTEST_SKIP() << "pdftotext is not installed";
-    }
     QString downloads() const { return rig.folders.downloads(); }
 
     TriageRig rig;

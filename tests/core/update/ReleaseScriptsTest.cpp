@@ -42,6 +42,8 @@ QString fakeBuild(const QString& folder, const QString& version, const QByteArra
     const QString binary = writeFile(build + QStringLiteral("/src/kelvane"), "#!/bin/sh\necho " + marker + "\n");
     QFile::setPermissions(binary, QFile::permissions(binary) | QFileDevice::ExeOwner);
     writeFile(build + QStringLiteral("/lib/kelvane/kelvane-ocr.so"), "module");
+    const QString helper = writeFile(build + QStringLiteral("/lib/kelvane/kelvane-pdftext"), "helper");
+    QFile::setPermissions(helper, QFile::permissions(helper) | QFileDevice::ExeOwner);
     return build;
 }
 
@@ -73,6 +75,7 @@ TEST(ReleaseScripts, APackedReleaseInstallsThroughTheUpdater) {
     EXPECT_EQ(readFile(rig.root + QStringLiteral("/current/bin/kelvane")), QByteArray("#!/bin/sh\necho packed\n"));
     EXPECT_TRUE(QFileInfo::exists(rig.root + QStringLiteral("/current/share/icons/hicolor/scalable/apps/kelvane.svg")));
     EXPECT_EQ(readFile(rig.root + QStringLiteral("/current/lib/kelvane/kelvane-ocr.so")), QByteArray("module"));
+    EXPECT_TRUE(QFileInfo(rig.root + QStringLiteral("/current/lib/kelvane/kelvane-pdftext")).isExecutable());
 }
 
 TEST(ReleaseScripts, InstallLaysOutAVersionTheUpdaterAccepts) {
