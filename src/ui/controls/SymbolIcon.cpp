@@ -49,6 +49,10 @@ QString themeIconName(const QString& symbol) {
         {QStringLiteral("pencil.and.outline"), QStringLiteral("document-edit-symbolic")},
         {QStringLiteral("square.and.arrow.up"), QStringLiteral("mail-send-symbolic")},
         {QStringLiteral("tag"), QStringLiteral("bookmark-new-symbolic")},
+        {QStringLiteral("slider.horizontal.3"), QStringLiteral("preferences-other-symbolic")},
+        {QStringLiteral("keyboard"), QStringLiteral("input-keyboard-symbolic")},
+        {QStringLiteral("bell.badge"), QStringLiteral("preferences-system-notifications-symbolic")},
+        {QStringLiteral("info.circle"), QStringLiteral("help-about-symbolic")},
     };
     return table.value(symbol, QStringLiteral("text-x-generic-symbolic"));
 }

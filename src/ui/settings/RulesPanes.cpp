@@ -3,6 +3,7 @@
 #include "core/settings/L10n.h"
 #include "platform/StandardFolders.h"
 #include "ui/controls/ModernToggleRow.h"
+#include "ui/controls/SymbolIcon.h"
 #include "ui/settings/SettingsPanes.h"
 #include "ui/settings/SettingsViewModel.h"
 #include "ui/settings/SettingsWidgets.h"
@@ -304,8 +305,10 @@ void CustomRulesPane::rebuildRules() {
         column->addWidget(target);
         auto* remove = new QToolButton(row);
         remove->setObjectName(QStringLiteral("deleteRule"));
-        remove->setIcon(QIcon::fromTheme(QStringLiteral("user-trash")));
-        remove->setText(QStringLiteral("🗑"));
+        QColor red(Qt::red);
+        red.setAlphaF(0.8f);
+        remove->setIcon(QIcon(symbolPixmap(QStringLiteral("trash"), 12, red, devicePixelRatioF())));
+        remove->setAutoRaise(true); // plain: no bezel until hovered
         remove->setAccessibleName(QStringLiteral("Delete ") + rule.name);
         connect(remove, &QToolButton::clicked, this, [&settings, id = rule.id] { settings.removeCustomRule(id); });
         layout->addWidget(texts, 1);

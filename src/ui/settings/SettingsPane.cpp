@@ -38,19 +38,19 @@ std::optional<SettingsPane> settingsPaneFromTitle(const QString& title) {
 QString settingsPaneIconName(SettingsPane pane) {
     switch (pane) {
     case SettingsPane::general:
-        return QStringLiteral("preferences-system");
+        return QStringLiteral("gearshape");
     case SettingsPane::rules:
-        return QStringLiteral("tools-wizard");
+        return QStringLiteral("wand.and.stars");
     case SettingsPane::customRules:
-        return QStringLiteral("configure");
+        return QStringLiteral("slider.horizontal.3");
     case SettingsPane::media:
-        return QStringLiteral("image-x-generic");
+        return QStringLiteral("photo.on.rectangle.angled");
     case SettingsPane::shortcuts:
-        return QStringLiteral("input-keyboard");
+        return QStringLiteral("keyboard");
     case SettingsPane::notifications:
-        return QStringLiteral("preferences-system-notifications");
+        return QStringLiteral("bell.badge");
     case SettingsPane::about:
-        return QStringLiteral("help-about");
+        return QStringLiteral("info.circle");
     }
     return {};
 }

@@ -16,7 +16,7 @@ QList<SettingsPane> allSettingsPanes();
 // The English title ("Triage Rules"); the sidebar shows it translated.
 QString settingsPaneTitle(SettingsPane pane);
 std::optional<SettingsPane> settingsPaneFromTitle(const QString& title);
-// The theme icon shown on the pane's tile and the tile's colour.
+// The symbol shown on the pane's tile and the tile's colour.
 QString settingsPaneIconName(SettingsPane pane);
 QColor settingsPaneColor(SettingsPane pane);
 

@@ -2,8 +2,10 @@
 
 #include "core/settings/AppSettings.h"
 #include "core/settings/L10n.h"
+#include "ui/controls/SymbolIcon.h"
 #include "ui/settings/SettingsViewModel.h"
 
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLineEdit>
 #include <QListView>
@@ -14,19 +16,23 @@ namespace kelvane {
 
 namespace {
 
-// The pane's coloured tile with its symbol.
-QIcon paneTile(SettingsPane pane) {
-    QPixmap tile(22, 22);
+// The pane's coloured tile with its symbol in white.
+QIcon paneTile(SettingsPane pane, qreal devicePixelRatio) {
+    QPixmap tile(QSize(22, 22) * devicePixelRatio);
+    tile.setDevicePixelRatio(devicePixelRatio);
     tile.fill(Qt::transparent);
     QPainter painter(&tile);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(settingsPaneColor(pane));
     painter.drawRoundedRect(QRectF(0, 0, 22, 22), 6, 6);
-    const QIcon symbol = QIcon::fromTheme(settingsPaneIconName(pane));
-    if (!symbol.isNull())
-        symbol.paint(&painter, QRect(4, 4, 14, 14));
-    return QIcon(tile);
+    painter.drawPixmap(4, 4, symbolPixmap(settingsPaneIconName(pane), 14, Qt::white, devicePixelRatio));
+    painter.end();
+    // The tile keeps its colours on the selected row, which the toolkit would tint.
+    QIcon icon;
+    icon.addPixmap(tile, QIcon::Normal);
+    icon.addPixmap(tile, QIcon::Selected);
+    return icon;
 }
 
 } // namespace
@@ -53,7 +59,7 @@ QVariant SettingsPaneListModel::data(const QModelIndex& index, int role) const {
     case Qt::AccessibleTextRole:
         return L10n::t(settingsPaneTitle(pane));
     case Qt::DecorationRole:
-        return paneTile(pane);
+        return paneTile(pane, qApp->devicePixelRatio());
     case Qt::UserRole:
         return int(pane);
     default:
