@@ -17,6 +17,16 @@ bool containsAny(const QString& text, const QStringList& keywords) {
                        [&](const QString& keyword) { return text.contains(keyword); });
 }
 
+// Typeset PDFs may carry ligatures as single characters ("ﬁ" for "fi"), which no keyword holds.
+QString withoutLigatures(QString text) {
+    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= 0xFB00 && c <= 0xFB06)
+            text.replace(i, 1, QString(QChar(c)).normalized(QString::NormalizationForm_KC));
+    }
+    return text;
+}
+
 QString vendor(const QString& text) {
     static const std::pair<const char*, const char*> vendors[] = {{"apple", "Apple"},
                                                                   {"amazon", "Amazon"},
@@ -102,7 +112,7 @@ PdfAnalysis DocumentClassifier::classify(const QString& path, const std::optiona
     QString text;
     for (const QString& page : *pages) {
         if (!page.isEmpty())
-            text += page.toLower() + QLatin1Char(' ');
+            text += withoutLigatures(page.toLower()) + QLatin1Char(' ');
     }
     // The Gregorian calendar and ASCII digits, whatever the locale.
     const QString today = m_clock.now().toTimeZone(m_timeZone).date().toString(QStringLiteral("yyyy-MM-dd"));

@@ -51,6 +51,12 @@ TEST_F(DocumentClassifierTest, ClassifiesByTheFirstListWithAHit) {
          PDFCategory::bankStatement,
          "2026-03-02_Bank_Statement.pdf"},
         {"me.pdf", {"Curriculum Vitae\nWork experience"}, PDFCategory::resume, "2026-03-02_Resume.pdf"},
+        // The fixture's typesetting writes "fi" as one ligature character.
+        {"course.pdf",
+         {"Certificate of completion"},
+         PDFCategory::certificate,
+         "2026-03-02_Certificate_course.pdf"},
+        {"shop.pdf", {"Order confirmation"}, PDFCategory::invoice, "2026-03-02_Receipt_Receipt.pdf"},
         {"Notes.PDF", {"Meeting notes"}, PDFCategory::general, "2026-03-02_Notes.PDF"},
         {"late.pdf",
          {"one", "two", "three", "invoice on page four"},
