@@ -45,6 +45,11 @@ QSize GrabAllPill::sizeHint() const {
     return QSize(int(std::ceil(kIcon + 4 + metrics.horizontalAdvance(text()) + 12)), int(std::ceil(metrics.height() + 4)));
 }
 
+QSize GrabAllPill::minimumSizeHint() const {
+    // When the header is short of room the caption gives way first; the icon always shows.
+    return QSize(int(std::ceil(kIcon + 12)), sizeHint().height());
+}
+
 void GrabAllPill::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -64,12 +69,18 @@ void GrabAllPill::paintEvent(QPaintEvent*) {
     QColor content = m_hasSelection ? QColor(Qt::white) : primary;
     if (!m_hasSelection)
         content.setAlphaF(0.88f);
-    const QRectF icon(6, (r.height() - kIcon) / 2, kIcon, kIcon);
+    const QRectF caption = r.adjusted(6 + kIcon + 4, 0, -6, 0);
+    const QString shown = QFontMetricsF(captionFont()).elidedText(text(), Qt::ElideRight, caption.width());
+    // An ellipsis alone says nothing: short of room, the icon stands alone in the middle.
+    const bool captioned = shown.size() > 1;
+    const QRectF icon(captioned ? 6 : (r.width() - kIcon) / 2, (r.height() - kIcon) / 2, kIcon, kIcon);
     RackIcons::paint(painter, m_hasSelection ? RackIcons::Glyph::checkmarkCircle : RackIcons::Glyph::stack, icon,
                      content);
-    painter.setFont(captionFont());
-    painter.setPen(content);
-    painter.drawText(r.adjusted(6 + kIcon + 4, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, text());
+    if (captioned) {
+        painter.setFont(captionFont());
+        painter.setPen(content);
+        painter.drawText(caption, Qt::AlignVCenter | Qt::AlignLeft, shown);
+    }
 }
 
 void GrabAllPill::mousePressEvent(QMouseEvent* event) {

@@ -16,6 +16,7 @@ public:
     bool hasSelection() const { return m_hasSelection; }
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     void dragRequested();

@@ -63,7 +63,7 @@ RackHeader::RackHeader(QWidget* parent) : QWidget(parent) {
     layout->addStretch(1);
 
     m_pill = new GrabAllPill(this);
-    m_pill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_pill->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     layout->addWidget(m_pill);
 
     m_badge = new QLabel(this);

@@ -197,6 +197,13 @@ TEST_F(RackViewTest, HeaderShowsCountsAndThePill) {
     view->setAutoHideSecondsLeft(6);
     EXPECT_TRUE(header->countdownBadge()->isVisibleTo(view.get()));
     EXPECT_EQ(header->countdownBadge()->text(), "6s");
+    // With every part shown, "10/20 hung" and all, the header still fits the card's width: the
+    // pill's caption gives way, never the title or the counts.
+    settings->setRackMaxHangers(20);
+    for (const char* name : {"C", "D", "E", "F", "G", "H", "I", "J"})
+        hangNamed(*rack, name);
+    EXPECT_EQ(header->countsLabel()->text(), "10/20 hung");
+    EXPECT_LE(header->minimumSizeHint().width(), view->width());
 }
 
 TEST_F(RackViewTest, ButtonBarFollowsTheHoveredItem) {
