@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -162,6 +163,34 @@ TEST_F(ExplorerViews, ClicksSelectThroughTheExplorerModel) {
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, rowCentre(*view, 7));
     ASSERT_EQ(workspace.opened.size(), 1);
     EXPECT_EQ(workspace.opened.first().toLocalFile(), rows[7]);
+}
+
+TEST_F(ExplorerViews, ASelectionChangeRepaintsTheWholeRowPastTheLastColumn) {
+    auto view = shownList();
+    QCoreApplication::processEvents();
+    // What the viewport is asked to repaint.
+    struct PaintRecorder : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } recorder;
+    view->viewport()->installEventFilter(&recorder);
+    const QStringList rows = view->listModel()->visiblePaths();
+    model->setSelectedNodeURLs({rows[1], rows[4]});
+    QTRY_VERIFY(!recorder.painted.isEmpty());
+    QCoreApplication::processEvents();
+    // The selected rows' backgrounds span the content width, beyond the columns.
+    const QRect last = view->visualRect(view->listModel()->index(4, view->listModel()->columnCount() - 1));
+    ASSERT_LT(last.right() + 20, view->viewport()->width());
+    for (const int row : {1, 4}) {
+        SCOPED_TRACE(row);
+        const QPoint pastColumns(view->viewport()->width() - 20,
+                                 view->visualRect(view->listModel()->index(row, 0)).center().y());
+        EXPECT_TRUE(recorder.painted.contains(pastColumns));
+    }
 }
 
 TEST_F(ExplorerViews, AResizeDragFollowsThePointerAndAGripDoubleClickFits) {

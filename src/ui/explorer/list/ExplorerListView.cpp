@@ -115,6 +115,18 @@ QRect ExplorerListView::checkBoxRect(const QRect& rowRect) const {
     return {-horizontalOffset() + kSectionPadding, rowRect.center().y() - side / 2 + 1, side, side};
 }
 
+void ExplorerListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                   const QList<int>& roles) {
+    QTreeView::dataChanged(topLeft, bottomRight, roles);
+    // A row's background reaches past its last column, where the view repaints nothing of its own.
+    const QRect first = visualRect(topLeft.siblingAtColumn(0));
+    const QRect last = visualRect(bottomRight.siblingAtColumn(0));
+    if (first.isValid() && last.isValid())
+        viewport()->update(0, first.top(), viewport()->width(), last.bottom() - first.top() + 1);
+    else
+        viewport()->update();
+}
+
 void ExplorerListView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const QRect background = rowBackground(option.rect);
     if (index.data(ExplorerListModel::RowKindRole).toInt() == static_cast<int>(ListDisplayRow::Kind::sectionHeader)) {
