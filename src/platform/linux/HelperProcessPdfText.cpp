@@ -38,6 +38,8 @@ Received receiveBefore(int fd, void* data, std::size_t size, Clock::time_point d
             return Received::late;
         pollfd ready{fd, POLLIN, 0};
         const int polled = ::poll(&ready, 1, int(std::min<long long>(left, 60000)));
+        if (polled < 0 && errno != EINTR)
+            return Received::ended;
         if (polled <= 0)
             continue; // interrupted or timed out: the deadline is checked above
         const ssize_t got = ::recv(fd, next, size, 0);
@@ -86,23 +88,27 @@ std::optional<QStringList> HelperProcessPdfText::firstPages(const QString& path,
     append(request, std::uint32_t(file.size()));
     request.append(file);
 
+    std::optional<Helper> helper = takeIdleHelper();
+    const bool reused = helper.has_value();
+    if (!reused)
+        helper = startHelper();
+    if (!helper)
+        return std::nullopt;
+    QStringList pages;
+    Exchange result = exchange(*helper, request, maxPages, pages);
     // An idle helper may have been killed meanwhile (out of memory, by hand): one fresh try then.
-    for (bool fresh : {false, true}) {
-        const std::optional<Helper> helper = takeHelper(fresh);
+    if (result == Exchange::gone && reused) {
+        end(*helper);
+        helper = startHelper();
         if (!helper)
             return std::nullopt;
-        QStringList pages;
-        const Exchange result = exchange(*helper, request, maxPages, pages);
-        if (result == Exchange::pages || result == Exchange::unreadable)
-            giveBack(*helper);
-        else
-            end(*helper);
-        if (result == Exchange::pages)
-            return pages;
-        if (result != Exchange::gone || helper->fresh)
-            return std::nullopt;
+        result = exchange(*helper, request, maxPages, pages);
     }
-    return std::nullopt;
+    if (result == Exchange::pages || result == Exchange::unreadable)
+        giveBack(*helper);
+    else
+        end(*helper);
+    return result == Exchange::pages ? std::optional(pages) : std::nullopt;
 }
 
 HelperProcessPdfText::Exchange HelperProcessPdfText::exchange(const Helper& helper, const QByteArray& request,
@@ -132,17 +138,17 @@ HelperProcessPdfText::Exchange HelperProcessPdfText::exchange(const Helper& help
     return Exchange::pages;
 }
 
-std::optional<HelperProcessPdfText::Helper> HelperProcessPdfText::takeHelper(bool fresh) {
-    if (!fresh) {
-        const std::lock_guard lock(m_mutex);
-        if (!m_idle.empty()) {
-            // The most recently used: the oldest are the next to end.
-            Helper helper = m_idle.back();
-            m_idle.pop_back();
-            helper.fresh = false;
-            return helper;
-        }
-    }
+std::optional<HelperProcessPdfText::Helper> HelperProcessPdfText::takeIdleHelper() {
+    const std::lock_guard lock(m_mutex);
+    if (m_idle.empty())
+        return std::nullopt;
+    // The most recently used: the oldest are the next to end.
+    const Helper helper = m_idle.back();
+    m_idle.pop_back();
+    return helper;
+}
+
+std::optional<HelperProcessPdfText::Helper> HelperProcessPdfText::startHelper() const {
     int sockets[2];
     // Close-on-exec from the start: no other helper may inherit this one's end.
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
@@ -174,7 +180,7 @@ std::optional<HelperProcessPdfText::Helper> HelperProcessPdfText::takeHelper(boo
         qWarning().noquote() << "PDF text helper" << m_program << "not started:" << std::strerror(failed);
         return std::nullopt;
     }
-    return Helper{pid, sockets[0], true, {}};
+    return Helper{pid, sockets[0], {}};
 }
 
 void HelperProcessPdfText::giveBack(Helper helper) {

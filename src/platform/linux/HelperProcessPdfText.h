@@ -28,13 +28,13 @@ private:
     struct Helper {
         pid_t pid = -1;
         int socket = -1;
-        bool fresh = true; // started for this call
         std::chrono::steady_clock::time_point idleSince;
     };
     // gone: the helper ended before it answered.
     enum class Exchange { pages, unreadable, gone, failed };
 
-    std::optional<Helper> takeHelper(bool fresh);
+    std::optional<Helper> takeIdleHelper();
+    std::optional<Helper> startHelper() const;
     void giveBack(Helper helper);
     static void end(const Helper& helper);
     Exchange exchange(const Helper& helper, const QByteArray& request, int maxPages,
