@@ -36,6 +36,8 @@ packages=(
   libxml2-utils
   # driving and photographing the real windows under Xvfb
   xdotool imagemagick x11-utils
+  # an XEmbed tray with a tinted panel, to see the status symbol on light and dark panels
+  trayer
   # certificates for the updater's local HTTPS test server, and signing releases
   openssl
   # checking the desktop entries the program and scripts/install.sh write

@@ -26,6 +26,7 @@
 #include "ui/rackview/FloatingClothDragger.h"
 #include "ui/rackview/FormatWheelController.h"
 #include "ui/shell/StatusItemHandler.h"
+#include "ui/shell/StatusSymbol.h"
 #include "ui/shell/SystemStatusItem.h"
 
 #include <QApplication>
@@ -83,7 +84,9 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     m_statusItem = createSystemStatusItem();
     if (m_statusItem) {
-        m_statusItem->setIcon(QIcon(QStringLiteral(":/icons/status-item.svg")));
+        // A panel that draws icons by name finds the themed symbol under the name the icon carries.
+        installThemedStatusSymbol();
+        m_statusItem->setIcon(statusSymbolIcon());
         m_statusItem->setToolTip(QStringLiteral("Kelvane"));
         m_statusItem->show();
     }

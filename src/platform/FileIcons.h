@@ -17,4 +17,9 @@ QImage mimeIconImage(const QMimeType& type, bool folder, int size);
 // own theme always wins. Safe to call often.
 void completeIconTheme();
 
+// Puts an SVG icon into the user's hicolor theme as symbolic/apps/<name>.svg, where panels and
+// other programs look icon names up; written only when missing or different. False when it
+// cannot be written.
+bool installUserThemeIcon(const QString& name, const QByteArray& svg);
+
 } // namespace kelvane

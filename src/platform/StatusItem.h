@@ -5,6 +5,7 @@
 #include <QRect>
 
 #include <functional>
+#include <optional>
 
 class QMimeData;
 class QWindow;
@@ -29,8 +30,22 @@ public:
     virtual bool isShown() const = 0;
 
     // The rectangle the popover hangs from, in global coordinates (y down): the item itself, or,
-    // where the tray does not tell, the pointer at the last click.
+    // where the tray does not tell, a panel icon's area around the last click; empty while
+    // nobody can tell where the item is.
     virtual QRect anchorRect() const = 0;
+
+    // A panel icon's side. Trays that do not report the item's place (StatusNotifier hosts)
+    // activate it on release: the press of the same click lands anywhere on the icon, so the
+    // item is held as this area around the click, not as the one pixel clicked.
+    static constexpr int kPanelIconSide = 24;
+    static QRect trayAnchor(const QRect& reported, const std::optional<QPoint>& lastActivation) {
+        if (reported.isValid() && !reported.isEmpty())
+            return reported;
+        if (!lastActivation)
+            return {};
+        return QRect(*lastActivation - QPoint(kPanelIconSide / 2, kPanelIconSide / 2),
+                     QSize(kPanelIconSide, kPanelIconSide));
+    }
 
     // True for a window that is part of the item (not counted as one of the program's windows).
     virtual bool ownsWindow(const QWindow* window) const = 0;

@@ -78,6 +78,14 @@ TEST(PopoverSession, TheFloatingButtonAndTheHotKeyOpenThePopoverAndASwitchIsSave
     const QRect panel = *session.findWindow(kPopoverTitle);
     EXPECT_LE(panel.top(), button.bottom() + 4); // it hangs under the button
 
+    // A second click elsewhere on the button closes it, and it stays closed; a third opens it.
+    QTest::qWait(400);
+    ASSERT_TRUE(clickAt(session, button.topLeft() + QPoint(5, 6)));
+    EXPECT_TRUE(waitUntilGone(session, kPopoverTitle, 5000));
+    EXPECT_FALSE(QTest::qWaitFor([&] { return session.findWindow(kPopoverTitle).has_value(); }, 600));
+    ASSERT_TRUE(clickAt(session, button.center()));
+    ASSERT_TRUE(session.waitForWindow(kPopoverTitle, 5000));
+
     // The first tab has the keyboard; Tab walks the other three, then reaches the first switch.
     // Under load the panel may take a moment to receive the keyboard.
     QTest::qWait(700);

@@ -1,10 +1,13 @@
 #include "platform/FileIcons.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace kelvane {
@@ -55,6 +58,23 @@ void completeIconTheme() {
         return true;
     }();
     Q_UNUSED(done);
+}
+
+bool installUserThemeIcon(const QString& name, const QByteArray& svg) {
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty() || name.isEmpty() || name.contains(QLatin1Char('/')))
+        return false;
+    const QString folder = data + QStringLiteral("/icons/hicolor/symbolic/apps");
+    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".svg");
+    QFile existing(path);
+    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == svg)
+        return true;
+    existing.close();
+    if (!QDir().mkpath(folder))
+        return false;
+    // Whole or not at all: a panel may read it at any moment.
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(svg) == svg.size() && file.commit();
 }
 
 QImage fileIconImage(const QString& path, int size) {

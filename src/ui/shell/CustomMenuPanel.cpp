@@ -1,5 +1,7 @@
 #include "ui/shell/CustomMenuPanel.h"
 
+#include "platform/StatusItem.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -140,6 +142,20 @@ PanelPlacement CustomMenuPanel::placement(const QRect& anchor, const QRect& scre
     result.arrowCentreX =
         std::clamp(anchorX - x, C::kSideMargin + kArrowInset, C::kSideMargin + C::kCardWidth - kArrowInset);
     return result;
+}
+
+QRect CustomMenuPanel::unknownItemAnchor(const QRect& screen, const QRect& available) {
+    const int side = StatusItem::kPanelIconSide;
+    const QRect topRight(available.right() + 1 - side, available.top() - side, side, side);
+    if (available.top() > screen.top())
+        return topRight;
+    if (available.bottom() < screen.bottom())
+        return QRect(available.right() + 1 - side, available.bottom() + 1, side, side);
+    if (available.right() < screen.right())
+        return QRect(available.right() + 1, available.top() - side, side, side);
+    if (available.left() > screen.left())
+        return QRect(available.left() - side, available.top() - side, side, side);
+    return topRight;
 }
 
 QRect CustomMenuPanel::cardRegion() const {

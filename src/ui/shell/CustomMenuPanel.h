@@ -72,6 +72,10 @@ public:
     PopoverWindowContainer* container() const { return m_container; }
 
     static PanelPlacement placement(const QRect& anchor, const QRect& screen, int fittingHeight);
+    // Where the status item is taken to be while nobody can tell (a tray that reports no place,
+    // before its first click): a panel icon just outside the available area at the right end of
+    // the panel's edge (the top-left end of a left panel), the top when no edge is taken.
+    static QRect unknownItemAnchor(const QRect& screen, const QRect& available);
 
     // The card's area on screen: where the pointer counts as over the popover.
     QRect cardRegion() const;

@@ -24,6 +24,7 @@ void PopoverMonitors::install() {
     if (m_installed)
         return;
     m_installed = true;
+    m_closingPress = false;
     qApp->installEventFilter(this);
     m_wasDown = m_pointer.isButtonDown(); // a press already held (the click that opened it) is not new
     m_poll.start();
@@ -99,12 +100,33 @@ void PopoverMonitors::closeFromOutside() {
     m_handler.closePanel(true);
 }
 
+bool PopoverMonitors::takeClosingPress() {
+    const bool closing = m_closingPress;
+    m_closingPress = false;
+    if (!m_installed)
+        m_poll.stop();
+    return closing;
+}
+
 void PopoverMonitors::pollPointer() {
     const bool down = m_pointer.isButtonDown();
     const bool pressed = down && !m_wasDown;
+    const bool released = !down && m_wasDown;
     m_wasDown = down;
-    if (pressed && outsidePressCloses(m_pointer.position()))
+    if (!m_installed) {
+        // Following the press that closed the panel.
+        if (released)
+            m_sinceRelease.start();
+        if (pressed || (!down && m_sinceRelease.isValid() && m_sinceRelease.elapsed() > kActivationGraceMs))
+            takeClosingPress();
+        return;
+    }
+    if (pressed && outsidePressCloses(m_pointer.position())) {
         closeFromOutside();
+        m_closingPress = true;
+        m_sinceRelease.invalidate();
+        m_poll.start();
+    }
 }
 
 bool PopoverMonitors::eventFilter(QObject* watched, QEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPoint>
 #include <QTimer>
@@ -19,6 +20,9 @@ class PopoverMonitors : public QObject {
     Q_OBJECT
 public:
     static constexpr int kPollMs = 50;
+    // How long after the release of a press that closed the panel the tray's activation may
+    // still arrive for the same click.
+    static constexpr int kActivationGraceMs = 1000;
 
     PopoverMonitors(StatusItemHandler& handler, GlobalPointer& pointer, QObject* parent = nullptr);
 
@@ -34,6 +38,10 @@ public:
     // Keys go to the popover's own handling only while it or the preview is the active window and
     // no menu or other popup is open.
     bool keysApply(const QWidget* activeWindow, const QWidget* activePopup) const;
+
+    // True once, when the last press the poll saw closed the panel and was released no longer
+    // than the grace ago (or is still held): a tray activation now is that press's own click.
+    bool takeClosingPress();
 
     // One poll of the desktop's pointer (the timer calls it).
     void pollPointer();
@@ -53,6 +61,10 @@ private:
     bool m_wasDown = false;
     bool m_wasActive = false;
     quint64 m_lastPress = 0;
+    // After a press closed the panel the poll goes on until that press is over: a new press
+    // means the next activation is a click of its own.
+    bool m_closingPress = false;
+    QElapsedTimer m_sinceRelease;
 };
 
 } // namespace kelvane

@@ -121,6 +121,9 @@ QRect RackDropSuggestionController::targetFrame() const {
         int x = item.x() + item.width() / 2 - size.width() / 2;
         x = std::max(x, visible.left() + 8);
         x = std::min(x, visible.x() + visible.width() - size.width() - 8);
+        // A tray at the bottom of the screen: the hint stands above it instead.
+        if (item.center().y() > visible.center().y())
+            return QRect(QPoint(x, item.y() - 2 - size.height()), size);
         return QRect(QPoint(x, item.y() + item.height() + 2), size);
     }
     return QRect(QPoint(visible.x() + visible.width() - size.width() - 16, visible.y() + 6), size);

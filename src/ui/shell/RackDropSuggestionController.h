@@ -71,8 +71,9 @@ public:
     bool isPolling() const { return m_pollTimer.isActive(); }
     RackDropSuggestionState& state() { return m_state; }
     RackDropSuggestionPanel* panel() const { return m_panel; }
-    // Where the hint goes: 2 points under the status item, centred on it and 8 points inside the
-    // screen's available area; the top-right corner of that area when there is no status item.
+    // Where the hint goes: 2 points under the status item (above it when the item is in the
+    // screen's lower half), centred on it and 8 points inside the screen's available area; the
+    // top-right corner of that area while the item's place is not known.
     QRect targetFrame() const;
 
 private:

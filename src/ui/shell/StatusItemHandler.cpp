@@ -159,7 +159,7 @@ void StatusItemHandler::setup(StatusItem* statusItem, AppViewModel* viewModel) {
             [this] { updateBadge(m_services.rack ? int(m_services.rack->items().size()) : 0); });
     if (GlobalHotKey* hotKey = m_services.hotKey) {
         connect(hotKey, &GlobalHotKey::activated, this, [this] {
-            if (isPanelVisible() && !m_isClosing)
+            if (isPanelVisible())
                 closePanel(true);
             else
                 openPanel(false);
@@ -215,30 +215,35 @@ void StatusItemHandler::onAutoPopRack() {
 }
 
 void StatusItemHandler::handleButtonClick(bool isRightClick) {
+    // A press on the icon that the pointer poll took for one outside the card may have closed the
+    // panel already: the activation of the same click must not open it again.
+    const bool pressClosedIt = m_monitors && m_monitors->takeClosingPress();
     if (isRightClick) {
         closePanel(false);
         if (m_contextMenu) {
             const QRect anchor = anchorRect();
-            m_contextMenu->popup(QPoint(anchor.x(), anchor.y() + anchor.height()));
+            m_contextMenu->popup(anchor.isEmpty() ? QCursor::pos() : QPoint(anchor.x(), anchor.bottom() + 1));
         }
         return;
     }
-    if (isPanelVisible() && !m_isClosing)
-        closePanel(true);
-    else
+    if (isPanelVisible())
+        closePanel(true); // also while it fades out: the click closes it
+    else if (!pressClosedIt)
         openPanel(false);
 }
 
 QRect StatusItemHandler::anchorRect() const {
-    return m_statusItem ? m_statusItem->anchorRect() : fallbackAnchor;
+    return m_statusItem ? m_statusItem->anchorRect() : QRect();
 }
 
 PanelPlacement StatusItemHandler::placementFor(int fittingHeight) const {
-    const QRect anchor = anchorRect();
-    const QScreen* screen = QGuiApplication::screenAt(anchor.center());
+    QRect anchor = anchorRect();
+    const QScreen* screen = anchor.isEmpty() ? nullptr : QGuiApplication::screenAt(anchor.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+    if (anchor.isEmpty())
+        anchor = CustomMenuPanel::unknownItemAnchor(screen ? screen->geometry() : area, area);
     return CustomMenuPanel::placement(anchor, area, fittingHeight);
 }
 
@@ -275,7 +280,7 @@ void StatusItemHandler::animateTo(const QRect& frame, std::optional<double> opac
 }
 
 void StatusItemHandler::openPanel(bool rackOnly) {
-    if (!m_panel || (!m_statusItem && !fallbackAnchor.isValid()))
+    if (!m_panel || !m_statusItem)
         return;
     const bool wasClosing = m_isClosing;
     m_isClosing = false;

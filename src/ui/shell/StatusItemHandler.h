@@ -73,7 +73,7 @@ public:
     bool isWatchingPaused() const { return m_isWatchingPaused.load(); }
     bool isPanelVisible() const;
     PhotoRackManager* rack() const { return m_services.rack; }
-    // The rectangle of the status item on screen.
+    // The rectangle of the status item on screen; empty while nobody can tell.
     QRect statusAnchorRect() const { return anchorRect(); }
     // True for a window that belongs to the status item (the floating button).
     bool ownsStatusWindow(const QWidget* window) const;
@@ -104,8 +104,6 @@ public:
     std::function<QWidget*(AppViewModel*)> cardFactory;
     // The preview and the rack's drag-out, as far as they exist.
     PopoverCompanions companions;
-    // Where the status item is when it cannot say (tests, no display).
-    QRect fallbackAnchor;
     // What the drag hint asks of the format wheel's file tracking.
     std::function<bool()> isFileTracking;
     std::function<void(const QStringList& files)> beginFileTracking;

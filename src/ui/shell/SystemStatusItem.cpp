@@ -1,6 +1,7 @@
 #include "ui/shell/SystemStatusItem.h"
 
 #include "ui/shell/DropTarget.h"
+#include "ui/shell/StatusSymbol.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -10,7 +11,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QWidget>
@@ -24,38 +24,12 @@ bool controlHeld() {
     return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
 }
 
-// A tray shows pictures only: the count goes onto the icon, in a badge at its lower right.
-QIcon iconWithCount(const QIcon& base, const QString& title) {
-    const QString count = title.trimmed();
-    if (count.isEmpty())
-        return base;
-    constexpr int kSide = 64;
-    QPixmap pixmap(kSide, kSide);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    base.paint(&painter, QRect(0, 0, kSide, kSide));
-    QFont font = painter.font();
-    font.setPixelSize(count.size() > 2 ? 22 : 28);
-    font.setBold(true);
-    painter.setFont(font);
-    const int width = std::max(34, QFontMetrics(font).horizontalAdvance(count) + 12);
-    const QRect badge(kSide - width, kSide - 34, width, 34);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(220, 40, 90));
-    painter.drawRoundedRect(badge, 17, 17);
-    painter.setPen(Qt::white);
-    painter.drawText(badge, Qt::AlignCenter, count);
-    painter.end();
-    return QIcon(pixmap);
-}
-
 class TrayStatusItem final : public StatusItem {
 public:
     TrayStatusItem() {
         connect(&m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-            // Trays that do not report the icon's place get the pointer as the anchor.
-            m_lastPointer = QCursor::pos();
+            // Where the tray does not report the icon's place, the click tells roughly where it is.
+            m_lastActivation = QCursor::pos();
             if (reason == QSystemTrayIcon::Trigger)
                 emit clicked(controlHeld());
             else if (reason == QSystemTrayIcon::Context)
@@ -65,7 +39,7 @@ public:
 
     void setIcon(const QIcon& icon) override {
         m_icon = icon;
-        m_tray.setIcon(iconWithCount(m_icon, m_title));
+        m_tray.setIcon(statusIconWithCount(m_icon, m_title));
     }
     void setToolTip(const QString& text) override {
         m_toolTip = text;
@@ -73,19 +47,13 @@ public:
     }
     void setTitle(const QString& title) override {
         m_title = title;
-        m_tray.setIcon(iconWithCount(m_icon, m_title));
+        m_tray.setIcon(statusIconWithCount(m_icon, m_title));
         m_tray.setToolTip(m_toolTip + m_title);
     }
     void show() override { m_tray.show(); }
     bool isShown() const override { return m_tray.isVisible(); }
 
-    QRect anchorRect() const override {
-        const QRect reported = m_tray.geometry();
-        if (reported.isValid() && !reported.isEmpty())
-            return reported;
-        const QPoint at = m_lastPointer.value_or(QCursor::pos());
-        return QRect(at, QSize(1, 1));
-    }
+    QRect anchorRect() const override { return trayAnchor(m_tray.geometry(), m_lastActivation); }
 
     bool ownsWindow(const QWindow*) const override { return false; }
 
@@ -94,7 +62,7 @@ private:
     QIcon m_icon;
     QString m_toolTip;
     QString m_title;
-    std::optional<QPoint> m_lastPointer;
+    std::optional<QPoint> m_lastActivation;
 };
 
 // Stands in for a tray: a small frameless button that stays above other windows.

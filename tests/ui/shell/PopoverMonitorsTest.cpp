@@ -6,10 +6,13 @@
 #include "ui/shell/CustomMenuPanel.h"
 #include "ui/shell/PopoverKeyMonitor.h"
 #include "ui/shell/PopoverMonitors.h"
+#include "ui/shell/RackDropSuggestionController.h"
 #include "ui/shell/RackDrops.h"
 #include "ui/shell/StatusItemHandler.h"
 
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QMimeData>
 #include <QTest>
@@ -355,4 +358,86 @@ TEST(StatusItemHandler, ADropOnTheStatusItemOpensTheRackOnlyPanelOnlyWhenNoneSho
     rig.companions.dragging = true;
     EXPECT_FALSE(rig.item.canAccept(data));
     EXPECT_FALSE(rig.item.drop(data));
+}
+
+// A tray that reports no place (a StatusNotifier host) activates the item on release: the press
+// of the same click reaches the pointer poll first, anywhere on the icon.
+TEST(StatusItemHandler, ATrayWithoutAPlaceTogglesThePanelWhereverTheIconIsClicked) {
+    MonitorRig rig;
+    rig.item.reportsPlace = false;
+    PopoverMonitors& monitors = *rig.handler.monitors();
+    CustomMenuPanel& panel = *rig.handler.panel();
+    const QPoint icon(400, 12);
+    auto press = [&](const QPoint& at) {
+        rig.pointer.at = at;
+        rig.pointer.down = true;
+        monitors.pollPointer();
+    };
+    auto release = [&] {
+        rig.pointer.down = false;
+        monitors.pollPointer();
+    };
+    auto openByClick = [&] {
+        press(icon);
+        release();
+        rig.item.activate(icon);
+        ASSERT_TRUE(panel.isVisible());
+        ASSERT_FALSE(rig.handler.isClosing());
+        QTest::qWait(StatusItemHandler::kOpenMs + 60);
+    };
+
+    openByClick();
+    EXPECT_EQ(panel.geometry().top(), icon.y() + StatusItem::kPanelIconSide / 2 + CustomMenuPanel::kGap);
+    EXPECT_EQ(panel.geometry().x() + CustomMenuPanel::kWidth / 2, icon.x());
+
+    struct Click {
+        const char* name;
+        QPoint at;
+        bool held; // released only after the close the press started (if any) has ended
+    };
+    const Click clicks[] = {
+        {"a click a few pixels away", icon + QPoint(6, 4), false},
+        {"a held click a few pixels away", icon + QPoint(-5, 3), true},
+        {"a click on the icon's far edge", icon + QPoint(20, 0), false},
+        {"a held click on the icon's far edge", icon + QPoint(-20, 5), true},
+    };
+    for (const Click& c : clicks) {
+        SCOPED_TRACE(c.name);
+        if (!panel.isVisible())
+            openByClick();
+        press(c.at);
+        if (c.held) {
+            QTest::qWait(300);
+            if (rig.handler.isClosing()) {
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.isVisible(); }));
+            }
+        }
+        release();
+        rig.item.activate(c.at);
+        // Closing or closed, never opened again.
+        EXPECT_TRUE(!panel.isVisible() || rig.handler.isClosing());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !panel.isVisible(); }));
+    }
+
+    SCOPED_TRACE("a press far from the icon closes; the next click on the icon opens again");
+    openByClick();
+    press(QPoint(100, 500));
+    EXPECT_TRUE(rig.handler.isClosing());
+    release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !panel.isVisible(); }));
+    openByClick();
+}
+
+TEST(StatusItemHandler, BeforeTheFirstClickAnItemWithoutAPlaceIsTakenToBeAtTheTopRight) {
+    MonitorRig rig;
+    rig.item.reportsPlace = false;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    AppEvents::shared().postAutoPopRack();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.handler.panel()->isVisible(); }));
+    QTest::qWait(StatusItemHandler::kOpenMs + 60);
+    const QRect card = rig.handler.panel()->cardRegion();
+    EXPECT_EQ(card.right(), area.right());
+    EXPECT_EQ(rig.handler.panel()->geometry().top(), area.top() + CustomMenuPanel::kGap);
+    // The drag hint takes its own corner.
+    EXPECT_EQ(rig.handler.dragHint()->targetFrame().topLeft(), QPoint(area.right() + 1 - 216, area.top() + 6));
 }

@@ -132,13 +132,16 @@ TEST(RackDropSuggestion, ADropOnTheHintHangsTheFilesAndOpensTheRackOnlyPopover) 
     EXPECT_TRUE(QTest::qWaitFor([&] { return rig.opened == 1; }, 1000));
 }
 
-TEST(RackDropSuggestion, HangsUnderTheStatusItemKeptInsideTheScreen) {
+TEST(RackDropSuggestion, HangsByTheStatusItemKeptInsideTheScreen) {
     HintRig rig;
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     rig.item = QRect(area.x() + 300, area.y(), 24, 24);
     EXPECT_EQ(rig.hint->targetFrame(), QRect(area.x() + 312 - 100, area.y() + 24 + 2, 200, 50));
     rig.item = QRect(area.right() - 20, area.y(), 24, 24);
     EXPECT_EQ(rig.hint->targetFrame().right(), area.x() + area.width() - 8 - 1);
+    // A tray at the bottom: the hint stands above the item, still on the screen.
+    rig.item = QRect(area.x() + 300, area.bottom() - 23, 24, 24);
+    EXPECT_EQ(rig.hint->targetFrame(), QRect(area.x() + 212, area.bottom() - 23 - 2 - 50, 200, 50));
     rig.item = QRect();
     EXPECT_EQ(rig.hint->targetFrame().topLeft(), QPoint(area.x() + area.width() - 216, area.y() + 6));
 }

@@ -48,6 +48,32 @@ TEST(PanelPlacement, HangsUnderTheItemOrAboveItAndKeepsTheCardOnScreen) {
         EXPECT_EQ(CustomMenuPanel::placement(c.anchor, screen, c.fitting), c.expected) << c.name;
 }
 
+TEST(PanelPlacement, WithoutAKnownItemTheCardGoesToTheCornerOnThePanelsSide) {
+    const QRect screen(0, 0, 1920, 1080);
+    struct Case {
+        const char* name;
+        QRect available;
+        QPoint cardCorner; // the card's corner nearest the panel's
+    };
+    const QList<Case> cases = {
+        {"no panel: top right", screen, {1919, 2}},
+        {"a panel at the top", {0, 32, 1920, 1048}, {1919, 34}},
+        {"a panel at the bottom", {0, 0, 1920, 1040}, {1919, 1037}},
+        {"a panel at the right", {0, 0, 1880, 1080}, {1879, 2}},
+        {"a panel at the left", {48, 0, 1872, 1080}, {48, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PanelPlacement p =
+            CustomMenuPanel::placement(CustomMenuPanel::unknownItemAnchor(screen, c.available), c.available, 300);
+        const QRect card = p.frame.adjusted(PopoverWindowContainer::kSideMargin, 0,
+                                            -PopoverWindowContainer::kSideMargin, 0);
+        const bool left = c.available.left() > screen.left();
+        EXPECT_EQ(left ? card.left() : card.right(), c.cardCorner.x());
+        EXPECT_EQ(p.opensUpward ? p.frame.bottom() : p.frame.top(), c.cardCorner.y());
+    }
+}
+
 namespace {
 
 struct HandlerRig : ShellRig {
