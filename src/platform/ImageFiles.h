@@ -24,6 +24,10 @@ QImage decodeImage(const QByteArray& bytes, int maxSide = 0, const QByteArray& f
 // readRegularFile + decodeImage.
 QImage loadImageFile(const QString& path);
 
+// Reads only the header of a regular image file: nothing when the file is no regular file or no
+// picture the image reader decodes; else its upright size, invalid when the header does not say.
+std::optional<QSize> imageFileSize(const QString& path);
+
 // `image` scaled down, never up, to at most `maxSide` pixels on its longer side; unchanged when
 // `maxSide` is 0 or less.
 QImage fittedImage(const QImage& image, int maxSide);

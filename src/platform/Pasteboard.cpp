@@ -1,6 +1,9 @@
 #include "platform/Pasteboard.h"
 
+#include <QImageReader>
 #include <QMimeData>
+
+#include <algorithm>
 
 namespace kelvane::MimeContents {
 
@@ -30,6 +33,22 @@ QImage image(const QMimeData& data) {
     if (!data.hasImage())
         return {};
     return qvariant_cast<QImage>(data.imageData());
+}
+
+QByteArray encodedImage(const QMimeData& data) {
+    static const QList<QByteArray> readable = QImageReader::supportedMimeTypes();
+    QStringList formats = data.formats();
+    // PNG keeps every pixel; the toolkit's own in-process image has no file format.
+    std::stable_partition(formats.begin(), formats.end(),
+                          [](const QString& format) { return format == QLatin1String("image/png"); });
+    for (const QString& format : std::as_const(formats)) {
+        if (!format.startsWith(QLatin1String("image/")) || !readable.contains(format.toLatin1()))
+            continue;
+        const QByteArray bytes = data.data(format);
+        if (!bytes.isEmpty())
+            return bytes;
+    }
+    return {};
 }
 
 std::optional<QString> text(const QMimeData& data) {

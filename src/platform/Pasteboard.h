@@ -35,6 +35,9 @@ public:
     virtual QList<QUrl> fileUrls() const = 0;
     // The image on the pasteboard, decoded with the image reader's allocation limit; null if none.
     virtual QImage image() const = 0;
+    // The image on the pasteboard as the bytes of its file format, for decoding elsewhere than
+    // on the main thread; empty when there are none (then image() may still have a picture).
+    virtual QByteArray imageBytes() const { return {}; }
     // The plain text on the pasteboard, when there is some.
     virtual std::optional<QString> text() const = 0;
 
@@ -48,6 +51,8 @@ namespace MimeContents {
 // Local file URLs, in order; other URLs are left out.
 QList<QUrl> fileUrls(const QMimeData& data);
 QImage image(const QMimeData& data);
+// The bytes of an image format the image reader decodes, PNG first; empty when there are none.
+QByteArray encodedImage(const QMimeData& data);
 std::optional<QString> text(const QMimeData& data);
 
 // File lists go out as text/uri-list plus x-special/gnome-copied-files so file managers paste

@@ -21,7 +21,11 @@ public:
     explicit ScreenshotPreviewState(QObject* parent = nullptr) : QObject(parent) {}
 
     std::optional<QUuid> itemID;
+    // What is shown: the item's display image at first, then its picture at the preview's size.
     QImage workingImage;
+    // The shown picture's size in its own pixels, which the view lays out by; invalid once a crop
+    // was applied (the working image's own size then).
+    QSize pictureSize;
     std::optional<QString> copiedText;
     RackMarkupTool selectedTool = RackMarkupTool::arrow;
     int selectedColorIndex = 0;

@@ -2,12 +2,15 @@
 
 namespace kelvane {
 
-QImage croppedToOpaqueContent(const QImage& image) {
+QRect opaqueContentBox(const QImage& image) {
     if (image.isNull() || image.width() == 0 || image.height() == 0 || !image.hasAlphaChannel())
-        return image;
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        return {};
+    // 32-bit ARGB is scanned as it is: a converted copy of a 4K picture would cost 32 MB.
+    const bool direct =
+        image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_ARGB32_Premultiplied;
+    const QImage argb = direct ? image : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (argb.isNull())
-        return image;
+        return {};
     const int w = argb.width();
     const int h = argb.height();
     int minX = w, minY = h, maxX = -1, maxY = -1;
@@ -29,9 +32,14 @@ QImage croppedToOpaqueContent(const QImage& image) {
         maxY = y;
     }
     if (maxX < 0)
-        return image;
+        return {};
     const QRect box(minX, minY, maxX - minX + 1, maxY - minY + 1);
-    if (box == argb.rect())
+    return box == argb.rect() ? QRect() : box;
+}
+
+QImage croppedToOpaqueContent(const QImage& image) {
+    const QRect box = opaqueContentBox(image);
+    if (box.isNull())
         return image;
     QImage cut = image.copy(box);
     if (cut.isNull())

@@ -5,6 +5,8 @@
 #include "core/explorer/model/FinderExplorerViewModel.h"
 #include "core/rack/RackLimits.h"
 #include "core/rack/TextSquare.h"
+#include "platform/FileIcons.h"
+#include "platform/FreedMemory.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/NotificationHelper.h"
 #include "platform/Clock.h"
@@ -17,6 +19,8 @@
 #include "platform/TextRecognizer.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QThread>
 
 namespace kelvane {
@@ -25,24 +29,44 @@ namespace {
 constexpr int kClipboardPollMs = 500;
 constexpr int kLimitsPassMs = 30000;
 constexpr int kSaveDebounceMs = 350;
+constexpr int kDroppedIconSize = 256;
+
+double largestScreenPixelRatio() {
+    double ratio = 1;
+    for (const QScreen* screen : QGuiApplication::screens())
+        ratio = std::max(ratio, screen->devicePixelRatio());
+    return ratio;
+}
 } // namespace
 
 PhotoRackManager::PhotoRackManager(const RackEnvironment& environment, QObject* parent)
     : QObject(parent), m_env(environment),
       m_store(environment.folders.programData() + QStringLiteral("/Rack")),
       m_lastClipboardChangeCount(environment.pasteboard.changeCount()),
-      m_conversionTools(ConversionTools::system()) {
+      m_conversionTools(ConversionTools::system()),
+      m_displaySide(RackPicture::displaySide(environment.displayPixelRatio)) {
     // Conversions of separate drops run side by side, each file of one drop after the other.
     m_conversionPool.setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 2));
+    m_pictureQueue.setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 2));
+    m_orderedQueue.setMaxThreadCount(1);
     StoreFile::ensurePrivateFolder(m_store.folder());
-    m_items = m_store.load(m_env.settings.rackCopiedTextMaxLetters());
+    m_items = m_store.load(m_env.settings.rackCopiedTextMaxLetters(), m_displaySide);
+    for (const RackPhotoItem& item : std::as_const(m_items)) {
+        if (item.hasFile())
+            m_unscanned.insert(item.id);
+    }
     loadRecentScreenshots();
     applyLimits();
+    loadPictures();
 
     m_saveTimer.setSingleShot(true);
     m_saveTimer.setInterval(kSaveDebounceMs);
     connect(&m_saveTimer, &QTimer::timeout, this, &PhotoRackManager::savePersistedItems);
-    connect(this, &PhotoRackManager::itemsChanged, &m_saveTimer, qOverload<>(&QTimer::start));
+    // A picture that was read changes nothing the store holds.
+    connect(this, &PhotoRackManager::itemsChanged, this, [this] {
+        if (!m_landingPictures)
+            m_saveTimer.start();
+    });
 
     m_clipboardTimer.setInterval(kClipboardPollMs);
     connect(&m_clipboardTimer, &QTimer::timeout, this, &PhotoRackManager::checkClipboardForScreenshot);
@@ -67,12 +91,17 @@ PhotoRackManager::PhotoRackManager(const RackEnvironment& environment, QObject* 
     QMetaObject::invokeMethod(this, &PhotoRackManager::refreshTextSquares, Qt::QueuedConnection);
 }
 
+PhotoRackManager::~PhotoRackManager() {
+    // Pictures not read yet are not waited for.
+    m_pictureQueue.clear();
+}
+
 PhotoRackManager& PhotoRackManager::shared() {
     static PhotoRackManager* manager = [] {
-        auto* rack = new PhotoRackManager(
-            RackEnvironment{AppSettings::shared(), Pasteboard::general(), FrontmostApplication::system(),
-                            Clock::system(), StandardFolders::system(), ScreenshotLocations::system(),
-                            NotificationHelper::shared(), TextRecognizer::system(), AppEvents::shared()});
+        auto* rack = new PhotoRackManager(RackEnvironment{
+            AppSettings::shared(), Pasteboard::general(), FrontmostApplication::system(), Clock::system(),
+            StandardFolders::system(), ScreenshotLocations::system(), NotificationHelper::shared(),
+            TextRecognizer::system(), AppEvents::shared(), largestScreenPixelRatio()});
         rack->setFilesChangedHandler([] { FinderExplorerViewModel::shared().loadRootNodes(true); });
         return rack;
     }();
@@ -195,7 +224,8 @@ void PhotoRackManager::addCopiedText(const QString& text) {
         return;
     RackPhotoItem item;
     item.id = QUuid::createUuid();
-    item.image = TextSquare::render(clean, m_env.settings.rackCopiedTextMaxLetters());
+    item.image = TextSquare::render(clean, m_env.settings.rackCopiedTextMaxLetters(), m_displaySide);
+    item.pixelSize = QSize(TextSquare::kFullSide, TextSquare::kFullSide);
     item.name = TextSquare::itemName(clean);
     item.date = now();
     item.copiedText = clean;
@@ -211,10 +241,103 @@ void PhotoRackManager::refreshTextSquares() {
     for (RackPhotoItem& item : items) {
         if (!item.copiedText)
             continue;
-        item.image = TextSquare::render(*item.copiedText, maxLetters);
+        item.image = TextSquare::render(*item.copiedText, maxLetters, m_displaySide);
         ++item.revision;
     }
     setItems(items);
+}
+
+// --- Pictures -------------------------------------------------------------------------------
+
+QImage PhotoRackManager::fullPicture(const RackPhotoItem& item) const {
+    if (item.copiedText)
+        return TextSquare::render(*item.copiedText, m_env.settings.rackCopiedTextMaxLetters());
+    return item.fullImage();
+}
+
+void PhotoRackManager::loadPictures() {
+    QList<RackPhotoItem> items = m_items;
+    bool changed = false;
+    for (RackPhotoItem& item : items) {
+        if (!item.image.isNull())
+            continue;
+        if (item.copiedText) {
+            item.image = TextSquare::render(*item.copiedText, m_env.settings.rackCopiedTextMaxLetters(), m_displaySide);
+            item.pixelSize = QSize(TextSquare::kFullSide, TextSquare::kFullSide);
+            changed = true;
+            continue;
+        }
+        if (item.isFileIcon) {
+            item.image = fileIconImage(item.filePath(), kDroppedIconSize);
+            changed = true;
+            continue;
+        }
+        if (m_loading.contains(item.id))
+            continue;
+        m_loading.insert(item.id);
+        ++m_pending;
+        const QString path = item.picturePath();
+        const bool scan = m_unscanned.contains(item.id);
+        const QRect content = item.contentRect;
+        const QSize size = item.pixelSize;
+        const int side = m_displaySide;
+        m_pictureQueue.start([this, id = item.id, path, scan, content, size, side] {
+            std::optional<RackPicture::Loaded> loaded;
+            if (scan) {
+                loaded = RackPicture::fromFile(path, side);
+            } else if (QImage display = RackPicture::read(path, content, side); !display.isNull()) {
+                loaded = RackPicture::Loaded{display, size.isValid() ? size : display.size(), content};
+            }
+            QMetaObject::invokeMethod(
+                this, [this, id, path, loaded] { pictureLoaded(id, path, loaded); }, Qt::QueuedConnection);
+        });
+    }
+    if (!changed)
+        return;
+    m_landingPictures = true;
+    m_items = items;
+    emit itemsChanged();
+    m_landingPictures = false;
+}
+
+void PhotoRackManager::workDone() {
+    // Whole pictures were decoded on the way: what they took goes back to the system once no
+    // more are on their way.
+    if (--m_pending == 0)
+        releaseFreedMemory();
+}
+
+void PhotoRackManager::pictureLoaded(const QUuid& id, const QString& path,
+                                     const std::optional<RackPicture::Loaded>& loaded) {
+    workDone();
+    m_loading.remove(id);
+    const auto it = std::find_if(m_items.cbegin(), m_items.cend(),
+                                 [&id](const RackPhotoItem& item) { return item.id == id; });
+    if (it == m_items.cend())
+        return;
+    // The file was moved (a clean-up) while it was being read: read it where it is now.
+    if (!loaded && it->picturePath() != path) {
+        loadPictures();
+        return;
+    }
+    const bool scanned = m_unscanned.remove(id);
+    QList<RackPhotoItem> items = m_items;
+    RackPhotoItem& item = items[it - m_items.cbegin()];
+    if (!loaded) {
+        // A stored or found file that is no readable picture does not hang, as at a load.
+        if (scanned) {
+            items.removeAt(it - m_items.cbegin());
+            setItems(items);
+        }
+        return;
+    }
+    item.image = loaded->display;
+    item.pixelSize = loaded->pixelSize;
+    item.contentRect = loaded->contentRect;
+    m_landingPictures = true;
+    m_items = items;
+    emit itemsChanged();
+    m_landingPictures = false;
 }
 
 } // namespace kelvane

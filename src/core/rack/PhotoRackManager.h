@@ -4,6 +4,7 @@
 #include "core/rack/BasketFlight.h"
 #include "core/rack/RackAnimation.h"
 #include "core/rack/RackPhotoItem.h"
+#include "core/rack/RackPicture.h"
 #include "core/rack/RackStore.h"
 
 #include <QList>
@@ -14,6 +15,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
 
 class QMimeData;
@@ -42,11 +44,15 @@ struct RackEnvironment {
     NotificationHelper& notifications;
     TextRecognizer& recognizer;
     AppEvents& events;
+    // The largest device pixel ratio of the screens: display images are made for it.
+    double displayPixelRatio = 1;
 };
 
 // The rack: screenshots, copied images, dropped files and text squares, front first. Lives on the
 // main thread; the views observe its properties and call its operations. It polls the pasteboard
 // every 0.5 s, applies its limits every 30 s and saves its store 350 ms after the last change.
+// Items keep display images only: pictures are decoded off the main thread, and whole pictures
+// are read from their files when copying, exporting, converting or recognising text needs them.
 class PhotoRackManager : public QObject {
     Q_OBJECT
     Q_PROPERTY(QList<kelvane::RackPhotoItem> items READ items NOTIFY itemsChanged)
@@ -66,6 +72,7 @@ class PhotoRackManager : public QObject {
 
 public:
     explicit PhotoRackManager(const RackEnvironment& environment, QObject* parent = nullptr);
+    ~PhotoRackManager() override;
 
     // The process-wide rack over the real platform; first used on the main thread.
     static PhotoRackManager& shared();
@@ -99,10 +106,15 @@ public:
     qint64 lastClipboardChangeCount() const { return m_lastClipboardChangeCount; }
 
     // Intake. addPhoto, addDroppedItem and addDroppedImage may be called from any thread: they
-    // decode on the caller's thread and hang the item from the main thread's event loop.
+    // decode off the main thread and hang their items from its event loop, in the order of the
+    // calls. An image without a file is kept in its asset before it hangs.
     void addPhoto(const QUrl& fileUrl);
+    // A screenshot someone decoded already: it is not decoded again.
+    void addPhoto(const QUrl& fileUrl, const QImage& decoded);
     void addDroppedItem(const QUrl& fileUrl);
     void addDroppedImage(const QImage& image, const QString& name);
+    // Hangs the image that dragged data carries as "Dropped Image"; false when it carries none.
+    bool addDroppedImage(const QMimeData& data);
     bool handlePasteboardDrop(const QMimeData& data);
     bool canAcceptPasteboard(const QMimeData& data) const;
     static QStringList acceptedDragTypes();
@@ -156,6 +168,12 @@ public:
 
     // Where exports of this rack are written.
     QString exportFolder() const;
+    // The longest side of the display images.
+    int displaySide() const { return m_displaySide; }
+    // An item's whole picture, read now (a text square rendered at its full size).
+    QImage fullPicture(const RackPhotoItem& item) const;
+    // True while items are being taken in, copied or given their pictures off the main thread.
+    bool hasPendingWork() const { return m_pending > 0; }
 
     // Conversion through the format wheel. convertFiles duplicates and trashes at once and
     // converts on a worker, one file after another; the pasteboard, the notice and the refresh
@@ -199,9 +217,19 @@ private:
     QList<RemovedRackBatch::Entry> takeItems(const QSet<QUuid>& ids);
     void finishMoveAll(const QList<QUuid>& ids);
     void writePasteboard(const PasteboardContents& contents);
-    // Writes the marked-up image where it belongs and returns the file the item now points at.
-    std::optional<QUrl> writeBack(const RackPhotoItem& changed);
+    // Writes the marked-up picture where it belongs and returns the file the item now points at.
+    std::optional<QUrl> writeBack(const RackPhotoItem& changed, const QImage& picture);
     void hangAtFront(const RackPhotoItem& item);
+    // Reads an item on the ordered queue and hangs it on the main thread; nothing when `read`
+    // gives nothing.
+    void intake(std::function<std::optional<RackPhotoItem>()> read, std::function<void(RackPhotoItem)> hang);
+    // An image without a file: cut to its content and kept in its asset, then hung at the front.
+    void intakeImage(const QImage& image, const QByteArray& encoded, const QString& name, bool fromPasteboard);
+    // Gives every item without a display image its picture: text squares and icons at once, the
+    // others decoded on the picture queue.
+    void loadPictures();
+    void pictureLoaded(const QUuid& id, const QString& path, const std::optional<RackPicture::Loaded>& loaded);
+    void workDone();
     // Hangs `item` at the front in place of every item that is the same thing, keeping the
     // first one's pin.
     void rehang(RackPhotoItem item, const std::function<bool(const RackPhotoItem&)>& sameThing);
@@ -233,8 +261,15 @@ private:
     QTimer m_saveTimer;
     ConversionTools m_conversionTools;
     std::function<void()> m_filesChanged;
-    // Last member: destroyed first, it waits for running conversions while the rest still exists.
+    int m_displaySide;
+    QSet<QUuid> m_unscanned;    // items from the store or the start scan: content not yet searched
+    QSet<QUuid> m_loading;      // items whose pictures are being decoded
+    bool m_landingPictures = false;
+    std::atomic<int> m_pending = 0; // work started on a queue whose result is not back yet
+    // Last members: destroyed first, they wait for running work while the rest still exists.
     QThreadPool m_conversionPool;
+    QThreadPool m_pictureQueue; // decoding of items already on the rack, side by side
+    QThreadPool m_orderedQueue; // intake and copies, one after another in the order asked
 };
 
 } // namespace kelvane

@@ -101,7 +101,7 @@ void PhotoRackManager::convertItems(const QList<RackPhotoItem>& items, const QSt
     for (const RackPhotoItem& item : items) {
         if (item.copiedText)
             continue;
-        const auto bytes = encodeImage(item.image, target, item.hasFile() ? item.filePath() : QString(), tools);
+        const auto bytes = encodeImage(item.fullImage(), target, item.hasFile() ? item.filePath() : QString(), tools);
         if (!bytes)
             continue;
         const QString folder = item.hasFile() ? parentPath(item.filePath()) : desktop;
@@ -118,6 +118,9 @@ void PhotoRackManager::convertItems(const QList<RackPhotoItem>& items, const QSt
                                      [&item](const RackPhotoItem& candidate) { return candidate.id == item.id; });
         if (it != current.end()) {
             it->url = QUrl::fromLocalFile(*written);
+            // The new file holds the picture's content alone.
+            it->contentRect = QRect();
+            it->isFileIcon = false;
             ++it->revision;
             setItems(current);
         }

@@ -1,5 +1,7 @@
 // What carries an item out of the rack: the pasteboard, text recognition and markup write-back.
 #include "core/rack/PhotoRackManager.h"
+#include "core/rack/TextSquare.h"
+#include "core/settings/AppSettings.h"
 #include "core/settings/NotificationHelper.h"
 #include "platform/FileOps.h"
 #include "platform/ImageFiles.h"
@@ -45,12 +47,19 @@ void PhotoRackManager::copyToClipboard(const RackPhotoItem& item) {
         m_env.notifications.sendNotification(QStringLiteral("Copied Text 📋"), body);
         return;
     }
-    PasteboardContents contents;
-    contents.image = item.image;
-    if (item.hasFile())
-        contents.fileUrls = {item.url};
-    writePasteboard(contents);
-    m_env.notifications.sendNotification(QStringLiteral("Copied from Rack 👔"), body);
+    // The whole picture is read off the main thread; copies land in the order they were asked.
+    intake([item] {
+        RackPhotoItem picture = item;
+        picture.image = item.fullImage();
+        return std::optional(picture);
+    }, [this, body](const RackPhotoItem& picture) {
+        PasteboardContents contents;
+        contents.image = picture.image;
+        if (picture.hasFile())
+            contents.fileUrls = {picture.url};
+        writePasteboard(contents);
+        m_env.notifications.sendNotification(QStringLiteral("Copied from Rack 👔"), body);
+    });
 }
 
 void PhotoRackManager::copyFilesToClipboard(const QList<QUrl>& urls) {
@@ -75,14 +84,18 @@ void PhotoRackManager::copyFilePath(const RackPhotoItem& item) {
 }
 
 void PhotoRackManager::ocrTextToClipboard(const RackPhotoItem& item) {
-    if (item.image.isNull())
+    if (item.image.isNull() && item.picturePath().isEmpty())
         return;
     TextRecognizer& recognizer = m_env.recognizer;
-    const QImage image = item.image;
-    auto* watcher = new QFutureWatcher<RecognizedText>(this);
+    const qint64 maxLetters = m_env.settings.rackCopiedTextMaxLetters();
+    auto* watcher = new QFutureWatcher<std::optional<RecognizedText>>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, name = item.name] {
-        const RecognizedText result = watcher->result();
+        const std::optional<RecognizedText> read = watcher->result();
         watcher->deleteLater();
+        // No picture to read: nothing to say.
+        if (!read)
+            return;
+        const RecognizedText& result = *read;
         if (!result.succeeded()) {
             m_env.notifications.sendNotification(QStringLiteral("OCR Failed"), result.error);
             return;
@@ -100,18 +113,21 @@ void PhotoRackManager::ocrTextToClipboard(const RackPhotoItem& item) {
             QStringLiteral("Copied OCR Text 🔍"),
             QStringLiteral("Extracted %1 line%2 from %3.").arg(lines).arg(plural(lines), name));
     });
-    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(),
-                                         [&recognizer, image] { return recognizer.recognize(image); }));
+    // The whole picture is read where it is recognised, and let go of with the result.
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [&recognizer, item, maxLetters] {
+        const QImage picture = item.copiedText ? TextSquare::render(*item.copiedText, maxLetters) : item.fullImage();
+        return picture.isNull() ? std::nullopt : std::optional(recognizer.recognize(picture));
+    }));
 }
 
-std::optional<QUrl> PhotoRackManager::writeBack(const RackPhotoItem& changed) {
+std::optional<QUrl> PhotoRackManager::writeBack(const RackPhotoItem& changed, const QImage& picture) {
     const QString path = changed.filePath();
     const QFileInfo file(path);
     // A vanished file is no file: never bring it back at a stale location.
     if (changed.hasFile() && file.isFile()) {
         const QString ext = file.suffix().toLower();
         if (ext == QLatin1String("png") || ext == QLatin1String("jpg") || ext == QLatin1String("jpeg")) {
-            const QByteArray bytes = RackPhotoItem::encodedData(changed.image, ext);
+            const QByteArray bytes = RackPhotoItem::encodedData(picture, ext);
             if (!bytes.isEmpty() && writeWhole(path, bytes))
                 return changed.url;
         } else {
@@ -119,7 +135,7 @@ std::optional<QUrl> PhotoRackManager::writeBack(const RackPhotoItem& changed) {
             // next to them.
             const QString base = file.absolutePath() + QLatin1Char('/') + file.completeBaseName();
             const auto placed = writeNewFile(
-                FileOps::system(), RackPhotoItem::encodedData(changed.image, QStringLiteral("png")),
+                FileOps::system(), RackPhotoItem::encodedData(picture, QStringLiteral("png")),
                 [&base](int n) {
                     return n == 0 ? base + QStringLiteral(".png") : base + QStringLiteral("_%1.png").arg(n);
                 });
@@ -127,9 +143,10 @@ std::optional<QUrl> PhotoRackManager::writeBack(const RackPhotoItem& changed) {
                 return QUrl::fromLocalFile(*placed);
         }
     }
-    // No usable file, or writing failed: keep the markup in a fresh export rather than lose it
-    // (without the strip flag an existing file would be handed back unchanged).
-    return changed.exportFileURL(false, true, exportFolder());
+    // No usable file, or writing failed: keep the markup in a fresh export rather than lose it.
+    const QString ownExt = changed.hasFile() ? file.suffix().toLower() : QString();
+    return changed.exportPicture(picture, ownExt == QLatin1String("jpg") || ownExt == QLatin1String("jpeg"),
+                                 exportFolder());
 }
 
 bool PhotoRackManager::updateImage(const QUuid& id, const QImage& newImage) {
@@ -139,12 +156,16 @@ bool PhotoRackManager::updateImage(const QUuid& id, const QImage& newImage) {
         return false;
     const qsizetype index = it - m_items.cbegin();
     RackPhotoItem changed = *it;
-    changed.image = newImage;
     ++changed.revision;
-    const auto written = writeBack(changed);
+    const auto written = writeBack(changed, newImage);
     if (!written)
         return false;
+    // What was written is the whole picture from now on.
     changed.url = *written;
+    changed.isFileIcon = false;
+    changed.image = RackPicture::fitted(newImage, m_displaySide);
+    changed.pixelSize = newImage.size();
+    changed.contentRect = QRect();
     QList<RackPhotoItem> items = m_items;
     items[index] = changed;
     animated(kWriteBackSpring, [&] { setItems(items); });

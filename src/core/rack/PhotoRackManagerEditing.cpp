@@ -81,7 +81,11 @@ void PhotoRackManager::moveItem(const QUuid& from, const QUuid& to) {
 }
 
 void PhotoRackManager::pushUndoBatch(const QList<RemovedRackBatch::Entry>& entries) {
-    m_undoStack.append(RemovedRackBatch{entries});
+    // An undo step keeps no pixels: an undone removal reads its pictures again.
+    QList<RemovedRackBatch::Entry> kept = entries;
+    for (RemovedRackBatch::Entry& entry : kept)
+        entry.item.image = QImage();
+    m_undoStack.append(RemovedRackBatch{kept});
     while (m_undoStack.size() > kUndoSteps)
         m_undoStack.removeFirst();
     emit undoStackChanged();
@@ -144,6 +148,7 @@ void PhotoRackManager::undoLastRemoval() {
             items.insert(std::min<qsizetype>(entry.index, items.size()), entry.item);
     }
     animated(kUndoSpring, [&] { setItems(items); });
+    loadPictures();
 }
 
 void PhotoRackManager::moveAllToBasket() {

@@ -1,7 +1,7 @@
 // How new items reach the rack: the pasteboard poll, the screenshots found at start, new
 // screenshot files, drops.
 #include "core/common/AppEvents.h"
-#include "core/rack/OpaqueCrop.h"
+#include "core/common/ConsoleLine.h"
 #include "core/rack/PhotoRackManager.h"
 #include "core/rack/RackLimits.h"
 #include "core/settings/AppSettings.h"
@@ -11,6 +11,7 @@
 #include "platform/Pasteboard.h"
 #include "platform/ScreenshotLocations.h"
 #include "platform/StandardFolders.h"
+#include "platform/StoreFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,16 +33,69 @@ const QStringList kImageDragTypes = {QStringLiteral("image/tiff"), QStringLitera
                                      QStringLiteral("application/x-qt-image"), QStringLiteral("image/jpeg"),
                                      QStringLiteral("image/heic")};
 
-// An item for a file, its picture decoded on the caller's thread: null when the file is no image.
-RackPhotoItem fileItem(const QUrl& fileUrl) {
+// An item for a file whose picture was read.
+RackPhotoItem fileItem(const QUrl& fileUrl, const RackPicture::Loaded& loaded) {
     RackPhotoItem item;
     item.url = fileUrl;
-    item.image = croppedToOpaqueContent(loadImageFile(fileUrl.toLocalFile()));
+    item.image = loaded.display;
+    item.pixelSize = loaded.pixelSize;
+    item.contentRect = loaded.contentRect;
     item.name = QFileInfo(fileUrl.toLocalFile()).fileName();
     return item;
 }
 
 } // namespace
+
+void PhotoRackManager::intake(std::function<std::optional<RackPhotoItem>()> read,
+                              std::function<void(RackPhotoItem)> hang) {
+    ++m_pending;
+    m_orderedQueue.start([this, read = std::move(read), hang = std::move(hang)] {
+        const std::optional<RackPhotoItem> item = read();
+        QMetaObject::invokeMethod(
+            this,
+            [this, hang, item] {
+                workDone();
+                if (item)
+                    hang(*item);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void PhotoRackManager::intakeImage(const QImage& image, const QByteArray& encoded, const QString& name,
+                                   bool fromPasteboard) {
+    const int side = m_displaySide;
+    const RackStore store(m_store.folder());
+    const QDateTime date = now();
+    const auto sourceApp = fromPasteboard ? m_env.frontmost.localizedName() : std::nullopt;
+    intake(
+        [image, encoded, side, store]() -> std::optional<RackPhotoItem> {
+            const QImage picture = image.isNull() ? decodeImage(encoded) : image;
+            if (picture.isNull())
+                return std::nullopt;
+            RackPhotoItem item;
+            item.id = QUuid::createUuid();
+            const RackPicture::Loaded loaded = RackPicture::fromPicture(picture, side);
+            item.image = loaded.display;
+            item.pixelSize = loaded.pixelSize;
+            // The asset holds the content alone: it is read whole from now on.
+            item.assetPath = store.assetPath(item.id);
+            const QByteArray png =
+                RackPhotoItem::encodedData(RackPicture::content(picture, loaded.contentRect), QStringLiteral("png"));
+            if (png.isEmpty() || !StoreFile::ensurePrivateFolder(QFileInfo(item.assetPath).path()) ||
+                !StoreFile::write(item.assetPath, png))
+                printLine(QStringLiteral("Rack: could not keep the picture in ") + item.assetPath);
+            return item;
+        },
+        [this, name, date, sourceApp, fromPasteboard](RackPhotoItem item) {
+            item.name = name;
+            item.date = fromPasteboard ? date : now();
+            item.sourceApp = sourceApp;
+            hangAtFront(item);
+            if (fromPasteboard)
+                postAutoPopIfWanted();
+        });
+}
 
 void PhotoRackManager::checkClipboardForScreenshot() {
     Pasteboard& pasteboard = m_env.pasteboard;
@@ -53,16 +107,12 @@ void PhotoRackManager::checkClipboardForScreenshot() {
     // hung a second time.
     if (!pasteboard.fileUrls().isEmpty())
         return;
-    const QImage image = pasteboard.image();
-    if (!image.isNull()) {
-        RackPhotoItem item;
-        item.id = QUuid::createUuid();
-        item.image = croppedToOpaqueContent(image);
-        item.name = QStringLiteral("Clipboard screenshot");
-        item.date = now();
-        item.sourceApp = m_env.frontmost.localizedName();
-        hangAtFront(item);
-        postAutoPopIfWanted();
+    // The copied bytes are decoded off the main thread; only a picture in memory already is taken
+    // as it is.
+    const QByteArray encoded = pasteboard.imageBytes();
+    const QImage image = encoded.isEmpty() ? pasteboard.image() : QImage();
+    if (!encoded.isEmpty() || !image.isNull()) {
+        intakeImage(image, encoded, QStringLiteral("Clipboard screenshot"), true);
         return;
     }
     if (!m_env.settings.hangCopiedTextOnRack())
@@ -121,11 +171,17 @@ void PhotoRackManager::loadRecentScreenshots() {
         });
         if (hung)
             continue;
-        RackPhotoItem item = fileItem(QUrl::fromLocalFile(path));
-        if (item.image.isNull())
+        // Only the header is read here; the picture follows off the main thread.
+        const std::optional<QSize> size = imageFileSize(path);
+        if (!size)
             continue;
+        RackPhotoItem item;
         item.id = QUuid::createUuid();
+        item.url = QUrl::fromLocalFile(path);
+        item.name = file.fileName();
+        item.pixelSize = *size;
         item.date = file.lastModified().isValid() ? file.lastModified() : now();
+        m_unscanned.insert(item.id);
         m_items.append(item);
     }
 }
@@ -138,49 +194,65 @@ void PhotoRackManager::rehangFile(const RackPhotoItem& item) {
 }
 
 void PhotoRackManager::addPhoto(const QUrl& fileUrl) {
-    RackPhotoItem item = fileItem(fileUrl);
-    if (item.image.isNull())
-        return;
-    item.sourceApp = m_env.frontmost.localizedName();
-    QMetaObject::invokeMethod(
-        this,
-        [this, item]() mutable {
+    addPhoto(fileUrl, QImage());
+}
+
+void PhotoRackManager::addPhoto(const QUrl& fileUrl, const QImage& decoded) {
+    const int side = m_displaySide;
+    const auto sourceApp = m_env.frontmost.localizedName();
+    intake(
+        [fileUrl, decoded, side]() -> std::optional<RackPhotoItem> {
+            const auto loaded = decoded.isNull() ? RackPicture::fromFile(fileUrl.toLocalFile(), side)
+                                                 : std::optional(RackPicture::fromPicture(decoded, side));
+            if (!loaded)
+                return std::nullopt;
+            return fileItem(fileUrl, *loaded);
+        },
+        [this, sourceApp](RackPhotoItem item) {
             item.id = QUuid::createUuid();
             item.date = now();
+            item.sourceApp = sourceApp;
             rehangFile(item);
             postAutoPopIfWanted();
-        },
-        Qt::QueuedConnection);
+        });
 }
 
 void PhotoRackManager::addDroppedItem(const QUrl& fileUrl) {
-    RackPhotoItem item = fileItem(fileUrl);
-    item.sourceApp = m_env.frontmost.localizedName();
-    QMetaObject::invokeMethod(
-        this,
-        [this, item]() mutable {
+    const int side = m_displaySide;
+    const auto sourceApp = m_env.frontmost.localizedName();
+    intake(
+        [fileUrl, side]() -> std::optional<RackPhotoItem> {
+            if (const auto loaded = RackPicture::fromFile(fileUrl.toLocalFile(), side))
+                return fileItem(fileUrl, *loaded);
+            RackPhotoItem item;
+            item.url = fileUrl;
+            item.name = QFileInfo(fileUrl.toLocalFile()).fileName();
+            item.isFileIcon = true;
+            return item;
+        },
+        [this, sourceApp](RackPhotoItem item) {
             // Every file can hang: one that is no image shows its icon.
-            if (item.image.isNull())
+            if (item.isFileIcon)
                 item.image = fileIconImage(item.filePath(), kDroppedIconSize);
             item.id = QUuid::createUuid();
             item.date = now();
+            item.sourceApp = sourceApp;
             rehangFile(item);
-        },
-        Qt::QueuedConnection);
+        });
 }
 
 void PhotoRackManager::addDroppedImage(const QImage& image, const QString& name) {
-    RackPhotoItem item;
-    item.image = croppedToOpaqueContent(image);
-    item.name = name;
-    QMetaObject::invokeMethod(
-        this,
-        [this, item]() mutable {
-            item.id = QUuid::createUuid();
-            item.date = now();
-            hangAtFront(item);
-        },
-        Qt::QueuedConnection);
+    if (!image.isNull())
+        intakeImage(image, {}, name, false);
+}
+
+bool PhotoRackManager::addDroppedImage(const QMimeData& data) {
+    const QByteArray encoded = MimeContents::encodedImage(data);
+    const QImage image = encoded.isEmpty() ? MimeContents::image(data) : QImage();
+    if (encoded.isEmpty() && image.isNull())
+        return false;
+    intakeImage(image, encoded, QStringLiteral("Dropped Image"), false);
+    return true;
 }
 
 bool PhotoRackManager::handlePasteboardDrop(const QMimeData& data) {
@@ -190,12 +262,7 @@ bool PhotoRackManager::handlePasteboardDrop(const QMimeData& data) {
             addDroppedItem(file);
         return true;
     }
-    const QImage image = MimeContents::image(data);
-    if (!image.isNull()) {
-        addDroppedImage(image, QStringLiteral("Dropped Image"));
-        return true;
-    }
-    return false;
+    return addDroppedImage(data);
 }
 
 QStringList PhotoRackManager::acceptedDragTypes() {

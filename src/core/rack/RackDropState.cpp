@@ -32,11 +32,7 @@ bool RackDropState::performDrop(PhotoRackManager& rack, const QMimeData& data, b
     }
     if (taken)
         return true;
-    const QImage image = MimeContents::image(data);
-    if (image.isNull())
-        return false;
-    rack.addDroppedImage(image, QStringLiteral("Dropped Image"));
-    return true;
+    return rack.addDroppedImage(data);
 }
 
 } // namespace kelvane

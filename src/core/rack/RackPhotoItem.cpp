@@ -1,5 +1,7 @@
 #include "core/rack/RackPhotoItem.h"
 
+#include "core/rack/RackPicture.h"
+#include "platform/ImageFiles.h"
 #include "platform/StandardFolders.h"
 #include "platform/StoreFile.h"
 
@@ -36,7 +38,36 @@ QString fitBytes(const QString& text, qsizetype maxBytes) {
     return text.left(fits);
 }
 
+std::optional<QUrl> writeExport(const QByteArray& bytes, const QString& fileName, const QString& exportFolder) {
+    if (bytes.isEmpty() || !StoreFile::ensurePrivateFolder(exportFolder))
+        return std::nullopt;
+    const QString path = exportFolder + QLatin1Char('/') + fileName;
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        return std::nullopt;
+    return QUrl::fromLocalFile(path);
+}
+
 } // namespace
+
+QString RackPhotoItem::picturePath() const {
+    if (copiedText || isFileIcon)
+        return {};
+    return hasFile() ? filePath() : assetPath;
+}
+
+QImage RackPhotoItem::fullImage() const {
+    const QString path = picturePath();
+    const QImage picture = path.isEmpty() ? QImage() : RackPicture::read(path, contentRect);
+    return picture.isNull() ? image : picture;
+}
+
+QImage RackPhotoItem::imageFitting(QSize box) const {
+    const QString path = picturePath();
+    const int side = RackPicture::sideFitting(pictureSize(), box);
+    const QImage picture = path.isEmpty() || side <= 0 ? QImage() : RackPicture::read(path, contentRect, side);
+    return picture.isNull() ? image : picture;
+}
 
 QByteArray RackPhotoItem::encodedData(const QImage& image, const QString& fileExtension) {
     if (image.isNull())
@@ -96,15 +127,18 @@ std::optional<QUrl> RackPhotoItem::exportFileURL(bool asJPEG, bool stripEXIF,
         return url;
     const QString ownExt = hasFile() ? file.suffix().toLower() : QString();
     const bool jpeg = asJPEG || ownExt == QLatin1String("jpg") || ownExt == QLatin1String("jpeg");
-    const QString ext = jpeg ? QStringLiteral("jpg") : QStringLiteral("png");
-    const QByteArray bytes = encodedData(image, ext);
-    if (bytes.isEmpty() || !StoreFile::ensurePrivateFolder(exportFolder))
-        return std::nullopt;
-    const QString path = exportFolder + QLatin1Char('/') + exportFileName(name, id, ext);
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        return std::nullopt;
-    return QUrl::fromLocalFile(path);
+    // An asset is the picture as PNG already, pixels only: copied, not decoded and encoded again.
+    if (!jpeg && !hasFile() && !assetPath.isEmpty() && !copiedText) {
+        if (const auto asset = readRegularFile(assetPath, kMaxImageFileBytes))
+            return writeExport(*asset, exportFileName(name, id, QStringLiteral("png")), exportFolder);
+    }
+    return exportPicture(fullImage(), jpeg, exportFolder);
+}
+
+std::optional<QUrl> RackPhotoItem::exportPicture(const QImage& picture, bool asJPEG,
+                                                 const QString& exportFolder) const {
+    const QString ext = asJPEG ? QStringLiteral("jpg") : QStringLiteral("png");
+    return writeExport(encodedData(picture, ext), exportFileName(name, id, ext), exportFolder);
 }
 
 } // namespace kelvane

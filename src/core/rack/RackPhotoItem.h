@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QImage>
 #include <QMetaType>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QUrl>
 #include <QUuid>
@@ -17,11 +19,18 @@ namespace kelvane {
 class StandardFolders;
 
 // One thing hanging on the rack: a screenshot, a copied or dropped image, a dropped file or a
-// text square.
+// text square. It keeps what the rack shows; the whole picture stays in its file (or, for an item
+// without one, in its asset) and is read when a task needs it.
 struct RackPhotoItem {
     QUuid id;
     QUrl url; // the item's file; empty when it has none
+    // What the rack draws: the picture fitted to the largest size a cloth is drawn at. Null while
+    // it is being read.
     QImage image;
+    QSize pixelSize;    // the whole picture's size, after the opaque-content crop
+    QRect contentRect;  // the opaque content within the file's pixels; null when it is all content
+    QString assetPath;  // the picture of an item without a file, in the rack's folder
+    bool isFileIcon = false; // a dropped file that is no picture, shown by its icon
     QString name;
     QDateTime date;
     bool isPinned = false;
@@ -31,6 +40,16 @@ struct RackPhotoItem {
 
     bool hasFile() const { return !url.isEmpty(); }
     QString filePath() const { return url.toLocalFile(); }
+
+    // The size views lay the picture out by.
+    QSize pictureSize() const { return pixelSize.isValid() ? pixelSize : image.size(); }
+    // Where the whole picture is read from: the file, else the asset; empty for text squares and
+    // icons, whose display image is all there is.
+    QString picturePath() const;
+    // The whole picture, read now; the display image when it cannot be read (its file vanished).
+    QImage fullImage() const;
+    // The picture fitted into `box` pixels, never enlarged; the display image when unreadable.
+    QImage imageFitting(QSize box) const;
 
     // Image, file, name and date are not compared: whatever replaces an item's image or file
     // raises its revision so that views see the change.
@@ -44,6 +63,8 @@ struct RackPhotoItem {
     // JPEG, else PNG) in the export folder. Nothing when encoding or writing fails.
     std::optional<QUrl> exportFileURL(bool asJPEG, bool stripEXIF) const;
     std::optional<QUrl> exportFileURL(bool asJPEG, bool stripEXIF, const QString& exportFolder) const;
+    // `picture` encoded (PNG, or JPEG when asked) under this item's export name in the folder.
+    std::optional<QUrl> exportPicture(const QImage& picture, bool asJPEG, const QString& exportFolder) const;
 
     // JPEG at quality 0.92 for "jpg"/"jpeg" (any case), PNG for every other extension. Pixels only:
     // no metadata of a source file is carried over. Empty when the image cannot be encoded.

@@ -1,9 +1,9 @@
 #include "core/rack/RackStore.h"
 
+#include "core/common/ConsoleLine.h"
 #include "core/common/DecodeJsonArray.h"
 #include "core/common/OrderedJson.h"
 #include "core/common/ReferenceDate.h"
-#include "core/rack/OpaqueCrop.h"
 #include "core/rack/TextSquare.h"
 #include "platform/ImageFiles.h"
 #include "platform/StoreFile.h"
@@ -90,19 +90,18 @@ std::optional<QList<RackStore::Entry>> RackStore::decode(const QByteArray& bytes
     return decodeJsonArray(bytes, decodeEntry);
 }
 
-void RackStore::save(const QList<RackPhotoItem>& items) const {
-    StoreFile::ensurePrivateFolder(m_folder + QStringLiteral("/assets"));
+void RackStore::save(const QList<RackPhotoItem>& items) {
     for (const RackPhotoItem& item : items) {
-        if (!hasAsset(item) || QFileInfo::exists(assetPath(item.id)))
+        if (!hasAsset(item) || m_reportedMissing.contains(item.id) || QFileInfo::exists(assetPath(item.id)))
             continue;
-        const QByteArray png = RackPhotoItem::encodedData(item.image, QStringLiteral("png"));
-        if (!png.isEmpty())
-            StoreFile::write(assetPath(item.id), png);
+        m_reportedMissing.insert(item.id);
+        printLine(QStringLiteral("Rack: the picture of \"") + item.name + QStringLiteral("\" is missing at ") +
+                  assetPath(item.id));
     }
     StoreFile::write(storePath(), encode(items));
 }
 
-QList<RackPhotoItem> RackStore::load(qint64 textMaxLetters) const {
+QList<RackPhotoItem> RackStore::load(qint64 textMaxLetters, int displaySide) const {
     const QString path = storePath();
     if (!QFileInfo::exists(path))
         return {};
@@ -118,18 +117,19 @@ QList<RackPhotoItem> RackStore::load(qint64 textMaxLetters) const {
     for (const Entry& entry : *entries) {
         RackPhotoItem item;
         if (entry.copiedText) {
-            item.image = TextSquare::render(*entry.copiedText, textMaxLetters);
+            item.image = TextSquare::render(*entry.copiedText, textMaxLetters, displaySide);
+            item.pixelSize = QSize(TextSquare::kFullSide, TextSquare::kFullSide);
             item.copiedText = entry.copiedText;
-        } else if (entry.urlPath) {
-            const QImage image = loadImageFile(*entry.urlPath);
-            if (image.isNull())
-                continue;
-            item.url = QUrl::fromLocalFile(*entry.urlPath);
-            item.image = croppedToOpaqueContent(image);
         } else {
-            item.image = loadImageFile(assetPath(entry.id));
-            if (item.image.isNull())
+            const QString path = entry.urlPath ? *entry.urlPath : assetPath(entry.id);
+            const std::optional<QSize> size = imageFileSize(path);
+            if (!size)
                 continue;
+            item.pixelSize = *size;
+            if (entry.urlPath)
+                item.url = QUrl::fromLocalFile(path);
+            else
+                item.assetPath = path;
         }
         item.id = entry.id;
         item.name = entry.name;

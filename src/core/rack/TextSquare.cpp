@@ -12,7 +12,6 @@ namespace kelvane::TextSquare {
 
 namespace {
 
-constexpr qreal kScale = 2;
 constexpr int kDotsPerMeterAt72Dpi = 2835; // so that one point is one logical pixel
 const QString kEllipsis = QStringLiteral("\u2026");
 
@@ -137,16 +136,19 @@ Layout layout(const QString& text, qint64 maxLetters) {
     return result;
 }
 
-QImage render(const QString& text, qint64 maxLetters) {
+QImage render(const QString& text, qint64 maxLetters, int pixelSide) {
     const Layout fitted = layout(text, maxLetters);
 
-    QImage image(kCanvas * kScale, kCanvas * kScale, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(kScale);
+    // Laid out in points whatever the pixel size (the same lines at every size) and drawn scaled:
+    // the painter leaves a pixel ratio below 1 aside.
+    QImage image(std::max(pixelSide, 1), std::max(pixelSide, 1), QImage::Format_ARGB32_Premultiplied);
+    const qreal scale = qreal(image.width()) / kCanvas;
     image.setDotsPerMeterX(kDotsPerMeterAt72Dpi);
     image.setDotsPerMeterY(kDotsPerMeterAt72Dpi);
     image.fill(Qt::black);
 
     QPainter painter(&image);
+    painter.scale(scale, scale);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.14), 4));
@@ -182,6 +184,9 @@ QImage render(const QString& text, qint64 maxLetters) {
         tail.draw(&painter, QPointF(kMargin, top + line.y()));
         break;
     }
+    painter.end();
+    // 512 points, whatever the pixels.
+    image.setDevicePixelRatio(scale);
     return image;
 }
 

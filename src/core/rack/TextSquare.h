@@ -39,8 +39,13 @@ struct Layout {
 // fit, falling sizes with character wrapping.
 Layout layout(const QString& text, qint64 maxLetters);
 
-// The rendered square, 512 points at twice the pixel density.
-QImage render(const QString& text, qint64 maxLetters);
+// The square's side in pixels when it is rendered for text recognition or export: 512 points at
+// twice the pixel density.
+constexpr int kFullSide = kCanvas * 2;
+
+// The rendered square, 512 points drawn into `pixelSide` pixels: the rack renders it at the size
+// its cloths are drawn at, never larger.
+QImage render(const QString& text, qint64 maxLetters, int pixelSide = kFullSide);
 
 } // namespace TextSquare
 

@@ -148,7 +148,8 @@ void ScreenshotCopyService::handleCapturedScreenshot(const QString& path, const 
                                                      const AppSettings& settings,
                                                      NotificationHelper& notifications) {
     const QUrl url = QUrl::fromLocalFile(path);
-    rack.addPhoto(url);
+    // The rack takes the picture decoded here rather than reading the file again.
+    rack.addPhoto(url, image);
     if (!settings.autoCopyLastImageToClipboard())
         return;
     // The clipboard takes a write without reporting failure; the rack's poll skips it because it

@@ -44,6 +44,11 @@ public:
         return data ? MimeContents::image(*data) : QImage{};
     }
 
+    QByteArray imageBytes() const override {
+        const QMimeData* data = current();
+        return data ? MimeContents::encodedImage(*data) : QByteArray();
+    }
+
     std::optional<QString> text() const override {
         const QMimeData* data = current();
         return data ? MimeContents::text(*data) : std::nullopt;

@@ -1,6 +1,7 @@
 #include "platform/ImageFiles.h"
 
 #include <QFile>
+#include <QImageReader>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -9,17 +10,48 @@
 
 namespace kelvane {
 
-std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes) {
-    // O_NONBLOCK keeps open() from waiting for a writer on a FIFO; fstat then decides on the
-    // opened object itself, so nothing can be swapped in between a check and the read.
+namespace {
+
+// O_NONBLOCK keeps open() from waiting for a writer on a FIFO; fstat then decides on the opened
+// object itself, so nothing can be swapped in between a check and the read. -1 when refused.
+int openRegular(const QString& path, qint64 maxBytes, struct stat& st) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
-        return std::nullopt;
-    struct stat st {};
+        return -1;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+std::optional<QSize> imageFileSize(const QString& path) {
+    struct stat st {};
+    const int fd = openRegular(path, kMaxImageFileBytes, st);
+    if (fd < 0)
+        return std::nullopt;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return std::nullopt;
     }
+    QImageReader reader(&file);
+    reader.setAutoTransform(true);
+    if (!reader.canRead())
+        return std::nullopt;
+    QSize size = reader.size();
+    if (size.isValid() && reader.transformation().testFlag(QImageIOHandler::TransformationRotate90))
+        size.transpose();
+    return size;
+}
+
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes) {
+    struct stat st {};
+    const int fd = openRegular(path, maxBytes, st);
+    if (fd < 0)
+        return std::nullopt;
     QByteArray bytes;
     bytes.reserve(static_cast<qsizetype>(st.st_size));
     char chunk[65536];

@@ -22,10 +22,11 @@ MarkupCanvas::MarkupCanvas(ScreenshotPreview& preview, QWidget* parent) : QWidge
 }
 
 QRectF MarkupCanvas::imageRect() const {
-    const QImage& image = m_preview.state().workingImage;
-    if (image.isNull() || width() <= 0 || height() <= 0)
+    const ScreenshotPreviewState& state = m_preview.state();
+    if (state.workingImage.isNull() || width() <= 0 || height() <= 0)
         return {};
-    const QSizeF fitted = QSizeF(image.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
+    const QSize picture = state.pictureSize.isValid() ? state.pictureSize : state.workingImage.size();
+    const QSizeF fitted = QSizeF(picture).scaled(QSizeF(size()), Qt::KeepAspectRatio);
     return {(width() - fitted.width()) / 2, (height() - fitted.height()) / 2, fitted.width(), fitted.height()};
 }
 

@@ -10,14 +10,25 @@
 #include "ui/shell/CustomMenuPanel.h"
 #include "ui/shell/StatusItemHandler.h"
 
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QPropertyAnimation>
 #include <QScreen>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace kelvane {
 
 ScreenshotPreview::ScreenshotPreview(const Services& services, QObject* parent)
-    : QObject(parent), m_services(services) {}
+    : QObject(parent), m_services(services) {
+    m_reader.setMaxThreadCount(1);
+    // The eyedropper picks the picture's own pixels, not the shown ones.
+    connect(&m_state, &ScreenshotPreviewState::changed, this, [this] {
+        if (m_state.isEyedropperActive && !m_wholeRequested && m_state.itemID && !m_state.copiedText) {
+            m_wholeRequested = true;
+            readPicture({}, true);
+        }
+    });
+}
 
 ScreenshotPreview::~ScreenshotPreview() {
     delete m_window;
@@ -47,20 +58,78 @@ bool ScreenshotPreview::isVisible() const {
     return m_window && m_window->isVisible();
 }
 
-void ScreenshotPreview::rebuildSampler() {
-    m_sampler.rebuild(m_state.workingImage);
+const PixelSampler& ScreenshotPreview::sampler() {
+    if (m_sampler.isEmpty())
+        m_sampler.rebuild(m_state.workingImage);
+    return m_sampler;
+}
+
+void ScreenshotPreview::readPicture(QSize box, bool whole) {
+    const int generation = m_generation;
+    const RackPhotoItem item = m_item;
+    ++m_reading;
+    auto* watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, whole] {
+        const QImage picture = watcher->result();
+        watcher->deleteLater();
+        --m_reading;
+        if (generation == m_generation)
+            pictureRead(picture, whole);
+    });
+    watcher->setFuture(QtConcurrent::run(&m_reader, [item, box, whole] {
+        return whole ? item.fullImage() : item.imageFitting(box);
+    }));
+}
+
+void ScreenshotPreview::pictureRead(const QImage& picture, bool whole) {
+    if (picture.isNull())
+        return;
+    if (whole) {
+        // Only in preview mode, where nothing was applied: the picture is what is shown.
+        if (m_applied.isEmpty()) {
+            m_sampler.rebuild(picture);
+            m_samplerIsWhole = true;
+        }
+        return;
+    }
+    // A picture no sharper than the display image (its file is gone) changes nothing.
+    if (picture.width() <= m_item.image.width() && picture.height() <= m_item.image.height())
+        return;
+    const std::optional<QImage> shown = withAppliedCrops(picture);
+    if (!shown)
+        return;
+    m_state.workingImage = *shown;
+    if (!m_samplerIsWhole)
+        m_sampler.rebuild(QImage());
+    m_state.publish();
+}
+
+std::optional<QImage> ScreenshotPreview::withAppliedCrops(QImage picture) const {
+    for (const AppliedCrop& step : m_applied) {
+        const auto composite = MarkupRenderer::renderComposite(picture, step.annotations, step.crop, true);
+        if (!composite)
+            return std::nullopt;
+        picture = *composite;
+    }
+    return picture;
 }
 
 void ScreenshotPreview::show(const RackPhotoItem& item, bool startInMarkupMode) {
+    ++m_generation;
+    m_item = item;
+    m_applied.clear();
+    m_sampler.rebuild(QImage());
+    m_samplerIsWhole = false;
+    m_wholeRequested = false;
     ScreenshotPreviewState& s = m_state;
     s.itemID = item.id;
     s.workingImage = item.image;
+    s.pictureSize = item.pictureSize();
     s.copiedText = item.copiedText;
     s.isEyedropperActive = false;
     s.pickedHexColor.reset();
     s.pickedColor.reset();
     s.clearHover();
-    rebuildSampler();
     // Text clips are never marked up.
     s.setMarkupMode(startInMarkupMode && !item.copiedText);
     s.annotations.clear();
@@ -71,9 +140,12 @@ void ScreenshotPreview::show(const RackPhotoItem& item, bool startInMarkupMode) 
     const QRectF area = m_services.screenArea ? m_services.screenArea() : QRectF();
     if (area.isEmpty())
         return;
-    const QRectF frame = PreviewFrame::frameFor(area, QSizeF(item.image.size()), startInMarkupMode);
+    const QRectF frame = PreviewFrame::frameFor(area, QSizeF(item.pictureSize()), startInMarkupMode);
     if (!m_window)
         m_window = new ScreenshotMarkupView(*this, m_services.translucent && m_services.translucent());
+    // Sharp on this screen: the picture at the window's size in device pixels.
+    if (!item.copiedText)
+        readPicture((frame.size() * m_window->devicePixelRatioF()).toSize(), false);
     if (m_fade)
         m_fade->stop();
     m_window->setGeometry(frame.toRect());
@@ -91,6 +163,11 @@ void ScreenshotPreview::show(const RackPhotoItem& item, bool startInMarkupMode) 
 void ScreenshotPreview::hide() {
     if (!m_window)
         return;
+    // The whole picture goes; what is shown stays until the next show.
+    if (m_samplerIsWhole)
+        m_sampler.rebuild(QImage());
+    m_samplerIsWhole = false;
+    m_wholeRequested = false;
     m_state.isEyedropperActive = false;
     m_state.clearHover();
     m_window->unsetCursor();
@@ -144,8 +221,15 @@ bool ScreenshotPreview::saveMarkup() {
         hide();
         return false;
     }
-    const auto composite =
-        MarkupRenderer::renderComposite(m_state.workingImage, m_state.annotations, m_state.cropRect, true);
+    // Marks are drawn into the whole picture as it is now in the item's file, then let go of.
+    std::optional<QImage> composite;
+    const QList<RackPhotoItem> items = m_services.rack.items();
+    const auto it = std::find_if(items.cbegin(), items.cend(),
+                                 [this](const RackPhotoItem& item) { return item.id == *m_state.itemID; });
+    if (it != items.cend()) {
+        if (const auto whole = withAppliedCrops(it->fullImage()))
+            composite = MarkupRenderer::renderComposite(*whole, m_state.annotations, m_state.cropRect, true);
+    }
     // Nothing is written unless the marks really were drawn: an unmarked image could publish what
     // the user redacted.
     if (!composite || !m_services.rack.updateImage(*m_state.itemID, *composite)) {
@@ -164,8 +248,11 @@ void ScreenshotPreview::applyCurrentCropToWorkingImage() {
         MarkupRenderer::renderComposite(m_state.workingImage, m_state.annotations, m_state.cropRect, true);
     if (!composite)
         return;
+    m_applied.append({m_state.annotations, m_state.cropRect});
     m_state.workingImage = *composite;
-    rebuildSampler();
+    m_state.pictureSize = QSize();
+    m_sampler.rebuild(QImage());
+    m_samplerIsWhole = false;
     m_state.annotations.clear();
     m_state.activeAnnotation.reset();
     m_state.cropRect.reset();
@@ -173,7 +260,7 @@ void ScreenshotPreview::applyCurrentCropToWorkingImage() {
 }
 
 void ScreenshotPreview::updateHoverSample(QPointF viewPoint, QPointF normalized) {
-    const auto sample = m_sampler.sample(normalized);
+    const auto sample = sampler().sample(normalized);
     if (!sample)
         return;
     m_state.hoverPoint = viewPoint;
@@ -184,7 +271,7 @@ void ScreenshotPreview::updateHoverSample(QPointF viewPoint, QPointF normalized)
 }
 
 void ScreenshotPreview::pickColor(QPointF normalized) {
-    const auto sample = m_sampler.sample(normalized);
+    const auto sample = sampler().sample(normalized);
     if (!sample)
         return;
     m_services.rack.copyPlainText(sample->hex);

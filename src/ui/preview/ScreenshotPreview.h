@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
+#include <QThreadPool>
 
 #include <functional>
 
@@ -21,7 +22,9 @@ class PhotoRackManager;
 class ScreenshotMarkupView;
 
 // The one preview and markup window for rack items: shows an item large, lets it be marked up and
-// cropped, samples pixel colours and saves the result back onto the rack.
+// cropped, samples pixel colours and saves the result back onto the rack. It shows the item's
+// display image at once and swaps in the picture decoded at the window's size; the eyedropper
+// samples the whole picture and a save draws the marks into it, both read from the item's file.
 class ScreenshotPreview : public QObject {
     Q_OBJECT
 public:
@@ -62,15 +65,37 @@ public:
     void pickColor(QPointF normalized);
     // Puts a text item's text on the pasteboard and closes.
     void copyText();
+    // True while a picture is still being read for the shown item.
+    bool isReading() const { return m_reading > 0; }
 
 private:
-    void rebuildSampler();
+    // Marks and a crop baked into the working image by Apply Crop.
+    struct AppliedCrop {
+        QList<RackAnnotation> annotations;
+        std::optional<QRectF> crop;
+    };
+
+    // Sampling works on the whole picture once it has arrived, else on what is shown.
+    const PixelSampler& sampler();
+    // Decodes the shown item off the main thread, fitted into `box` pixels or whole.
+    void readPicture(QSize box, bool whole);
+    void pictureRead(const QImage& picture, bool whole);
+    // `picture` with every applied crop baked in again; none when drawing failed.
+    std::optional<QImage> withAppliedCrops(QImage picture) const;
 
     Services m_services;
     ScreenshotPreviewState m_state;
+    RackPhotoItem m_item;
+    QList<AppliedCrop> m_applied;
     PixelSampler m_sampler;
+    bool m_samplerIsWhole = false;
+    bool m_wholeRequested = false;
+    int m_generation = 0; // a picture read for an earlier show is dropped
+    int m_reading = 0;
     QPointer<ScreenshotMarkupView> m_window;
     QPointer<QPropertyAnimation> m_fade;
+    // Last member: waits for a running decode before the rest goes.
+    QThreadPool m_reader;
 };
 
 } // namespace kelvane

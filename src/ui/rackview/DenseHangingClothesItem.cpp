@@ -67,11 +67,11 @@ void DenseHangingClothesItem::setOrigin(QPointF origin) {
 }
 
 QSizeF DenseHangingClothesItem::clothSize() const {
-    return RackGeometry::clothSize(m_item.image.size(), m_state.inspected);
+    return RackGeometry::clothSize(m_item.pictureSize(), m_state.inspected);
 }
 
 QRectF DenseHangingClothesItem::frame() const {
-    return {m_origin, QSizeF(kWidth, kHookAndHanger + RackGeometry::clothLayoutHeight(m_item.image.size()))};
+    return {m_origin, QSizeF(kWidth, kHookAndHanger + RackGeometry::clothLayoutHeight(m_item.pictureSize()))};
 }
 
 int DenseHangingClothesItem::zIndex() const {

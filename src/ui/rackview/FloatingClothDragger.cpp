@@ -89,8 +89,8 @@ QMimeData* FloatingClothDragger::mimeDataFor(const QList<RackPhotoItem>& items, 
         } else if (const std::optional<QUrl> url = item.exportFileURL(asJPEG, stripEXIF)) {
             urls << *url;
         } else if (image.isNull()) {
-            // A drag carries one picture; the first item without a file gives it.
-            image = item.image;
+            // A drag carries one picture; the first item without a file gives it, whole.
+            image = item.fullImage();
         }
     }
     auto* data = new QMimeData;
@@ -117,7 +117,7 @@ void FloatingClothDragger::beginSystemDrag(const QList<RackPhotoItem>& items,
     m_onFinish = std::move(onFinish);
     m_startMouseX = m_services.pointer.position().x();
     m_bundleCount = int(items.size());
-    begin(leadItem ? leadItem->image : items.first().image);
+    begin(leadItem ? *leadItem : items.first());
 
     const Qt::KeyboardModifiers modifiers = m_services.modifiers();
     // The toolkit disposes of the drag object once the receiver has taken the data, which may be
@@ -158,11 +158,11 @@ bool FloatingClothDragger::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-void FloatingClothDragger::begin(const QImage& image) {
+void FloatingClothDragger::begin(const RackPhotoItem& lead) {
     m_isCancelled = false;
     m_isDragging = true;
-    m_image = image;
-    m_clothSize = FloatingClothPhysics::fitCloth(QSizeF(image.size()), m_clothSize);
+    m_image = lead.image;
+    m_clothSize = FloatingClothPhysics::fitCloth(QSizeF(lead.pictureSize()), m_clothSize);
     if (!m_view)
         m_view = new FloatingClothView(*this);
     const QPoint pointer = m_services.pointer.position();

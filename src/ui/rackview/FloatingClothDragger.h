@@ -75,7 +75,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void begin(const QImage& image);
+    void begin(const RackPhotoItem& lead);
     void resetCloth(QPointF p);
     void tick();
     void stepPhysics();

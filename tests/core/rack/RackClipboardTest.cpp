@@ -3,6 +3,7 @@
 
 #include "platform/Pasteboard.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -14,11 +15,7 @@ namespace {
 
 class RackClipboardTest : public RackFixture {
 protected:
-    std::unique_ptr<PhotoRackManager> makeRealRack() {
-        return std::make_unique<PhotoRackManager>(RackEnvironment{*settings, Pasteboard::general(), frontmost,
-                                                                  clock, folders, screenshots, notifications,
-                                                                  recognizer, AppEvents::shared()});
-    }
+    std::unique_ptr<PhotoRackManager> makeRealRack() { return makeRack(Pasteboard::general()); }
 };
 
 TEST_F(RackClipboardTest, AnImageCopiedByAnotherOwnerHangsOnce) {
@@ -28,8 +25,29 @@ TEST_F(RackClipboardTest, AnImageCopiedByAnotherOwnerHangsOnce) {
     QGuiApplication::clipboard()->setMimeData(data);
     rack->checkClipboardForScreenshot();
     rack->checkClipboardForScreenshot();
+    settle();
     ASSERT_EQ(names(*rack), QStringList{"Clipboard screenshot"});
     EXPECT_EQ(rack->items()[0].image.size(), QSize(12, 9));
+}
+
+TEST_F(RackClipboardTest, ACopiedFileFormatIsDecodedAwayFromTheMainThread) {
+    auto rack = makeRealRack();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    solidImage(640, 360, Qt::blue).save(&buffer, "PNG");
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/html"), "<img>");
+    data->setData(QStringLiteral("image/png"), png);
+    QGuiApplication::clipboard()->setMimeData(data);
+    EXPECT_EQ(Pasteboard::general().imageBytes(), png);
+    rack->checkClipboardForScreenshot();
+    settle();
+    ASSERT_EQ(names(*rack), QStringList{"Clipboard screenshot"});
+    const RackPhotoItem item = rack->items()[0];
+    EXPECT_EQ(item.pixelSize, QSize(640, 360));
+    EXPECT_EQ(item.image.width(), rack->displaySide());
+    EXPECT_EQ(item.fullImage().size(), QSize(640, 360));
 }
 
 TEST_F(RackClipboardTest, OwnWritesRaiseTheCountOnceAndCarryFilesForFileManagers) {

@@ -146,6 +146,7 @@ TEST_F(RackCopyTest, CopiesRaiseTheChangeCountOnceAndAreNotHungAgain) {
         notifier.posted.clear();
         const qint64 before = pasteboard.changeCount();
         c.copy();
+        settle();
         EXPECT_EQ(pasteboard.changeCount(), before + 1);
         EXPECT_EQ(rack->lastClipboardChangeCount(), before + 1);
         const PasteboardContents& written = pasteboard.contents();
@@ -227,6 +228,44 @@ TEST_F(RackCopyTest, MarkupIsWrittenIntoRasterFilesAndNextToOthers) {
     EXPECT_FALSE(rack->updateImage(QUuid::createUuid(), markup));
     EXPECT_FALSE(rack->updateImage(loose.id, QImage()));
     EXPECT_EQ(rack->items(), before);
+}
+
+TEST_F(RackCopyTest, TasksReadTheWholePictureFromTheFileWhileTheItemKeepsWhatItShows) {
+    auto rack = makeRack();
+    QImage picture(3840, 2160, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    picture.setPixel(3839, 2159, qRgb(255, 0, 0)); // lost in any reduced copy
+    const QString path = writePng(folders.pictures() + QStringLiteral("/4k.png"), picture);
+    rack->addPhoto(QUrl::fromLocalFile(path));
+    settle();
+    const RackPhotoItem item = rack->items().front();
+    EXPECT_EQ(item.pixelSize, QSize(3840, 2160));
+    EXPECT_LE(std::max(item.image.width(), item.image.height()), rack->displaySide());
+    auto isWhole = [](const QImage& image) {
+        return image.size() == QSize(3840, 2160) && image.pixel(3839, 2159) == qRgb(255, 0, 0);
+    };
+
+    rack->copyToClipboard(item);
+    settle();
+    EXPECT_TRUE(isWhole(pasteboard.contents().image));
+    const auto jpeg = item.exportFileURL(true, false, rack->exportFolder());
+    ASSERT_TRUE(jpeg.has_value());
+    EXPECT_EQ(QImage(jpeg->toLocalFile()).size(), QSize(3840, 2160));
+    rack->convertItems({item}, QStringLiteral("png"));
+    EXPECT_TRUE(isWhole(QImage(folders.pictures() + QStringLiteral("/4k_1.png"))));
+    rack->ocrTextToClipboard(item);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recognizer.lastSize().isValid(); }, 5000));
+    EXPECT_EQ(recognizer.lastSize(), QSize(3840, 2160));
+
+    // Its file gone, the item copies and exports what it shows, as an item in memory would.
+    QFile::remove(path);
+    rack->copyToClipboard(item);
+    settle();
+    EXPECT_EQ(pasteboard.contents().image.size(), item.image.size());
+    EXPECT_EQ(pasteboard.contents().fileUrls, QList<QUrl>{item.url});
+    const auto fresh = item.exportFileURL(false, false, rack->exportFolder());
+    ASSERT_TRUE(fresh.has_value());
+    EXPECT_EQ(QImage(fresh->toLocalFile()).size(), item.image.size());
 }
 
 TEST_F(RackCopyTest, RecognitionResultsAreReported) {

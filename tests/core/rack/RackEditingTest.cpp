@@ -54,6 +54,39 @@ TEST_F(RackEditingTest, UndoPutsItemsBackWhereTheyWere) {
     }
 }
 
+TEST_F(RackEditingTest, AnUndoStepHoldsNoPixelsAndAnUndoneRemovalShowsItsPicturesAgain) {
+    settings->setHangCopiedTextOnRack(true);
+    auto rack = makeRack();
+    QImage shadowed(60, 40, QImage::Format_ARGB32);
+    shadowed.fill(Qt::transparent);
+    for (int y = 10; y < 30; ++y)
+        for (int x = 5; x < 50; ++x)
+            shadowed.setPixel(x, y, qRgb(0, 0, 255));
+    rack->addPhoto(QUrl::fromLocalFile(writePng(folders.pictures() + QStringLiteral("/shot.png"), shadowed)));
+    rack->addDroppedImage(solidImage(30, 20, Qt::green), QStringLiteral("Dropped Image"));
+    rack->addDroppedItem(QUrl::fromLocalFile(writeFile(folders.documents() + QStringLiteral("/notes.txt"))));
+    settle();
+    rack->addCopiedText(QStringLiteral("words"));
+    ASSERT_EQ(rack->items().size(), 4);
+    ASSERT_TRUE(picturesShown(*rack));
+    const QList<RackPhotoItem> before = rack->items();
+
+    rack->removePhotos(before);
+    ASSERT_EQ(rack->undoStack().size(), 1);
+    for (const RemovedRackBatch::Entry& entry : rack->undoStack().first().entries)
+        EXPECT_TRUE(entry.item.image.isNull()) << entry.item.name.toStdString();
+    rack->undoLastRemoval();
+    EXPECT_EQ(rack->items(), before);
+    settle();
+    ASSERT_TRUE(picturesShown(*rack));
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(rack->items()[i].image.size(), before[i].image.size()) << before[i].name.toStdString();
+        EXPECT_EQ(rack->items()[i].pixelSize, before[i].pixelSize);
+    }
+    // The shadow stays cut off: the content's box is applied to the file read again.
+    EXPECT_EQ(itemNamed(*rack, QStringLiteral("shot.png")).image.size(), QSize(45, 20));
+}
+
 TEST_F(RackEditingTest, RemovalNotifiesDropsTheSelectionAndKeepsAssets) {
     auto rack = makeRack();
     hangNamed(*rack, QStringLiteral("ABCD"));

@@ -18,11 +18,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace kelvane::test {
@@ -33,16 +35,31 @@ protected:
     // Signals queued by an earlier test in this process must not reach this one's spies.
     void SetUp() override { settle(); }
 
-    std::unique_ptr<PhotoRackManager> makeRack() {
-        return std::make_unique<PhotoRackManager>(RackEnvironment{*settings, pasteboard, frontmost, clock,
-                                                                  folders, screenshots, notifications,
-                                                                  recognizer, AppEvents::shared()});
+    std::unique_ptr<PhotoRackManager> makeRack() { return makeRack(pasteboard); }
+    std::unique_ptr<PhotoRackManager> makeRack(Pasteboard& board) {
+        auto rack = std::make_unique<PhotoRackManager>(RackEnvironment{*settings, board, frontmost, clock, folders,
+                                                                       screenshots, notifications, recognizer,
+                                                                       AppEvents::shared()});
+        m_racks.append(rack.get());
+        return rack;
     }
 
-    // Runs what was queued on the main thread (hangs, deferred limits, notifications).
-    static void settle() {
+    // Waits for what the racks read off the main thread, then runs what was queued on the main
+    // thread (hangs, deferred limits, notifications).
+    void settle() {
+        auto busy = [this] {
+            return std::any_of(m_racks.cbegin(), m_racks.cend(),
+                               [](const QPointer<PhotoRackManager>& rack) { return rack && rack->hasPendingWork(); });
+        };
+        (void)QTest::qWaitFor([&] { return !busy(); }, 10000);
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
+    }
+
+    // Every display image of the rack is there.
+    static bool picturesShown(const PhotoRackManager& rack) {
+        const QList<RackPhotoItem> items = rack.items();
+        return std::all_of(items.cbegin(), items.cend(), [](const RackPhotoItem& item) { return !item.image.isNull(); });
     }
 
     QString rackFolder() const { return folders.programData() + QStringLiteral("/Rack"); }
@@ -107,6 +124,9 @@ protected:
     FakeFrontmostApplication frontmost;
     FakeClock clock;
     FakeTextRecognizer recognizer;
+
+private:
+    QList<QPointer<PhotoRackManager>> m_racks;
 };
 
 } // namespace kelvane::test

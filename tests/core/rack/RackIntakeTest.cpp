@@ -11,7 +11,18 @@ using namespace kelvane::test;
 
 namespace {
 
-class RackIntakeTest : public RackFixture {};
+class RackIntakeTest : public RackFixture {
+protected:
+    // A window capture: a blue 45 x 20 window in a transparent 60 x 40 shadow.
+    static QImage windowCapture() {
+        QImage image(60, 40, QImage::Format_ARGB32);
+        image.fill(QColor(0, 0, 0, 8)); // as faint as a shadow's edge
+        for (int y = 10; y < 30; ++y)
+            for (int x = 5; x < 50; ++x)
+                image.setPixel(x, y, qRgb(0, 0, 255));
+        return image;
+    }
+};
 
 TEST_F(RackIntakeTest, PollHangsEachNewCopyOnce) {
     struct Case {
@@ -44,8 +55,8 @@ TEST_F(RackIntakeTest, PollHangsEachNewCopyOnce) {
         rack->checkClipboardForScreenshot();
         rack->checkClipboardForScreenshot();
         EXPECT_EQ(rack->lastClipboardChangeCount(), pasteboard.changeCount());
-        EXPECT_EQ(names(*rack), c.expected);
         settle();
+        EXPECT_EQ(names(*rack), c.expected);
         EXPECT_EQ(pops.count(), c.expected.size());
     }
 }
@@ -59,6 +70,7 @@ TEST_F(RackIntakeTest, PasteboardImageHangsAtTheFrontWithItsSource) {
     rack->checkClipboardForScreenshot();
     pasteboard.copyFromElsewhere({solidImage(10, 10), {}, {}});
     rack->checkClipboardForScreenshot();
+    settle();
     ASSERT_EQ(names(*rack), (QStringList{"Clipboard screenshot", "Clipboard screenshot", "Dropped Image"}));
     const RackPhotoItem front = rack->items()[0];
     EXPECT_EQ(front.sourceApp, QStringLiteral("Browser"));
@@ -137,6 +149,43 @@ TEST_F(RackIntakeTest, StartScanTakesTheNewestScreenshotsAndSkipsThoseHung) {
     EXPECT_EQ(found.filePath(), middle);
     EXPECT_EQ(found.date, base.addSecs(300));
     EXPECT_FALSE(found.sourceApp.has_value());
+}
+
+TEST_F(RackIntakeTest, TheOpaqueContentIsCutOutWhereverThePictureIsRead) {
+    const QString path = writePng(folders.pictures() + QStringLiteral("/window.png"), windowCapture());
+    auto isContent = [](const QImage& image) {
+        return image.size() == QSize(45, 20) && image.pixel(0, 0) == qRgb(0, 0, 255) &&
+               image.pixel(44, 19) == qRgb(0, 0, 255);
+    };
+    QString assetPath;
+    {
+        auto rack = makeRack();
+        rack->addPhoto(QUrl::fromLocalFile(path));
+        pasteboard.copyFromElsewhere({windowCapture(), {}, {}});
+        rack->checkClipboardForScreenshot();
+        settle();
+        ASSERT_EQ(names(*rack), (QStringList{"Clipboard screenshot", "window.png"}));
+        for (const RackPhotoItem& item : rack->items()) {
+            SCOPED_TRACE(item.name.toStdString());
+            EXPECT_EQ(item.pixelSize, QSize(45, 20));
+            EXPECT_TRUE(isContent(item.image));
+            EXPECT_TRUE(isContent(item.fullImage()));
+        }
+        // A copied picture is kept as its content alone, before it hangs.
+        assetPath = rack->items()[0].assetPath;
+        EXPECT_TRUE(isContent(QImage(assetPath)));
+        rack->flushPendingSave();
+    }
+    // Restored, the file's content is found again.
+    auto restored = makeRack();
+    settle();
+    ASSERT_EQ(names(*restored), (QStringList{"Clipboard screenshot", "window.png"}));
+    for (const RackPhotoItem& item : restored->items()) {
+        SCOPED_TRACE(item.name.toStdString());
+        EXPECT_TRUE(isContent(item.image));
+        EXPECT_TRUE(isContent(item.fullImage()));
+    }
+    EXPECT_EQ(restored->items()[0].assetPath, assetPath);
 }
 
 TEST_F(RackIntakeTest, DropsHangFilesImagesAndIcons) {

@@ -54,7 +54,6 @@ TEST_F(RackStoreTest, TextFileAndAssetEntriesRoundTripInTheStoredShape) {
     EXPECT_FALSE(items[0].hasFile());
     EXPECT_EQ(items[1].filePath(), shot);
     EXPECT_EQ(items[1].sourceApp, QStringLiteral("Files"));
-    EXPECT_EQ(items[2].image.size(), QSize(5, 5));
     EXPECT_FALSE(items[2].sourceApp.has_value());
     for (const RackPhotoItem& item : items) {
         EXPECT_EQ(item.revision, 0);
@@ -64,6 +63,7 @@ TEST_F(RackStoreTest, TextFileAndAssetEntriesRoundTripInTheStoredShape) {
     settle();
     EXPECT_EQ(restored->items()[0].revision, 1);
     EXPECT_EQ(restored->items()[1].revision, 0);
+    EXPECT_EQ(restored->items()[2].image.size(), QSize(5, 5));
 }
 
 TEST_F(RackStoreTest, EntriesThatCannotBeRestoredAreDroppedAndPinsKept) {

@@ -66,6 +66,41 @@ TEST_F(TextSquareTest, ShortTextGetsALargerFontThanLongText) {
     EXPECT_EQ(image.pixelColor(image.width() / 8, image.height() / 8), QColor(Qt::black));
 }
 
+TEST_F(TextSquareTest, TheSquareDrawnAtTheRacksSizeHasTheSameLinesAsTheFullSquare) {
+    // The box of the letters' pixels, in points of the square.
+    auto letters = [](const QImage& image) {
+        QRect box;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) > 128)
+                    box |= QRect(x, y, 1, 1);
+        const double points = double(TextSquare::kCanvas) / image.width();
+        return QRectF(box.x() * points, box.y() * points, box.width() * points, box.height() * points);
+    };
+    auto rack = makeRack();
+    const int side = rack->displaySide();
+    const QString texts[] = {QStringLiteral("Hello"),
+                             QStringLiteral("A note with several words that wraps over a few lines of the square"),
+                             QString(300, QLatin1Char('W')), QString(2000, QLatin1Char('e'))};
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.left(20).toStdString());
+        const QImage shown = TextSquare::render(text, 200, side);
+        EXPECT_EQ(shown.size(), QSize(side, side));
+        // Lines broken elsewhere, another font size or another scale would move the letters.
+        const QRectF small = letters(shown);
+        const QRectF full = letters(TextSquare::render(text, 200));
+        const double slack = 2.0 * TextSquare::kCanvas / side;
+        EXPECT_NEAR(small.left(), full.left(), slack);
+        EXPECT_NEAR(small.top(), full.top(), slack);
+        EXPECT_NEAR(small.right(), full.right(), slack);
+        EXPECT_NEAR(small.bottom(), full.bottom(), slack);
+    }
+    settings->setHangCopiedTextOnRack(true);
+    rack->addCopiedText(QStringLiteral("words"));
+    EXPECT_EQ(rack->items()[0].image.size(), QSize(side, side));
+    EXPECT_EQ(rack->items()[0].pictureSize(), QSize(1024, 1024));
+}
+
 TEST_F(TextSquareTest, CopiedTextMovesToTheFrontKeepingItsPinAndLimitChangesRedraw) {
     settings->setHangCopiedTextOnRack(true);
     writeFile(storePath(), "[{\"id\":\"8D1A4E0C-1B2C-4D3E-8F40-112233445566\",\"name\":\"Note\",\"date\":1,"

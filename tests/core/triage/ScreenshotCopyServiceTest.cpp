@@ -116,6 +116,7 @@ TEST_F(ScreenshotCopyServiceTest, WithAutoCopyOffTheScreenshotOnlyHangs) {
     ASSERT_TRUE(offer(*service, screenshot()));
     ASSERT_TRUE(waitForHandBacks(1));
     QTest::qWait(200);
+    settle();
     EXPECT_EQ(names(*rack), QStringList{QStringLiteral("Screenshot 1.png")});
     EXPECT_TRUE(pasteboard.writes.isEmpty());
     EXPECT_TRUE(notifier.posted.isEmpty());

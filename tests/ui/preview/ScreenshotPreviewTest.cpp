@@ -63,7 +63,7 @@ TEST_F(ScreenshotPreviewTest, TextItemsStayInPreviewModeInAWideWindow) {
     EXPECT_EQ(view()->textCard()->countLabel()->text(), "11 characters");
     preview->show(text, false);
     EXPECT_EQ(preview->window()->width(),
-              qRound(PreviewFrame::frameFor(screen, QSizeF(text.image.size()), false).width()));
+              qRound(PreviewFrame::frameFor(screen, QSizeF(text.pictureSize()), false).width()));
     EXPECT_LT(preview->window()->width(), 780);
 
     // Save on a text item writes nothing and says nothing.
@@ -176,6 +176,47 @@ TEST_F(ScreenshotPreviewTest, SaveWritesTheMarkedImageAndReportsIt) {
                             [](const auto& note) { return note.first == "Markup Not Saved"; }));
     EXPECT_FALSE(std::any_of(failed.begin(), failed.end(),
                              [](const auto& note) { return note.first == "Saved Markup ✏️"; }));
+}
+
+TEST_F(ScreenshotPreviewTest, ThePreviewSharpensToItsSizeAndWorksOnTheWholePicture) {
+    // A 4K screenshot with one red column that only the whole picture holds unblended.
+    QImage picture(3840, 2160, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    for (int y = 0; y < 2160; ++y)
+        picture.setPixel(1001, y, qRgb(255, 0, 0));
+    const QString path = writePng(folders.pictures() + QStringLiteral("/4k.png"), picture);
+    rack->addPhoto(QUrl::fromLocalFile(path));
+    settle();
+    const RackPhotoItem item = rack->items().first();
+
+    preview->show(item, false);
+    EXPECT_EQ(preview->window()->geometry(), PreviewFrame::frameFor(screen, QSizeF(3840, 2160), false).toRect());
+    EXPECT_EQ(preview->state().workingImage.size(), item.image.size()); // at once, what the rack shows
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !preview->isReading(); }, 10000));
+    const QSize sharp = preview->state().workingImage.size();
+    EXPECT_GT(sharp.width(), item.image.width());
+    EXPECT_LE(sharp.width(), preview->window()->width());
+
+    // The eyedropper picks the picture's own pixel.
+    view()->resize(600, 400);
+    view()->previewBar()->eyedropperButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !preview->isReading(); }, 10000));
+    preview->pickColor(QPointF(1001.5 / 3840, 0.5));
+    EXPECT_EQ(pasteboard.text(), QStringLiteral("#FF0000"));
+
+    // Marks are saved into the whole picture, also after a crop applied on the shown one.
+    preview->show(item, true);
+    ScreenshotPreviewState& state = preview->state();
+    state.cropRect = QRectF(0, 0, 0.5, 0.5);
+    preview->applyCurrentCropToWorkingImage();
+    state.annotations.append(
+        RackAnnotation{QUuid::createUuid(), RackMarkupTool::redact, Qt::red, {{0.5, 0.5}, {1, 1}}});
+    ASSERT_TRUE(preview->saveMarkup());
+    const QImage saved(path);
+    EXPECT_EQ(saved.size(), QSize(1920, 1080));
+    EXPECT_EQ(saved.pixel(1001, 10), qRgb(255, 0, 0));
+    EXPECT_EQ(QColor(saved.pixel(1500, 800)).rgb(), QColor::fromRgbF(0.06f, 0.06f, 0.06f).rgb());
+    EXPECT_EQ(rack->items().first().pixelSize, QSize(1920, 1080));
 }
 
 TEST_F(ScreenshotPreviewTest, EyedropperPicksIntoThePasteboardWithoutHangingIt) {
