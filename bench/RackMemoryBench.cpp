@@ -1,6 +1,6 @@
 // The rack's memory in the real program: resident memory once launch has settled with N
-// screenshots of 3840 x 2160 on the Desktop (all hung at start), and the time from a click on the
-// status button until the popover's window is mapped. Compare rss_MiB of the runs with 20 and 50
+// screenshots of 3840 x 2160 on the Desktop (all hung at start), the time until the status item
+// shows, and the time from a click on the status button until the popover's window is mapped. Compare rss_MiB of the runs with 20 and 50
 // screenshots against the run with none. KELVANE_BENCH_PROGRAM names another build to measure.
 #include "support/DesktopSession.h"
 #include "support/TempHome.h"
@@ -22,7 +22,8 @@ using namespace kelvane::test;
 
 namespace {
 
-constexpr int kStartMs = 30000;
+// Before items kept display images only, 50 screenshots held the status item back for long.
+constexpr int kStartMs = 180000;
 // Past the program's own settling (it hands freed memory back 5 s after launch) and the rack's
 // decoding of what it hangs at start.
 constexpr int kSettleMs = 12000;
@@ -65,6 +66,7 @@ void RackMemory(benchmark::State& state) {
     const int count = int(state.range(0));
     const QString shots = screenshotFolder(count);
     double rssMiB = 0;
+    double startSeconds = 0;
     QList<double> openings;
     for (auto _ : state) {
         DesktopSession session(qEnvironmentVariable("KELVANE_BENCH_PROGRAM", QStringLiteral(KELVANE_EXECUTABLE)));
@@ -81,6 +83,8 @@ void RackMemory(benchmark::State& state) {
         writeFile(session.home() + QStringLiteral("/.config/Pindle/defaults.json"),
                   QStringLiteral("{\"rackMaxHangers\": {\"int\": %1}}").arg(std::max(count, 20)).toUtf8());
 
+        QElapsedTimer started;
+        started.start();
         auto process = session.startKelvane();
         if (!session.waitForWindow(QStringLiteral("Kelvane Status"), kStartMs)) {
             process->terminate();
@@ -88,6 +92,7 @@ void RackMemory(benchmark::State& state) {
             state.SkipWithError("status item never shown");
             return;
         }
+        startSeconds = started.nsecsElapsed() / 1e9;
         QThread::msleep(kSettleMs);
         rssMiB = double(residentKilobytes(process->processId())) / 1024.0;
 
@@ -101,7 +106,7 @@ void RackMemory(benchmark::State& state) {
             openings.append(timer.nsecsElapsed() / 1e6);
             QTest::qWait(600);
             clickAt(session, button.center());
-            QTest::qWaitFor([&session] { return !session.findWindow(QStringLiteral("Kelvane Popover")); }, 5000);
+            (void)QTest::qWaitFor([&session] { return !session.findWindow(QStringLiteral("Kelvane Popover")); }, 5000);
             QTest::qWait(400);
         }
         process->terminate();
@@ -109,6 +114,7 @@ void RackMemory(benchmark::State& state) {
     }
     std::sort(openings.begin(), openings.end());
     state.counters["rss_MiB"] = rssMiB;
+    state.counters["start_s"] = startSeconds;
     state.counters["popover_open_ms"] = openings.isEmpty() ? -1 : openings[openings.size() / 2];
 }
 BENCHMARK(RackMemory)->Arg(0)->Arg(20)->Arg(50)->Iterations(1)->Unit(benchmark::kSecond);

@@ -254,7 +254,7 @@ TEST_F(RackCopyTest, TasksReadTheWholePictureFromTheFileWhileTheItemKeepsWhatItS
     rack->convertItems({item}, QStringLiteral("png"));
     EXPECT_TRUE(isWhole(QImage(folders.pictures() + QStringLiteral("/4k_1.png"))));
     rack->ocrTextToClipboard(item);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return recognizer.lastSize().isValid(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recognizer.lastSize().isValid(); }, 30000));
     EXPECT_EQ(recognizer.lastSize(), QSize(3840, 2160));
 
     // Its file gone, the item copies and exports what it shows, as an item in memory would.

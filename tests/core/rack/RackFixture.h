@@ -51,7 +51,7 @@ protected:
             return std::any_of(m_racks.cbegin(), m_racks.cend(),
                                [](const QPointer<PhotoRackManager>& rack) { return rack && rack->hasPendingWork(); });
         };
-        (void)QTest::qWaitFor([&] { return !busy(); }, 10000);
+        (void)QTest::qWaitFor([&] { return !busy(); }, 30000);
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
     }

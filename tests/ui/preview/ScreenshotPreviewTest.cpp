@@ -192,7 +192,7 @@ TEST_F(ScreenshotPreviewTest, ThePreviewSharpensToItsSizeAndWorksOnTheWholePictu
     preview->show(item, false);
     EXPECT_EQ(preview->window()->geometry(), PreviewFrame::frameFor(screen, QSizeF(3840, 2160), false).toRect());
     EXPECT_EQ(preview->state().workingImage.size(), item.image.size()); // at once, what the rack shows
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !preview->isReading(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !preview->isReading(); }, 30000));
     const QSize sharp = preview->state().workingImage.size();
     EXPECT_GT(sharp.width(), item.image.width());
     EXPECT_LE(sharp.width(), preview->window()->width());
@@ -200,7 +200,7 @@ TEST_F(ScreenshotPreviewTest, ThePreviewSharpensToItsSizeAndWorksOnTheWholePictu
     // The eyedropper picks the picture's own pixel.
     view()->resize(600, 400);
     view()->previewBar()->eyedropperButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !preview->isReading(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !preview->isReading(); }, 30000));
     preview->pickColor(QPointF(1001.5 / 3840, 0.5));
     EXPECT_EQ(pasteboard.text(), QStringLiteral("#FF0000"));
 

@@ -233,6 +233,7 @@ TEST_F(FloatingClothDraggerTest, XShowsTheWheelForPicturesAndItsSliceApplies) {
         pointer.keysDown.clear();
         ticks();
         EXPECT_FALSE(wheel.isShown());
+        settle();
         EXPECT_GT(pasteboard.changeCount(), before);
         EXPECT_TRUE(dragger->isDragging());
     };

@@ -247,6 +247,7 @@ TEST_F(RackViewTest, TapCopiesAndModifiedTapSelects) {
     HangerRow* row = view->box()->row();
     const qint64 before = pasteboard.changeCount();
     row->tap(itemNamed(*rack, "A").id, Qt::NoModifier);
+    settle();
     EXPECT_EQ(pasteboard.changeCount(), before + 1);
     EXPECT_EQ(rack->lastClipboardChangeCount(), pasteboard.changeCount());
     for (const Qt::KeyboardModifier modifier : {Qt::ControlModifier, Qt::ShiftModifier}) {
@@ -262,6 +263,7 @@ TEST_F(RackViewTest, TapCopiesAndModifiedTapSelects) {
     QTest::keyClick(row, Qt::Key_Right);
     EXPECT_EQ(rack->hoveredItemID(), itemNamed(*rack, "B").id);
     QTest::keyClick(row, Qt::Key_Return);
+    settle();
     EXPECT_EQ(pasteboard.changeCount(), before + 2);
 }
 
