@@ -28,9 +28,12 @@ public:
         setObjectName(QStringLiteral("powerRenamePatternText%1").arg(index));
         setAccessibleName(QStringLiteral("Pattern text"));
         setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: white; border: none; }"));
-        connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
+        // Typed, pasted or set by an assistive tool alike; the editor's own writes come back equal.
+        connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
             adjustWidth();
-            m_state.updateTextSegment(m_index, text);
+            const PatternSegments& segments = m_state.segments();
+            if (m_index < segments.size() && segments[m_index].value != text)
+                m_state.updateTextSegment(m_index, text);
         });
     }
     void adjustWidth() {

@@ -9,6 +9,7 @@
 #include "ui/batchtools/PowerRenamePreviewModel.h"
 #include "ui/batchtools/PowerRenameStyle.h"
 #include "ui/batchtools/TokenPaletteChip.h"
+#include "ui/controls/SettingBinding.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -187,8 +188,8 @@ QWidget* PowerRenameDialog::buildModePills() {
     const auto pill = [&](const QString& mode, const QString& title, const QString& objectName) {
         auto* button = new QPushButton(title, pills);
         button->setObjectName(objectName);
-        button->setCheckable(true);
-        connect(button, &QPushButton::clicked, this, [this, mode] { m_state.setMode(mode); });
+        bindChoice(
+            button, [this, mode] { return m_state.options().mode == mode; }, [this, mode] { m_state.setMode(mode); });
         row->addWidget(button);
         return button;
     };
@@ -224,11 +225,18 @@ QWidget* PowerRenameDialog::buildReplaceSection() {
     labelled(QStringLiteral("Find:"), m_find);
     labelled(QStringLiteral("Replace with:"), m_replace);
     column->addLayout(fields);
-    connect(m_find, &QLineEdit::textEdited, &m_state, &PowerRenameState::setFindText);
-    connect(m_replace, &QLineEdit::textEdited, &m_state, &PowerRenameState::setReplaceText);
+    // Typed, pasted or set by an assistive tool alike; the state's own writes come back equal.
+    connect(m_find, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text != m_state.options().findText)
+            m_state.setFindText(text);
+    });
+    connect(m_replace, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text != m_state.options().replaceText)
+            m_state.setReplaceText(text);
+    });
     m_matchCase = checkbox(QStringLiteral("Match Case (Case Sensitive)"),
                            QStringLiteral("powerRenameMatchCase"), m_replaceSection);
-    connect(m_matchCase, &QCheckBox::clicked, &m_state, &PowerRenameState::setMatchCase);
+    bindOption(m_matchCase, &PowerRenameOptions::matchCase, &PowerRenameState::setMatchCase);
     column->addWidget(m_matchCase);
     return m_replaceSection;
 }
@@ -265,10 +273,10 @@ QWidget* PowerRenameDialog::buildFormatSection() {
     m_start->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,19}")), m_start));
     startLabel->setBuddy(m_start);
-    connect(m_start, &QLineEdit::textEdited, this, [this](const QString& text) {
+    connect(m_start, &QLineEdit::textChanged, this, [this](const QString& text) {
         bool ok = false;
         const qint64 value = text.toLongLong(&ok);
-        if (ok)
+        if (ok && value != m_state.options().counterStart)
             m_state.setCounterStart(value);
     });
     startRow->addWidget(startLabel);
@@ -312,9 +320,9 @@ QWidget* PowerRenameDialog::buildOptionRows() {
         checkbox(QStringLiteral("Remove all symbols"), QStringLiteral("powerRenameRemoveSymbols"), rows);
     m_onlyDuplicates = checkbox(QStringLiteral("Only count up when duplicate"),
                                 QStringLiteral("powerRenameOnlyDuplicates"), rows);
-    connect(m_removeNumbers, &QCheckBox::clicked, &m_state, &PowerRenameState::setRemoveNumbers);
-    connect(m_removeSymbols, &QCheckBox::clicked, &m_state, &PowerRenameState::setRemoveSymbols);
-    connect(m_onlyDuplicates, &QCheckBox::clicked, &m_state, &PowerRenameState::setCountOnlyDuplicates);
+    bindOption(m_removeNumbers, &PowerRenameOptions::removeNumbers, &PowerRenameState::setRemoveNumbers);
+    bindOption(m_removeSymbols, &PowerRenameOptions::removeSymbols, &PowerRenameState::setRemoveSymbols);
+    bindOption(m_onlyDuplicates, &PowerRenameOptions::countOnlyDuplicates, &PowerRenameState::setCountOnlyDuplicates);
     checks->addWidget(m_removeNumbers);
     checks->addWidget(m_removeSymbols);
     checks->addWidget(m_onlyDuplicates);
@@ -416,6 +424,14 @@ QWidget* PowerRenameDialog::buildActions() {
     connect(applyButton, &QPushButton::clicked, this, &PowerRenameDialog::apply);
     row->addWidget(applyButton);
     return bar;
+}
+
+void PowerRenameDialog::bindOption(QCheckBox* box, bool PowerRenameOptions::*option,
+                                   void (PowerRenameState::*set)(bool)) {
+    connect(box, &QCheckBox::toggled, this, [this, option, set](bool on) {
+        if (on != m_state.options().*option)
+            (m_state.*set)(on);
+    });
 }
 
 void PowerRenameDialog::syncControls() {

@@ -20,6 +20,7 @@ class FinderExplorerViewModel;
 class PowerRenamePreviewModel;
 class PowerRenameService;
 class PowerRenameState;
+struct PowerRenameOptions;
 
 // The power-rename card shown over the explorer: modes, options, the live preview and the
 // actions. Every control writes the shared options at once; the preview follows each change.
@@ -52,6 +53,8 @@ private:
     QWidget* buildPreview();
     QWidget* buildActions();
     void syncControls();
+    // A checkbox that writes its option whenever it is checked or unchecked, not only on clicks.
+    void bindOption(QCheckBox* box, bool PowerRenameOptions::*option, void (PowerRenameState::*set)(bool));
 
     FinderExplorerViewModel& m_explorer;
     PowerRenameState& m_state;

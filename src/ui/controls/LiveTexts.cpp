@@ -3,6 +3,7 @@
 #include "core/settings/AppSettings.h"
 #include "core/settings/L10n.h"
 
+#include <QLineEdit>
 #include <QPointer>
 
 namespace kelvane {
@@ -15,7 +16,7 @@ void LiveTexts::add(QAbstractButton* button, const QString& english) {
     QPointer<QAbstractButton> target(button);
     add([this, target, english] {
         if (target)
-            target->setText(L10n::t(english, m_settings.appLanguage()));
+            target->setText(text(english));
     });
 }
 
@@ -24,7 +25,25 @@ void LiveTexts::add(QLabel* label, const QString& english) {
     QPointer<QLabel> target(label);
     add([this, target, english] {
         if (target)
-            target->setText(L10n::t(english, m_settings.appLanguage()));
+            target->setText(text(english));
+    });
+}
+
+void LiveTexts::addPlaceholder(QLineEdit* field, const QString& english) {
+    QPointer<QLineEdit> target(field);
+    add([this, target, english] {
+        if (!target)
+            return;
+        target->setPlaceholderText(text(english));
+        target->setAccessibleName(target->placeholderText());
+    });
+}
+
+void LiveTexts::addAccessibleName(QWidget* widget, const QString& english) {
+    QPointer<QWidget> target(widget);
+    add([this, target, english] {
+        if (target)
+            target->setAccessibleName(text(english));
     });
 }
 

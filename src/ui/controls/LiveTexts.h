@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class QLineEdit;
+
 namespace kelvane {
 
 class AppSettings;
@@ -20,6 +22,10 @@ public:
 
     void add(QAbstractButton* button, const QString& english);
     void add(QLabel* label, const QString& english);
+    // The field's placeholder, which is also its accessible name (it has no label of its own).
+    void addPlaceholder(QLineEdit* field, const QString& english);
+    // The name assistive technology reads for a control that shows no such text.
+    void addAccessibleName(QWidget* widget, const QString& english);
     // Anything else that shows a translated text.
     void add(std::function<void()> apply);
 

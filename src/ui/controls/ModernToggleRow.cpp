@@ -1,6 +1,6 @@
 #include "ui/controls/ModernToggleRow.h"
 
-#include "core/settings/L10n.h"
+#include "ui/controls/LiveTexts.h"
 #include "ui/controls/RazozaVaviRidazu.h"
 #include "ui/controls/Typography.h"
 
@@ -18,8 +18,7 @@ ModernToggleRow::ModernToggleRow(const QString& title, const std::optional<QStri
 
 ModernToggleRow::ModernToggleRow(const QString& title, const std::optional<QString>& subtitle,
                                  AppSettings& settings, QWidget* parent)
-    : QWidget(parent), m_settings(settings), m_titleText(title), m_subtitleText(subtitle),
-      m_title(new QLabel(this)), m_switch(new RazozaVaviRidazu(this)) {
+    : QWidget(parent), m_title(new QLabel(this)), m_switch(new RazozaVaviRidazu(this)) {
     setObjectName(QStringLiteral("toggleRow:") + title);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 2, 0, 2);
@@ -40,19 +39,21 @@ ModernToggleRow::ModernToggleRow(const QString& title, const std::optional<QStri
     row->addLayout(texts, 1);
     row->addWidget(m_switch, 0, Qt::AlignVCenter);
     m_switch->setObjectName(QStringLiteral("switch:") + title);
-    translate();
-    connect(&settings, &AppSettings::appLanguageChanged, this, &ModernToggleRow::translate);
+    m_texts = new LiveTexts(settings, this);
+    m_texts->add([this, title] {
+        m_title->setText(m_texts->text(title));
+        m_switch->setAccessibleName(m_title->text());
+    });
+    if (m_subtitle) {
+        m_texts->add([this, subtitle = *subtitle] {
+            m_subtitle->setText(m_texts->text(subtitle));
+            m_switch->setAccessibleDescription(m_subtitle->text());
+        });
+    }
 }
 
-void ModernToggleRow::translate() {
-    const QString title = L10n::t(m_titleText, m_settings.appLanguage());
-    m_title->setText(title);
-    m_switch->setAccessibleName(title);
-    if (m_subtitle) {
-        const QString subtitle = L10n::t(*m_subtitleText, m_settings.appLanguage());
-        m_subtitle->setText(subtitle);
-        m_switch->setAccessibleDescription(subtitle);
-    }
+void ModernToggleRow::onTranslated(std::function<void()> adjust) {
+    m_texts->add(std::move(adjust));
 }
 
 } // namespace kelvane

@@ -4,12 +4,14 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QLabel;
 
 namespace kelvane {
 
+class LiveTexts;
 class RazozaVaviRidazu;
 
 // A settings row: a title, an optional subtitle under it, and a switch at the trailing edge bound
@@ -29,12 +31,12 @@ public:
     // None when the row was made without a subtitle.
     QLabel* subtitleLabel() const { return m_subtitle; }
 
-private:
-    void translate();
+    // Runs `adjust` now and after the row's texts follow a language change, for an owner that
+    // shows the title in its own way.
+    void onTranslated(std::function<void()> adjust);
 
-    AppSettings& m_settings;
-    QString m_titleText;
-    std::optional<QString> m_subtitleText;
+private:
+    LiveTexts* m_texts;
     QLabel* m_title;
     QLabel* m_subtitle = nullptr;
     RazozaVaviRidazu* m_switch;

@@ -2,6 +2,7 @@
 
 #include "core/pdfeditor/PDFEditorViewModel.h"
 #include "ui/pdfeditor/PDFEditorStyle.h"
+#include "ui/pdfeditor/PDFPageGridAccessible.h"
 #include "ui/pdfeditor/PDFPageListModel.h"
 #include "ui/pdfeditor/PDFPageTileDelegate.h"
 #include "ui/pdfeditor/PDFPageTilePainter.h"
@@ -26,6 +27,7 @@ constexpr int kPadding = 22;
 PDFPageGridView::PDFPageGridView(PDFEditorViewModel& document, QWidget* parent)
     : QListView(parent), m_document(document), m_model(new PDFPageListModel(document, this)),
       m_delegate(new PDFPageTileDelegate(document, this)) {
+    PDFPageGridAccessible::install();
     setObjectName(QStringLiteral("pdfEditorPageGrid"));
     setAccessibleName(QStringLiteral("Pages"));
     setViewMode(QListView::IconMode);
@@ -166,29 +168,44 @@ void PDFPageGridView::clickAt(const QPoint& pos) {
     const QRectF tile = PDFPageTileDelegate::tileRect(visualRect(index));
     if (m_model->isAddTile(index)) {
         if (AddPageTilePainter::blankButton(tile).contains(pos))
-            m_document.addBlankPage(std::nullopt);
+            press(index, TilePart::blankPage);
         else if (AddPageTilePainter::box(tile).contains(pos))
-            m_document.addPagesDialog();
+            press(index, TilePart::addBox);
         return;
     }
-    const QUuid id = index.data(PDFPageListModel::PageIdRole).toUuid();
     const auto look = index.data(PDFPageListModel::LookRole).value<PDFPageTileLook>();
     for (const auto& button : PDFPageTilePainter::buttons(tile, look)) {
         if (!button.rect.contains(pos))
             continue;
         switch (button.button) {
         case PDFPageTilePainter::Button::rotate:
-            m_document.rotatePage(id);
-            return;
+            return press(index, TilePart::rotate);
         case PDFPageTilePainter::Button::duplicate:
-            m_document.duplicatePage(id);
-            return;
+            return press(index, TilePart::duplicate);
         case PDFPageTilePainter::Button::toggle:
-            m_document.togglePageIncluded(id);
-            return;
+            return press(index, TilePart::toggle);
         }
     }
     if (tile.contains(pos))
+        press(index, TilePart::tile);
+}
+
+void PDFPageGridView::press(const QModelIndex& index, TilePart part) {
+    if (!index.isValid())
+        return;
+    if (m_model->isAddTile(index)) {
+        if (part == TilePart::blankPage)
+            m_document.addBlankPage(std::nullopt);
+        else
+            m_document.addPagesDialog();
+        return;
+    }
+    const QUuid id = index.data(PDFPageListModel::PageIdRole).toUuid();
+    if (part == TilePart::rotate)
+        m_document.rotatePage(id);
+    else if (part == TilePart::duplicate)
+        m_document.duplicatePage(id);
+    else // the tile itself and its third button take the page out or put it back
         m_document.togglePageIncluded(id);
 }
 
@@ -200,7 +217,7 @@ void PDFPageGridView::keyPressEvent(QKeyEvent* event) {
     }
     if (m_model->isAddTile(index)) {
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
-            m_document.addPagesDialog();
+            press(index, TilePart::addBox);
         else
             QListView::keyPressEvent(event);
         return;
@@ -228,15 +245,15 @@ void PDFPageGridView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Delete:
-        m_document.togglePageIncluded(id);
+        press(index, TilePart::tile);
         return;
     case Qt::Key_R:
         if (m_document.pages()[index.row()].isIncluded)
-            m_document.rotatePage(id);
+            press(index, TilePart::rotate);
         return;
     case Qt::Key_D:
         if (m_document.pages()[index.row()].isIncluded)
-            m_document.duplicatePage(id);
+            press(index, TilePart::duplicate);
         return;
     default:
         QListView::keyPressEvent(event);

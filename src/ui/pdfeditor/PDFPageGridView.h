@@ -23,6 +23,13 @@ public:
     explicit PDFPageGridView(PDFEditorViewModel& document, QWidget* parent = nullptr);
 
     PDFPageListModel* pageModel() const { return m_model; }
+
+    // What a click can hit on a tile: the tile itself, one of its buttons, or on the add tile
+    // its box or its blank-page button.
+    enum class TilePart { tile, rotate, duplicate, toggle, addBox, blankPage };
+    // Does what a click on that part of the tile at `index` does; keys and assistive tools come
+    // here too.
+    void press(const QModelIndex& index, TilePart part);
     // Runs a page drag; the default runs the platform's drag. Tests replace it.
     std::function<void(QDrag*)> runDrag;
 

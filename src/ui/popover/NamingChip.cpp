@@ -1,8 +1,9 @@
 #include "ui/popover/NamingChip.h"
 
 #include "core/settings/AppSettings.h"
-#include "core/settings/L10n.h"
 #include "core/settings/Theme.h"
+#include "ui/controls/LiveTexts.h"
+#include "ui/controls/SettingBinding.h"
 #include "ui/controls/Typography.h"
 
 #include <QPainter>
@@ -13,21 +14,18 @@ namespace kelvane {
 NamingChip::NamingChip(const QString& englishTitle, PhotoNamingFormat format, AppSettings& settings,
                        QWidget* parent)
     : QAbstractButton(parent), m_format(format), m_settings(settings) {
-    setCheckable(true);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setFont(uiFont(font(), 10, QFont::DemiBold));
-    setText(L10n::t(englishTitle));
-    connect(&settings, &AppSettings::appLanguageChanged, this, [this, englishTitle] {
-        setText(L10n::t(englishTitle));
+    auto* texts = new LiveTexts(settings, this);
+    texts->add([this, texts, englishTitle] {
+        setText(texts->text(englishTitle));
         updateGeometry();
     });
+    bindChoice(
+        this, [this] { return m_settings.photoNamingFormat() == m_format; },
+        [this] { m_settings.setPhotoNamingFormat(m_format); });
     connect(&settings, &AppSettings::photoNamingFormatChanged, this, &NamingChip::sync);
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        m_settings.setPhotoNamingFormat(m_format);
-        sync(); // a click on the chosen chip keeps it chosen
-    });
-    sync();
 }
 
 void NamingChip::sync() {

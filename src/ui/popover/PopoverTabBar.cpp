@@ -3,9 +3,11 @@
 #include "core/settings/AppSettings.h"
 #include "core/settings/L10n.h"
 #include "core/settings/Theme.h"
+#include "ui/controls/SettingBinding.h"
 #include "ui/controls/SymbolIcon.h"
 #include "ui/shell/AppViewModel.h"
 
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -22,8 +24,56 @@ const std::array<PopoverTab, 4>& popoverTabs() {
     return tabs;
 }
 
+namespace {
+
+// A tab as assistive technology knows tabs: a page tab, selected while its card shows, whose one
+// action is the click.
+class PopoverTabAccessible : public QAccessibleWidget {
+public:
+    explicit PopoverTabAccessible(PopoverTabButton* tab) : QAccessibleWidget(tab, QAccessible::PageTab) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.selectable = true;
+        s.selected = tab()->isChecked();
+        return s;
+    }
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (tab()->isEnabled())
+            names.prepend(pressAction());
+        return names;
+    }
+    void doAction(const QString& name) override {
+        if (name == pressAction() && tab()->isEnabled())
+            tab()->click();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+private:
+    PopoverTabButton* tab() const { return static_cast<PopoverTabButton*>(widget()); }
+};
+
+QAccessibleInterface* tabFactory(const QString& className, QObject* object) {
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (className == QLatin1String("kelvane::PopoverTabButton"))
+        return new PopoverTabAccessible(static_cast<PopoverTabButton*>(object));
+    if (className == QLatin1String("kelvane::PopoverTabBar"))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::PageTabList);
+    return nullptr;
+}
+
+} // namespace
+
 PopoverTabButton::PopoverTabButton(const QString& symbol, QWidget* parent)
     : QAbstractButton(parent), m_symbol(symbol) {
+    static const bool accessible = [] {
+        QAccessible::installFactory(tabFactory);
+        return true;
+    }();
+    (void)accessible;
     setCheckable(true);
     setFocusPolicy(Qt::StrongFocus);
     setFixedSize(32, 24);
@@ -62,10 +112,9 @@ PopoverTabBar::PopoverTabBar(AppViewModel& viewModel, AppSettings& settings, QWi
     for (std::size_t i = 0; i < m_buttons.size(); ++i) {
         auto* button = new PopoverTabButton(QString::fromUtf8(popoverTabs()[i].symbol), this);
         button->setObjectName(QStringLiteral("tab:%1").arg(i));
-        connect(button, &QAbstractButton::clicked, this, [this, i] {
-            m_viewModel.setSelectedTab(ActiveTab(int(i)));
-            sync(); // a click on the selected tab leaves it selected
-        });
+        bindChoice(
+            button, [this, i] { return m_viewModel.selectedTabRaw() == int(i); },
+            [this, i] { m_viewModel.setSelectedTab(ActiveTab(int(i))); });
         row->addWidget(button);
         m_buttons[i] = button;
     }
@@ -77,8 +126,17 @@ PopoverTabBar::PopoverTabBar(AppViewModel& viewModel, AppSettings& settings, QWi
 }
 
 void PopoverTabBar::sync() {
-    for (std::size_t i = 0; i < m_buttons.size(); ++i)
-        m_buttons[i]->setChecked(int(i) == m_viewModel.selectedTabRaw());
+    for (std::size_t i = 0; i < m_buttons.size(); ++i) {
+        PopoverTabButton* button = m_buttons[i];
+        const bool selected = int(i) == m_viewModel.selectedTabRaw();
+        if (button->isChecked() == selected)
+            continue;
+        button->setChecked(selected);
+        QAccessible::State changed;
+        changed.selected = true;
+        QAccessibleStateChangeEvent event(button, changed);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void PopoverTabBar::translate() {

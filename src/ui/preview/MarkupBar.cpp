@@ -1,6 +1,7 @@
 #include "ui/preview/MarkupBar.h"
 
 #include "core/settings/Theme.h"
+#include "ui/controls/SettingBinding.h"
 #include "ui/preview/PreviewBarButton.h"
 #include "ui/preview/ScreenshotPreview.h"
 #include "ui/rackview/RackIcons.h"
@@ -19,7 +20,6 @@ public:
         setText(colour.name);
         setAccessibleName(colour.name);
         setToolTip(colour.name);
-        setCheckable(true);
         setFixedSize(18, 18);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
@@ -61,11 +61,12 @@ MarkupBar::MarkupBar(ScreenshotPreview& preview, QWidget* parent) : QWidget(pare
     for (const RackMarkupTool tool : allRackMarkupTools()) {
         auto* button = new PreviewBarButton(rawValue(tool), this);
         button->setObjectName(QStringLiteral("markupTool") + rawValue(tool));
-        button->setCheckable(true);
-        connect(button, &QAbstractButton::clicked, this, [this, tool] {
-            m_preview.state().selectedTool = tool;
-            m_preview.state().publish();
-        });
+        bindChoice(
+            button, [this, tool] { return m_preview.state().selectedTool == tool; },
+            [this, tool] {
+                m_preview.state().selectedTool = tool;
+                m_preview.state().publish();
+            });
         m_tools.insert(tool, button);
         row->addWidget(button);
     }
@@ -76,10 +77,12 @@ MarkupBar::MarkupBar(ScreenshotPreview& preview, QWidget* parent) : QWidget(pare
     for (int i = 0; i < palette.size(); ++i) {
         auto* dot = new ColorDot(palette[i], this);
         dot->setObjectName(QStringLiteral("markupColor") + palette[i].name);
-        connect(dot, &QAbstractButton::clicked, this, [this, i] {
-            m_preview.state().selectedColorIndex = i;
-            m_preview.state().publish();
-        });
+        bindChoice(
+            dot, [this, i] { return m_preview.state().selectedColorIndex == i; },
+            [this, i] {
+                m_preview.state().selectedColorIndex = i;
+                m_preview.state().publish();
+            });
         m_dots.append(dot);
         dots->addWidget(dot);
     }

@@ -1,8 +1,8 @@
 #include "core/settings/AppSettings.h"
-#include "core/settings/L10n.h"
 #include "core/update/UpdateReceiverService.h"
 #include "platform/StandardFolders.h"
 #include "platform/Workspace.h"
+#include "ui/controls/LiveTexts.h"
 #include "ui/controls/SymbolIcon.h"
 #include "ui/settings/SettingsPanes.h"
 #include "ui/settings/SettingsViewModel.h"
@@ -51,9 +51,10 @@ AboutPane::AboutPane(const SettingsPaneServices& services, QWidget* parent) : QW
     m_notes->setMaximumWidth(420);
     m_notes->setForegroundRole(QPalette::PlaceholderText);
     pane->addWidget(m_notes, 0, Qt::AlignHCenter);
-    QLabel* tagline = plainLabel(L10n::t(QStringLiteral(
-                                     "Zero-config intelligent file triage for macOS.\n100% on-device, private, and subscription-free.")),
-                                 this);
+    auto* texts = new LiveTexts(m_services.settings, this);
+    QLabel* tagline = plainLabel(QString(), this);
+    texts->add(tagline, QStringLiteral(
+                            "Zero-config intelligent file triage for macOS.\n100% on-device, private, and subscription-free."));
     tagline->setAlignment(Qt::AlignHCenter);
     tagline->setWordWrap(true);
     tagline->setForegroundRole(QPalette::PlaceholderText);
@@ -86,7 +87,8 @@ AboutPane::AboutPane(const SettingsPaneServices& services, QWidget* parent) : QW
         else
             service.checkForUpdates(false);
     });
-    auto* receipts = new QPushButton(L10n::t(QStringLiteral("Open Receipts Folder")), buttons);
+    auto* receipts = new QPushButton(buttons);
+    texts->add(receipts, QStringLiteral("Open Receipts Folder"));
     receipts->setObjectName(QStringLiteral("openReceipts"));
     connect(receipts, &QPushButton::clicked, this, [this] {
         const QString folder = m_services.folders.documents() + QStringLiteral("/Receipts");

@@ -3,6 +3,7 @@
 #include "platform/LaunchAtLogin.h"
 #include "platform/StandardFolders.h"
 #include "platform/Workspace.h"
+#include "ui/controls/LiveTexts.h"
 #include "ui/controls/ModernToggleRow.h"
 #include "ui/controls/RazozaVaviRidazu.h"
 #include "ui/settings/SettingsPanes.h"
@@ -23,10 +24,10 @@ namespace kelvane {
 
 namespace {
 
-QString languageLine(AppLanguage language) {
+QString languageLine(const LiveTexts& texts, AppLanguage language) {
     if (language == AppLanguage::system)
-        return L10n::t(QStringLiteral("System Default")) + QStringLiteral(" (") + displayName(resolved(language)) +
-               QStringLiteral(")");
+        return texts.text(QStringLiteral("System Default")) + QStringLiteral(" (") +
+               displayName(resolved(language)) + QStringLiteral(")");
     return displayName(language);
 }
 
@@ -59,7 +60,8 @@ GeneralPane::GeneralPane(const SettingsPaneServices& services, QWidget* parent)
     auto* pane = new QVBoxLayout(this);
     pane->setContentsMargins(0, 0, 0, 0);
     pane->setSpacing(16);
-    pane->addWidget(paneHeading(L10n::t(QStringLiteral("General")), this));
+    m_texts = new LiveTexts(settings, this);
+    pane->addWidget(paneHeading(*m_texts, QStringLiteral("General"), this));
 
     auto toggle = [&](SettingsCard* card, const char* title, const char* subtitle, BoolSetting setting) {
         card->addRow(new ModernToggleRow(QLatin1String(title), QLatin1String(subtitle), settings, setting, card));
@@ -69,7 +71,7 @@ GeneralPane::GeneralPane(const SettingsPaneServices& services, QWidget* parent)
     m_language = new SettingsLabelColumn(settings, QStringLiteral("Language"), QString(), first);
     m_languagePicker = new QComboBox(first);
     m_languagePicker->setObjectName(QStringLiteral("languagePicker"));
-    m_languagePicker->setAccessibleName(L10n::t(QStringLiteral("Language")));
+    m_texts->addAccessibleName(m_languagePicker, QStringLiteral("Language"));
     m_languagePicker->setFixedWidth(170);
     for (const AppLanguage language : allCases<AppLanguage>())
         m_languagePicker->addItem(displayName(language), rawValue(language));
@@ -88,17 +90,20 @@ GeneralPane::GeneralPane(const SettingsPaneServices& services, QWidget* parent)
                                        QStringLiteral("Starts silently in your menu bar when your Mac turns on"),
                                        settings, first);
     m_launchAtLogin = launch->switchControl();
-    connect(m_launchAtLogin, &QAbstractButton::clicked, this, [this](bool on) {
-        m_services.launchAtLogin.setEnabled(on);
+    connect(m_launchAtLogin, &QAbstractButton::toggled, this, [this](bool on) {
+        if (on != m_services.launchAtLogin.isEnabled())
+            m_services.launchAtLogin.setEnabled(on);
         m_launchAtLogin->setChecked(m_services.launchAtLogin.isEnabled());
     });
     first->addRow(launch);
     first->addDivider();
 
     m_watched = new SettingsLabelColumn(settings, QStringLiteral("Watched Folders"), QString(), first);
-    auto* addFolder = new QPushButton(L10n::t(QStringLiteral("Add Folder...")), first);
+    auto* addFolder = new QPushButton(first);
+    m_texts->add(addFolder, QStringLiteral("Add Folder..."));
     addFolder->setObjectName(QStringLiteral("addWatchedFolder"));
-    auto* openDownloads = new QPushButton(L10n::t(QStringLiteral("Open Downloads")), first);
+    auto* openDownloads = new QPushButton(first);
+    m_texts->add(openDownloads, QStringLiteral("Open Downloads"));
     openDownloads->setObjectName(QStringLiteral("openDownloads"));
     auto* buttons = new QWidget(first);
     auto* buttonRow = new QHBoxLayout(buttons);
@@ -129,7 +134,7 @@ GeneralPane::GeneralPane(const SettingsPaneServices& services, QWidget* parent)
     m_hangersValue = valueLabel(third);
     m_hangers = new QSpinBox(third);
     m_hangers->setObjectName(QStringLiteral("maxHangers"));
-    m_hangers->setAccessibleName(L10n::t(QStringLiteral("Maximum Hangers on Rack")));
+    m_texts->addAccessibleName(m_hangers, QStringLiteral("Maximum Hangers on Rack"));
     m_hangers->setRange(1, 50);
     connect(m_hangers, &QSpinBox::valueChanged, this, [&settings](int value) {
         if (value != settings.rackMaxHangers())
@@ -147,7 +152,7 @@ GeneralPane::GeneralPane(const SettingsPaneServices& services, QWidget* parent)
                               m_retentionValue, nullptr, third));
     m_retention = new QSlider(Qt::Horizontal, third);
     m_retention->setObjectName(QStringLiteral("retentionSlider"));
-    m_retention->setAccessibleName(L10n::t(QStringLiteral("Hanger Retention")));
+    m_texts->addAccessibleName(m_retention, QStringLiteral("Hanger Retention"));
     m_retention->setRange(0, int(settings_sliders::retentionPresets().size()) - 1);
     m_retention->setPageStep(1);
     connect(m_retention, &QSlider::valueChanged, this, [&settings](int index) {
@@ -179,7 +184,7 @@ GeneralPane::GeneralPane(const SettingsPaneServices& services, QWidget* parent)
     m_copiedValue = valueLabel(third);
     m_copied = new QSpinBox(third);
     m_copied->setObjectName(QStringLiteral("copiedTextStepper"));
-    m_copied->setAccessibleName(L10n::t(QStringLiteral("Copied Text Truncation Limit")));
+    m_texts->addAccessibleName(m_copied, QStringLiteral("Copied Text Truncation Limit"));
     m_copied->setRange(10, 2000);
     m_copied->setSingleStep(10);
     third->addRow(labelledRow(new SettingsLabelColumn(settings, QStringLiteral("Copied Text Truncation Limit"),
@@ -188,7 +193,7 @@ GeneralPane::GeneralPane(const SettingsPaneServices& services, QWidget* parent)
                               m_copiedValue, m_copied, third));
     m_copiedSlider = new QSlider(Qt::Horizontal, third);
     m_copiedSlider->setObjectName(QStringLiteral("copiedTextSlider"));
-    m_copiedSlider->setAccessibleName(L10n::t(QStringLiteral("Copied Text Truncation Limit")));
+    m_texts->addAccessibleName(m_copiedSlider, QStringLiteral("Copied Text Truncation Limit"));
     m_copiedSlider->setRange(10, 2000);
     m_copiedSlider->setSingleStep(10);
     m_copiedSlider->setPageStep(100);
@@ -215,7 +220,8 @@ GeneralPane::GeneralPane(const SettingsPaneServices& services, QWidget* parent)
 void GeneralPane::refresh() {
     AppSettings& settings = m_services.settings;
     m_launchAtLogin->setChecked(m_services.launchAtLogin.isEnabled());
-    m_language->setSubtitleText(languageLine(settings.appLanguage()));
+    m_language->setSubtitleText(languageLine(*m_texts, settings.appLanguage()));
+    showWatchedCaption();
     m_languagePicker->setCurrentIndex(m_languagePicker->findData(rawValue(settings.appLanguage())));
     m_languagePicker->setItemText(0, displayName(AppLanguage::system));
     const QSignalBlocker hangers(m_hangers);
@@ -227,7 +233,7 @@ void GeneralPane::refresh() {
     m_retentionValue->setText(L10n::retentionLabel(settings.rackRetentionMinutes()));
     m_retention->setValue(settings_sliders::retentionIndex(settings.rackRetentionMinutes()));
     m_copiedValue->setText(QString::number(settings.rackCopiedTextMaxLetters()) + QLatin1Char(' ') +
-                           L10n::t(QStringLiteral("chars")));
+                           m_texts->text(QStringLiteral("chars")));
     m_copied->setValue(int(settings.rackCopiedTextMaxLetters()));
     m_copiedSlider->setValue(int(settings.rackCopiedTextMaxLetters()));
 }
@@ -238,11 +244,16 @@ void GeneralPane::showEvent(QShowEvent* event) {
     m_launchAtLogin->setChecked(m_services.launchAtLogin.isEnabled());
 }
 
+void GeneralPane::showWatchedCaption() {
+    m_watched->setSubtitleText(QStringLiteral("~/Downloads, ~/Desktop/PindleWatch + ") +
+                               QString::number(m_services.settings.customWatchedFolders().size()) + QLatin1Char(' ') +
+                               m_texts->text(QStringLiteral("custom")));
+}
+
 void GeneralPane::rebuildFolders() {
     AppSettings& settings = m_services.settings;
     const QStringList folders = settings.customWatchedFolders();
-    m_watched->setSubtitleText(QStringLiteral("~/Downloads, ~/Desktop/PindleWatch + ") + QString::number(folders.size()) +
-                               QLatin1Char(' ') + L10n::t(QStringLiteral("custom")));
+    showWatchedCaption();
     while (QLayoutItem* item = m_folderList->takeAt(0)) {
         delete item->widget();
         delete item;

@@ -1,6 +1,6 @@
 #include "core/settings/AppSettings.h"
-#include "core/settings/L10n.h"
 #include "core/settings/NamingFormats.h"
+#include "ui/controls/LiveTexts.h"
 #include "ui/controls/ModernToggleRow.h"
 #include "ui/controls/RazozaVaviRidazu.h"
 #include "ui/settings/SettingsPanes.h"
@@ -23,9 +23,9 @@ ModernToggleRow* toggleRow(AppSettings& settings, const char* title, const char*
     return new ModernToggleRow(QString::fromUtf8(title), QString::fromUtf8(subtitle), settings, setting, parent);
 }
 
-// A caption over one radio button per case; a click assigns the case, also when it is already chosen.
+// A caption over one radio button per case; choosing a button assigns its case.
 template <typename E>
-QWidget* radioGroup(AppSettings& settings, const QString& caption, const QString& objectName,
+QWidget* radioGroup(AppSettings& settings, LiveTexts& texts, const QString& caption, const QString& objectName,
                     QString (*title)(E), E (AppSettings::*get)() const, void (AppSettings::*set)(E),
                     void (AppSettings::*changed)(E), QWidget* parent) {
     auto* group = new QWidget(parent);
@@ -33,15 +33,19 @@ QWidget* radioGroup(AppSettings& settings, const QString& caption, const QString
     auto* column = new QVBoxLayout(group);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    QLabel* heading = plainLabel(L10n::t(caption), group);
-    heading->setForegroundRole(QPalette::PlaceholderText);
-    column->addWidget(heading);
+    QLabel* title = plainLabel(QString(), group);
+    texts.add(title, caption);
+    title->setForegroundRole(QPalette::PlaceholderText);
+    column->addWidget(title);
     auto* buttons = new QButtonGroup(group);
     for (const E option : allCases<E>()) {
         auto* radio = new QRadioButton(title(option), group);
         radio->setObjectName(objectName + QLatin1Char(':') + rawValue(option));
         buttons->addButton(radio);
-        QObject::connect(radio, &QRadioButton::clicked, group, [&settings, set, option] { (settings.*set)(option); });
+        QObject::connect(radio, &QRadioButton::toggled, group, [&settings, get, set, option](bool on) {
+            if (on && (settings.*get)() != option)
+                (settings.*set)(option);
+        });
         column->addWidget(radio);
     }
     auto update = [buttons, &settings, get] {
@@ -71,7 +75,8 @@ MediaPane::MediaPane(const SettingsPaneServices& services, QWidget* parent) : QW
     auto* pane = new QVBoxLayout(this);
     pane->setContentsMargins(0, 0, 0, 0);
     pane->setSpacing(16);
-    pane->addWidget(paneHeading(L10n::t(QStringLiteral("Photos & Media")), this));
+    auto* texts = new LiveTexts(settings, this);
+    pane->addWidget(paneHeading(*texts, QStringLiteral("Photos & Media"), this));
     auto* card = new SettingsCard(this);
     card->addRow(toggleRow(settings, "Organize Photos & Videos", "Files images into Pictures and videos into Movies",
                            {&AppSettings::autoSortMedia, &AppSettings::setAutoSortMedia,
@@ -98,13 +103,13 @@ MediaPane::MediaPane(const SettingsPaneServices& services, QWidget* parent) : QW
     line->setFrameShape(QFrame::HLine);
     naming->addWidget(line);
     naming->addWidget(radioGroup<PhotoNamingFormat>(
-        settings, QStringLiteral("Naming Format:"), QStringLiteral("photoNamingFormat"), &photoTitle,
+        settings, *texts, QStringLiteral("Naming Format:"), QStringLiteral("photoNamingFormat"), &photoTitle,
         &AppSettings::photoNamingFormat, &AppSettings::setPhotoNamingFormat, &AppSettings::photoNamingFormatChanged,
         m_naming));
     card->addRow(m_naming);
     card->addDivider();
     card->addRow(radioGroup<PowerRenameDateFormat>(
-        settings, QStringLiteral("Power Rename Date Format:"), QStringLiteral("powerRenameDateFormat"), &dateTitle,
+        settings, *texts, QStringLiteral("Power Rename Date Format:"), QStringLiteral("powerRenameDateFormat"), &dateTitle,
         &AppSettings::powerRenameDateFormat, &AppSettings::setPowerRenameDateFormat,
         &AppSettings::powerRenameDateFormatChanged, card));
     pane->addWidget(card);
@@ -149,10 +154,13 @@ ShortcutsPane::ShortcutsPane(const SettingsPaneServices& services, QWidget* pare
     auto* pane = new QVBoxLayout(this);
     pane->setContentsMargins(0, 0, 0, 0);
     pane->setSpacing(16);
-    pane->addWidget(paneHeading(L10n::t(QStringLiteral("Keyboard Shortcuts & Controls")), this));
-    QLabel* intro = plainLabel(linuxKeyText(L10n::t(QStringLiteral(
-                                   "Kelvane Explorer and Studio support standard macOS Finder shortcuts and global rack controls:"))),
-                               this);
+    auto* texts = new LiveTexts(settings, this);
+    pane->addWidget(paneHeading(*texts, QStringLiteral("Keyboard Shortcuts & Controls"), this));
+    QLabel* intro = plainLabel(QString(), this);
+    texts->add([intro, texts] {
+        intro->setText(linuxKeyText(texts->text(QStringLiteral(
+            "Kelvane Explorer and Studio support standard macOS Finder shortcuts and global rack controls:"))));
+    });
     intro->setWordWrap(true);
     intro->setForegroundRole(QPalette::PlaceholderText);
     pane->addWidget(intro);
@@ -163,6 +171,12 @@ ShortcutsPane::ShortcutsPane(const SettingsPaneServices& services, QWidget* pare
                          {&AppSettings::globalHotkeyEnabled, &AppSettings::setGlobalHotkeyEnabled,
                           &AppSettings::globalHotkeyEnabledChanged},
                          hotKeyCard);
+    // The title keeps its translation key; the looked-up text shows the Linux key names.
+    m_hotKey->onTranslated([this] {
+        const QString title = linuxKeyText(m_hotKey->titleLabel()->text());
+        m_hotKey->titleLabel()->setText(title);
+        m_hotKey->switchControl()->setAccessibleName(title);
+    });
     hotKeyCard->addRow(m_hotKey);
     m_problem = plainLabel(QString(), hotKeyCard);
     m_problem->setObjectName(QStringLiteral("hotKeyProblem"));
@@ -191,17 +205,12 @@ ShortcutsPane::ShortcutsPane(const SettingsPaneServices& services, QWidget* pare
     pane->addWidget(reference);
     pane->addStretch(1);
 
-    connect(&settings, &AppSettings::appLanguageChanged, this, &ShortcutsPane::refresh);
     if (StatusItemHandler* hotKeys = m_services.hotKeys)
         connect(hotKeys, &StatusItemHandler::hotKeyProblemChanged, this, &ShortcutsPane::refresh);
     refresh();
 }
 
 void ShortcutsPane::refresh() {
-    // The title keeps its translation key; the looked-up text shows the Linux key names.
-    const QString title = linuxKeyText(m_hotKey->titleLabel()->text());
-    m_hotKey->titleLabel()->setText(title);
-    m_hotKey->switchControl()->setAccessibleName(title);
     const QString problem = m_services.hotKeys ? m_services.hotKeys->hotKeyProblem() : QString();
     m_problem->setText(problem);
     m_problem->setVisible(!problem.isEmpty());
@@ -213,7 +222,7 @@ NotificationsPane::NotificationsPane(const SettingsPaneServices& services, QWidg
     auto* pane = new QVBoxLayout(this);
     pane->setContentsMargins(0, 0, 0, 0);
     pane->setSpacing(16);
-    pane->addWidget(paneHeading(L10n::t(QStringLiteral("Notifications")), this));
+    pane->addWidget(paneHeading(*new LiveTexts(settings, this), QStringLiteral("Notifications"), this));
     auto* card = new SettingsCard(this);
     card->addRow(toggleRow(settings, "macOS Banner Notifications",
                            "Displays a subtle alert banner whenever a file is filed or sorted",

@@ -1,7 +1,7 @@
 #include "core/settings/AppSettings.h"
 #include "core/settings/CustomTriageRule.h"
-#include "core/settings/L10n.h"
 #include "platform/StandardFolders.h"
+#include "ui/controls/LiveTexts.h"
 #include "ui/controls/ModernToggleRow.h"
 #include "ui/controls/SymbolIcon.h"
 #include "ui/settings/SettingsPanes.h"
@@ -29,8 +29,9 @@ struct Schedule {
 };
 constexpr Schedule kSchedules[] = {{"Off", "off"}, {"Daily", "daily"}, {"Weekly", "weekly"}};
 
-QLabel* subtitle(const QString& text, QWidget* parent) {
-    QLabel* label = plainLabel(text, parent);
+QLabel* subtitle(LiveTexts& texts, const QString& english, QWidget* parent) {
+    QLabel* label = plainLabel(QString(), parent);
+    texts.add(label, english);
     label->setWordWrap(true);
     label->setForegroundRole(QPalette::PlaceholderText);
     return label;
@@ -45,9 +46,11 @@ RulesPane::RulesPane(const SettingsPaneServices& services, QWidget* parent) : QW
     auto* pane = new QVBoxLayout(this);
     pane->setContentsMargins(0, 0, 0, 0);
     pane->setSpacing(16);
-    pane->addWidget(paneHeading(L10n::t(QStringLiteral("Intelligent Triage Rules")), this));
+    m_texts = new LiveTexts(settings, this);
+    pane->addWidget(paneHeading(*m_texts, QStringLiteral("Intelligent Triage Rules"), this));
     pane->addWidget(subtitle(
-        L10n::t(QStringLiteral("Pindle inspects incoming documents, extracts metadata, and routes them to dedicated folders.")),
+        *m_texts,
+        QStringLiteral("Pindle inspects incoming documents, extracts metadata, and routes them to dedicated folders."),
         this));
 
     auto* card = new SettingsCard(this);
@@ -108,12 +111,14 @@ RulesPane::RulesPane(const SettingsPaneServices& services, QWidget* parent) : QW
     segmentRow->setContentsMargins(0, 0, 0, 0);
     segmentRow->setSpacing(0);
     for (const Schedule& s : kSchedules) {
-        auto* segment = new QPushButton(L10n::t(QLatin1String(s.title)), segments);
+        auto* segment = new QPushButton(segments);
+        m_texts->add(segment, QLatin1String(s.title));
         segment->setObjectName(QStringLiteral("schedule:") + QLatin1String(s.value));
-        segment->setCheckable(true);
         segment->setMinimumWidth(1);
-        connect(segment, &QPushButton::clicked, this,
-                [&settings, value = QString::fromLatin1(s.value)] { settings.setScheduledCleanFrequency(value); });
+        const QString value = QString::fromLatin1(s.value);
+        bindChoice(
+            segment, [&settings, value] { return settings.scheduledCleanFrequency() == value; },
+            [&settings, value] { settings.setScheduledCleanFrequency(value); });
         m_schedule.append(segment);
         segmentRow->addWidget(segment);
     }
@@ -132,8 +137,8 @@ void RulesPane::refresh() {
     const std::optional<QString> feedback = m_services.model.cleanupFeedback();
     m_feedback->setText(feedback ? QStringLiteral("✓ ") + *feedback : QString());
     m_feedback->setVisible(feedback.has_value());
-    m_cleanUp->setText(feedback ? QStringLiteral("✓ ") + L10n::t(QStringLiteral("Cleaned"))
-                                : L10n::t(QStringLiteral("Clean Up Now")));
+    m_cleanUp->setText(feedback ? QStringLiteral("✓ ") + m_texts->text(QStringLiteral("Cleaned"))
+                                : m_texts->text(QStringLiteral("Clean Up Now")));
     m_cleanUp->setAccessibleName(m_cleanUp->text());
     const QString frequency = m_services.settings.scheduledCleanFrequency();
     for (int i = 0; i < m_schedule.size(); ++i)
@@ -163,9 +168,11 @@ CustomRulesPane::CustomRulesPane(const SettingsPaneServices& services, QWidget* 
     auto* pane = new QVBoxLayout(this);
     pane->setContentsMargins(0, 0, 0, 0);
     pane->setSpacing(16);
-    pane->addWidget(paneHeading(L10n::t(QStringLiteral("Custom Triage Rules")), this));
-    pane->addWidget(subtitle(L10n::t(QStringLiteral("Create custom routing rules: Check for specific file formats and "
-                                                    "move them to any folder of your choice.")),
+    m_texts = new LiveTexts(settings, this);
+    pane->addWidget(paneHeading(*m_texts, QStringLiteral("Custom Triage Rules"), this));
+    pane->addWidget(subtitle(*m_texts,
+                             QStringLiteral("Create custom routing rules: Check for specific file formats and "
+                                            "move them to any folder of your choice."),
                              this));
 
     auto* presets = new QWidget(this);
@@ -174,7 +181,8 @@ CustomRulesPane::CustomRulesPane(const SettingsPaneServices& services, QWidget* 
     presetRow->setSpacing(8);
     const QString documents = m_services.folders.documents();
     for (const Preset& p : kPresets) {
-        auto* button = new QPushButton(L10n::t(QLatin1String(p.caption)), presets);
+        auto* button = new QPushButton(presets);
+        m_texts->add(button, QLatin1String(p.caption));
         button->setObjectName(QStringLiteral("preset:") + QLatin1String(p.extension));
         connect(button, &QPushButton::clicked, this, [&settings, p, documents] {
             settings.addCustomRule(CustomTriageRule::make(QUuid::createUuid(), QLatin1String(p.name),
@@ -197,7 +205,8 @@ CustomRulesPane::CustomRulesPane(const SettingsPaneServices& services, QWidget* 
     pane->addWidget(strip);
 
     auto* form = new SettingsCard(this);
-    QLabel* formHeading = plainLabel(L10n::t(QStringLiteral("Add New Custom Rule")), form);
+    QLabel* formHeading = plainLabel(QString(), form);
+    m_texts->add(formHeading, QStringLiteral("Add New Custom Rule"));
     QFont bold = formHeading->font();
     bold.setBold(true);
     formHeading->setFont(bold);
@@ -207,10 +216,13 @@ CustomRulesPane::CustomRulesPane(const SettingsPaneServices& services, QWidget* 
     firstRow->setContentsMargins(0, 0, 0, 0);
     auto* name = new QLineEdit(first);
     name->setObjectName(QStringLiteral("newRuleName"));
-    name->setPlaceholderText(L10n::t(QStringLiteral("Rule Name (e.g. E-Books)")));
-    name->setAccessibleName(name->placeholderText());
+    m_texts->addPlaceholder(name, QStringLiteral("Rule Name (e.g. E-Books)"));
     name->setText(model.newRuleName());
-    connect(name, &QLineEdit::textEdited, &model, &SettingsViewModel::setNewRuleName);
+    // Typed, pasted or set by an assistive tool alike; the model's own writes come back equal.
+    connect(name, &QLineEdit::textChanged, &model, [&model](const QString& text) {
+        if (text != model.newRuleName())
+            model.setNewRuleName(text);
+    });
     connect(&model, &SettingsViewModel::newRuleChanged, name, [name, &model] {
         if (name->text() != model.newRuleName())
             name->setText(model.newRuleName());
@@ -232,7 +244,8 @@ CustomRulesPane::CustomRulesPane(const SettingsPaneServices& services, QWidget* 
     secondRow->setContentsMargins(0, 0, 0, 0);
     m_destination = plainLabel(QString(), second);
     m_destination->setObjectName(QStringLiteral("newRuleDestination"));
-    auto* choose = new QPushButton(L10n::t(QStringLiteral("Choose Folder...")), second);
+    auto* choose = new QPushButton(second);
+    m_texts->add(choose, QStringLiteral("Choose Folder..."));
     choose->setObjectName(QStringLiteral("chooseRuleFolder"));
     connect(choose, &QPushButton::clicked, this, [this, &model] {
         const QString path =
@@ -240,7 +253,8 @@ CustomRulesPane::CustomRulesPane(const SettingsPaneServices& services, QWidget* 
         if (!path.isEmpty())
             model.setNewRulePath(path);
     });
-    m_add = new QPushButton(L10n::t(QStringLiteral("Add Rule")), second);
+    m_add = new QPushButton(second);
+    m_texts->add(m_add, QStringLiteral("Add Rule"));
     m_add->setObjectName(QStringLiteral("addRule"));
     connect(m_add, &QPushButton::clicked, this, [&model, &settings] { model.addRule(settings); });
     secondRow->addWidget(m_destination, 1);
@@ -249,7 +263,8 @@ CustomRulesPane::CustomRulesPane(const SettingsPaneServices& services, QWidget* 
     form->addRow(second);
     pane->addWidget(form);
 
-    QLabel* active = plainLabel(L10n::t(QStringLiteral("Active Custom Rules")), this);
+    QLabel* active = plainLabel(QString(), this);
+    m_texts->add(active, QStringLiteral("Active Custom Rules"));
     active->setFont(bold);
     pane->addWidget(active);
     auto* rules = new QWidget(this);
@@ -261,17 +276,19 @@ CustomRulesPane::CustomRulesPane(const SettingsPaneServices& services, QWidget* 
 
     connect(&model, &SettingsViewModel::newRuleChanged, this, &CustomRulesPane::refreshForm);
     connect(&settings, &AppSettings::customRulesChanged, this, &CustomRulesPane::rebuildRules);
+    connect(&settings, &AppSettings::appLanguageChanged, this, &CustomRulesPane::refreshForm);
+    connect(&settings, &AppSettings::appLanguageChanged, this, &CustomRulesPane::rebuildRules);
     refreshForm();
     rebuildRules();
 }
 
 void CustomRulesPane::refreshForm() {
     const SettingsViewModel& model = m_services.model;
-    m_format->setText(L10n::t(QStringLiteral("Format:")) + QStringLiteral(" .") + model.newRuleExtension());
+    m_format->setText(m_texts->text(QStringLiteral("Format:")) + QStringLiteral(" .") + model.newRuleExtension());
     m_format->setAccessibleName(m_format->text());
     m_destination->setText(model.newRulePath().isEmpty()
-                               ? L10n::t(QStringLiteral("Destination: Not selected"))
-                               : L10n::t(QStringLiteral("Folder:")) + QLatin1Char(' ') +
+                               ? m_texts->text(QStringLiteral("Destination: Not selected"))
+                               : m_texts->text(QStringLiteral("Folder:")) + QLatin1Char(' ') +
                                      QFileInfo(model.newRulePath()).fileName());
     m_add->setEnabled(model.canAddRule());
 }
@@ -284,7 +301,10 @@ void CustomRulesPane::rebuildRules() {
     AppSettings& settings = m_services.settings;
     const QList<CustomTriageRule> rules = settings.customRules();
     if (rules.isEmpty()) {
-        QLabel* empty = subtitle(L10n::t(QStringLiteral("No custom rules configured yet.")), nullptr);
+        // Rebuilt on a language change, so the text is looked up here, not kept live.
+        QLabel* empty = plainLabel(m_texts->text(QStringLiteral("No custom rules configured yet.")), nullptr);
+        empty->setWordWrap(true);
+        empty->setForegroundRole(QPalette::PlaceholderText);
         empty->setObjectName(QStringLiteral("noCustomRules"));
         m_rules->addWidget(empty);
         return;
@@ -300,7 +320,9 @@ void CustomRulesPane::rebuildRules() {
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(2);
         column->addWidget(plainLabel(rule.name + QStringLiteral("   .") + rule.fileExtension, texts));
-        QLabel* target = subtitle(L10n::t(QStringLiteral("Moves to:")) + QLatin1Char(' ') + rule.destinationPath, texts);
+        QLabel* target = plainLabel(m_texts->text(QStringLiteral("Moves to:")) + QLatin1Char(' ') + rule.destinationPath,
+                                    texts);
+        target->setForegroundRole(QPalette::PlaceholderText);
         target->setWordWrap(false);
         column->addWidget(target);
         auto* remove = new QToolButton(row);

@@ -16,6 +16,7 @@ namespace kelvane {
 
 class AppSettings;
 class LaunchAtLogin;
+class LiveTexts;
 class ModernToggleRow;
 class RazozaVaviRidazu;
 class SettingsLabelColumn;
@@ -51,8 +52,10 @@ protected:
 private:
     void refresh();
     void rebuildFolders();
+    void showWatchedCaption();
 
     SettingsPaneServices m_services;
+    LiveTexts* m_texts = nullptr;
     RazozaVaviRidazu* m_launchAtLogin = nullptr;
     SettingsLabelColumn* m_language = nullptr;
     QComboBox* m_languagePicker = nullptr;
@@ -77,6 +80,7 @@ private:
     void refresh();
 
     SettingsPaneServices m_services;
+    LiveTexts* m_texts = nullptr;
     QLabel* m_feedback = nullptr;
     QPushButton* m_cleanUp = nullptr;
     QList<QPushButton*> m_schedule;
@@ -93,6 +97,7 @@ private:
     void rebuildRules();
 
     SettingsPaneServices m_services;
+    LiveTexts* m_texts = nullptr;
     QPushButton* m_format = nullptr;
     QLabel* m_destination = nullptr;
     QPushButton* m_add = nullptr;

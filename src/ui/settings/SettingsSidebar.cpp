@@ -2,14 +2,18 @@
 
 #include "core/settings/AppSettings.h"
 #include "core/settings/L10n.h"
+#include "ui/controls/LiveTexts.h"
 #include "ui/controls/SymbolIcon.h"
 #include "ui/settings/SettingsViewModel.h"
 
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QIcon>
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace kelvane {
@@ -35,10 +39,46 @@ QIcon paneTile(SettingsPane pane, qreal devicePixelRatio) {
     return icon;
 }
 
+// Rows exactly as wide as the list, whatever their title: one too long for its row is cut short
+// with an ellipsis and shows whole as its tooltip.
+class PaneRowDelegate : public QStyledItemDelegate {
+public:
+    explicit PaneRowDelegate(QListView* list) : QStyledItemDelegate(list), m_list(list) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setWidth(std::max(1, m_list->viewport()->width() - 2 * m_list->spacing()));
+        return size;
+    }
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event->type() != QEvent::ToolTip || !index.isValid())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const QStyle* style = view->style();
+        const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &item, view);
+        const QString title = index.data(Qt::DisplayRole).toString();
+        // The selected row's bold title is the widest it gets.
+        QFont bold = item.font;
+        bold.setWeight(QFont::DemiBold);
+        if (QFontMetrics(bold).horizontalAdvance(title) <= text.width()) {
+            QToolTip::hideText();
+            return true;
+        }
+        QToolTip::showText(event->globalPos(), title, view, option.rect);
+        return true;
+    }
+
+private:
+    QListView* m_list;
+};
+
 } // namespace
 
 SettingsPaneListModel::SettingsPaneListModel(SettingsViewModel& model, AppSettings& settings, QObject* parent)
-    : QAbstractListModel(parent), m_model(model), m_panes(model.filteredPanes()) {
+    : QAbstractListModel(parent), m_model(model), m_settings(settings), m_panes(model.filteredPanes()) {
     connect(&model, &SettingsViewModel::searchQueryChanged, this, &SettingsPaneListModel::reload);
     connect(&settings, &AppSettings::appLanguageChanged, this, [this] {
         if (!m_panes.isEmpty())
@@ -57,7 +97,7 @@ QVariant SettingsPaneListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return L10n::t(settingsPaneTitle(pane));
+        return L10n::t(settingsPaneTitle(pane), m_settings.appLanguage());
     case Qt::DecorationRole:
         return paneTile(pane, qApp->devicePixelRatio());
     case Qt::UserRole:
@@ -83,16 +123,24 @@ SettingsSidebar::SettingsSidebar(SettingsViewModel& model, AppSettings& settings
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(8);
+    auto* texts = new LiveTexts(settings, this);
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("settingsSearch"));
-    m_search->setPlaceholderText(L10n::t(QStringLiteral("Search")));
-    m_search->setAccessibleName(m_search->placeholderText());
+    texts->addPlaceholder(m_search, QStringLiteral("Search"));
     m_search->setText(model.searchQuery());
-    connect(m_search, &QLineEdit::textEdited, &model, &SettingsViewModel::setSearchQuery);
+    // Typed, pasted or set by an assistive tool alike.
+    connect(m_search, &QLineEdit::textChanged, &model, [&model](const QString& text) {
+        if (text != model.searchQuery())
+            model.setSearchQuery(text);
+    });
     m_list = new QListView(this);
     m_list->setObjectName(QStringLiteral("settingsPanes"));
-    m_list->setAccessibleName(QStringLiteral("Settings"));
+    texts->addAccessibleName(m_list, QStringLiteral("Settings"));
     m_list->setModel(m_rows);
+    m_list->setItemDelegate(new PaneRowDelegate(m_list));
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setTextElideMode(Qt::ElideRight);
+    m_list->setResizeMode(QListView::Adjust); // rows take the list's width once it has one
     m_list->setIconSize(QSize(22, 22));
     m_list->setSpacing(2);
     m_list->setFrameShape(QFrame::NoFrame);
@@ -107,6 +155,13 @@ SettingsSidebar::SettingsSidebar(SettingsViewModel& model, AppSettings& settings
     connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
         if (current.isValid())
             m_model.setSelectedPane(m_rows->paneAt(current.row()));
+    });
+    // An assistive tool selects a row without making it current: the selected row is the pane.
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const QModelIndexList selected = m_list->selectionModel()->selectedIndexes();
+        if (selected.size() == 1)
+            m_model.setSelectedPane(m_rows->paneAt(selected.first().row()));
+        showSelection(); // a row unselected that way stays selected
     });
     connect(m_rows, &QAbstractItemModel::modelReset, this, &SettingsSidebar::showSelection);
     connect(&model, &SettingsViewModel::selectedPaneChanged, this, &SettingsSidebar::showSelection);

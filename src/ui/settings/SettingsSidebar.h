@@ -29,6 +29,7 @@ private:
     void reload();
 
     SettingsViewModel& m_model;
+    AppSettings& m_settings;
     QList<SettingsPane> m_panes;
 };
 

@@ -1,7 +1,6 @@
 #include "ui/settings/SettingsWidgets.h"
 
-#include "core/settings/AppSettings.h"
-#include "core/settings/L10n.h"
+#include "ui/controls/LiveTexts.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -44,27 +43,32 @@ QLabel* paneHeading(const QString& text, QWidget* parent) {
     return label;
 }
 
+QLabel* paneHeading(LiveTexts& texts, const QString& english, QWidget* parent) {
+    QLabel* label = paneHeading(QString(), parent);
+    texts.add(label, english);
+    return label;
+}
+
 SettingsLabelColumn::SettingsLabelColumn(AppSettings& settings, const QString& title, const QString& subtitle,
                                          QWidget* parent)
     : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    m_title = plainLabel(L10n::t(title), this);
+    auto* texts = new LiveTexts(settings, this);
+    m_title = plainLabel(QString(), this);
+    texts->add(m_title, title);
     QFont font = m_title->font();
     font.setWeight(QFont::Medium);
     m_title->setFont(font);
-    m_subtitle = plainLabel(subtitle.isEmpty() ? QString() : L10n::t(subtitle), this);
+    m_subtitle = plainLabel(QString(), this);
+    if (!subtitle.isEmpty())
+        texts->add(m_subtitle, subtitle);
     m_subtitle->setWordWrap(true);
     m_subtitle->setForegroundRole(QPalette::PlaceholderText);
     m_subtitle->setVisible(!subtitle.isEmpty());
     column->addWidget(m_title);
     column->addWidget(m_subtitle);
-    connect(&settings, &AppSettings::appLanguageChanged, this, [this, title, subtitle] {
-        m_title->setText(L10n::t(title));
-        if (!subtitle.isEmpty())
-            m_subtitle->setText(L10n::t(subtitle));
-    });
 }
 
 void SettingsLabelColumn::setSubtitleText(const QString& text) {

@@ -9,6 +9,7 @@ class QVBoxLayout;
 namespace kelvane {
 
 class AppSettings;
+class LiveTexts;
 
 // One settings card: a rounded panel holding a column of rows.
 class SettingsCard : public QFrame {
@@ -42,6 +43,8 @@ private:
 
 // Pane headings and plain labels.
 QLabel* paneHeading(const QString& text, QWidget* parent = nullptr);
+// A heading in the interface language, following its changes.
+QLabel* paneHeading(LiveTexts& texts, const QString& english, QWidget* parent);
 QLabel* plainLabel(const QString& text, QWidget* parent = nullptr);
 
 } // namespace kelvane

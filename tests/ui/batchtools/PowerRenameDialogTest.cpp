@@ -3,8 +3,10 @@
 #include "core/batchtools/PowerRenameService.h"
 #include "core/batchtools/PowerRenameState.h"
 #include "core/explorer/ExplorerFixture.h"
+#include "support/Accessibility.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -108,6 +110,49 @@ TEST_F(PowerRenameDialogTest, ModesAndPalette) {
                       Qt::LeftButton);
     EXPECT_EQ(state.options().formatPattern, QStringLiteral("{date}_{name}{counter}"));
     EXPECT_EQ(changeCount(), QStringLiteral("3 of 3 will change"));
+}
+
+// An assistive tool's text and actions drive the dialog as typing and clicks do.
+TEST_F(PowerRenameDialogTest, AssistiveTextsAndActionsDriveThePreviewAndTheRename) {
+    auto* find = dialog->findChild<QLineEdit*>(QStringLiteral("powerRenameFind"));
+    auto* replace = dialog->findChild<QLineEdit*>(QStringLiteral("powerRenameReplace"));
+    test::accessible(find)->setText(QAccessible::Value, QStringLiteral("a"));
+    EXPECT_EQ(state.options().findText, QStringLiteral("a"));
+    EXPECT_EQ(changeCount(), QStringLiteral("3 of 3 will change"));
+    // Screen readers edit through the editable-text interface.
+    QAccessibleEditableTextInterface* replaceText = test::accessible(replace)->editableTextInterface();
+    ASSERT_NE(replaceText, nullptr);
+    replaceText->insertText(0, QStringLiteral("A"));
+    EXPECT_EQ(state.options().replaceText, QStringLiteral("A"));
+    EXPECT_EQ(find->text(), QStringLiteral("a")); // no write-back loop moved or doubled anything
+    QPushButton* apply = dialog->findChild<QPushButton*>(QStringLiteral("powerRenameApply"));
+    test::invokeAction(apply, QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listing().contains(QStringLiteral("AlphA.txt")); }));
+    EXPECT_EQ(listing(), (QStringList{"AlphA.txt", "betA.txt", "gAmmA.txt"}));
+
+    const QString toggle = QAccessibleActionInterface::toggleAction();
+    test::invokeAction(dialog->findChild<QCheckBox*>(QStringLiteral("powerRenameMatchCase")), toggle);
+    EXPECT_TRUE(state.options().matchCase);
+    test::invokeAction(dialog->findChild<QCheckBox*>(QStringLiteral("powerRenameRemoveNumbers")), toggle);
+    EXPECT_TRUE(state.options().removeNumbers);
+    auto* formatPill = dialog->findChild<QPushButton*>(QStringLiteral("powerRenameFormatMode"));
+    test::invokeAction(formatPill, toggle);
+    EXPECT_EQ(state.options().mode, QStringLiteral("Format"));
+    test::invokeAction(formatPill, toggle); // the chosen mode stays chosen
+    EXPECT_EQ(state.options().mode, QStringLiteral("Format"));
+    EXPECT_TRUE(formatPill->isChecked());
+    test::invokeAction(dialog->findChild<QWidget*>(QStringLiteral("powerRenamePalettecounter")),
+                       QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state.options().formatPattern.endsWith(QStringLiteral("{counter}")); }));
+
+    // The pattern's own text slot and the start number follow a text set from outside.
+    auto* slot = dialog->findChild<QLineEdit*>(QStringLiteral("powerRenamePatternText0"));
+    ASSERT_NE(slot, nullptr);
+    test::accessible(slot)->setText(QAccessible::Value, QStringLiteral("x_"));
+    EXPECT_TRUE(state.options().formatPattern.startsWith(QStringLiteral("x_"))) << state.options().formatPattern.toStdString();
+    test::accessible(dialog->findChild<QLineEdit*>(QStringLiteral("powerRenameCounterStart")))
+        ->setText(QAccessible::Value, QStringLiteral("7"));
+    EXPECT_EQ(state.options().counterStart, 7);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/FileOps.h"
 #include "platform/Pasteboard.h"
 #include "platform/Workspace.h"
+#include "support/Accessibility.h"
 
 #include <QMenu>
 #include <QToolButton>
@@ -158,4 +159,22 @@ TEST_F(Toolbar, PathMenuListsAncestorsAndTheTitleFadesTheControlsWhenExpanded) {
     hover.setTitleHovering(false);
     time.advance(200);
     EXPECT_FALSE(hover.expanded());
+}
+
+// An assistive tool's toggle and text act as a click and typing do.
+TEST_F(Toolbar, AssistiveToggleAndSearchTextReachTheModel) {
+    file("apple.txt");
+    file("pear.txt");
+    model->loadRootNodes(false);
+    invokeAction(toolbar.button("inspector"), QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(model->showEXIFInspector());
+    invokeAction(toolbar.button("inspector"), QAccessibleActionInterface::toggleAction());
+    EXPECT_FALSE(model->showEXIFInspector());
+
+    model->setIsSearchActive(true);
+    accessible(toolbar.searchField())->setText(QAccessible::Value, QStringLiteral("pea"));
+    EXPECT_EQ(model->searchText(), QStringLiteral("pea"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return names(model->visibleNodesList()) == QStringList{"pear.txt"}; }));
+    model->setSearchText(QString()); // written back by the model: no loop, the field follows
+    EXPECT_TRUE(toolbar.searchField()->text().isEmpty());
 }

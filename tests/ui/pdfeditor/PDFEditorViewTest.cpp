@@ -5,7 +5,9 @@
 #include "ui/pdfeditor/PDFPageTileLook.h"
 #include "ui/pdfeditor/PDFPageTilePainter.h"
 
+#include "support/Accessibility.h"
 #include "support/PDFEditorFixture.h"
+#include "ui/pdfeditor/PDFPageGridAccessible.h"
 
 #include <QAbstractItemModelTester>
 #include <QDrag>
@@ -304,6 +306,44 @@ TEST_F(PDFEditorViewTest, ClicksAndKeysOnTiles) {
                       AddPageTilePainter::blankButton(addTile).center().toPoint());
     EXPECT_EQ(model.pages().last().sourceLabel, QStringLiteral("Blank Page"));
     EXPECT_TRUE(prompts.titles.isEmpty());
+}
+
+// Each tile is a list item whose actions are its buttons; each does what a click on it does.
+TEST_F(PDFEditorViewTest, AssistiveActionsOnTilesDoWhatTheirButtonsDo) {
+    load({textPdf(QStringLiteral("abc.pdf"), {"A", "B", "C"})});
+    QAccessibleInterface* grid = test::accessible(view.grid());
+    ASSERT_EQ(grid->role(), QAccessible::List);
+    ASSERT_EQ(grid->childCount(), 4);
+    QAccessibleInterface* second = grid->child(1);
+    EXPECT_EQ(second->role(), QAccessible::ListItem);
+    EXPECT_EQ(second->text(QAccessible::Name), QStringLiteral("Page 2, page 2"));
+    const QString toggle = QAccessibleActionInterface::toggleAction();
+    struct Case {
+        const char* name;
+        int tile;
+        QString action;
+        std::function<void()> expect;
+    };
+    const Case cases[] = {
+        {"rotate", 0, PDFPageGridAccessible::rotateAction(), [&] { EXPECT_EQ(model.pages()[0].rotation, 90); }},
+        {"duplicate", 0, PDFPageGridAccessible::duplicateAction(), [&] { EXPECT_EQ(model.pages().size(), 4); }},
+        {"remove", 1, toggle, [&] { EXPECT_FALSE(model.pages()[1].isIncluded); }},
+        {"restore", 1, toggle, [&] { EXPECT_TRUE(model.pages()[1].isIncluded); }},
+        {"blank page", 4, PDFPageGridAccessible::blankPageAction(),
+         [&] { EXPECT_EQ(model.pages().last().sourceLabel, QStringLiteral("Blank Page")); }},
+        {"add pages", 5, QAccessibleActionInterface::pressAction(),
+         [&] { EXPECT_EQ(prompts.titles.size(), 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::invokeAction(grid->child(c.tile), c.action);
+        c.expect();
+    }
+    // A removed page offers only to be put back, as its tile shows only that button.
+    model.togglePageIncluded(model.pages()[2].id);
+    EXPECT_EQ(grid->child(2)->actionInterface()->actionNames(), QStringList{toggle});
+    // Rotate, duplicate, remove, restore, blank page, remove.
+    EXPECT_EQ(undoDepth(), 6);
 }
 
 TEST_F(PDFEditorViewTest, OutsideDropOnTheThirdTileInsertsBeforeIt) {

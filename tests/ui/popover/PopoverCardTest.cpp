@@ -1,5 +1,6 @@
 #include "core/settings/AppSettings.h"
 #include "core/settings/L10n.h"
+#include "support/Accessibility.h"
 #include "support/FakeCompositor.h"
 #include "support/FakePopoverUpdater.h"
 #include "support/ShellRig.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -138,6 +140,80 @@ TEST(PopoverCard, ATabClickSwapsTheCardAndTheTitleFollows) {
     EXPECT_EQ(card.titleLabel()->text(), L10n::t(QStringLiteral("Media & Photos"), AppLanguage::de).toUpper());
     EXPECT_EQ(card.settingsButton()->text(), QStringLiteral("Einstellungen"));
     EXPECT_EQ(card.tabBar()->button(0)->accessibleName(), QStringLiteral("Sortierregeln"));
+}
+
+// What a screen reader or voice control invokes changes the setting or the view model once, as a
+// click does, and the tabs read as tabs.
+TEST(PopoverCard, AssistiveActionsDoWhatAClickDoes) {
+    CardRig rig;
+    rig.settings.setRenamePhotos(true);
+    OstrelStyledMenuBarView& card = rig.card();
+    PopoverTabBar* tabs = card.tabBar();
+    QSignalSpy generalPDFs(&rig.settings, &AppSettings::autoSortGeneralPDFsChanged);
+    QSignalSpy tab(&rig.model, &AppViewModel::selectedTabChanged);
+    QSignalSpy naming(&rig.settings, &AppSettings::photoNamingFormatChanged);
+    const QString toggle = QAccessibleActionInterface::toggleAction();
+    const QString press = QAccessibleActionInterface::pressAction();
+    struct Case {
+        const char* name;
+        std::function<QWidget*()> control;
+        QString action;
+        std::function<void()> expect;
+    };
+    const Case cases[] = {
+        {"switch on", [&] { return card.findChild<QWidget*>(QStringLiteral("switch:Auto-file General PDFs")); },
+         toggle,
+         [&] {
+             EXPECT_TRUE(rig.settings.autoSortGeneralPDFs());
+             EXPECT_EQ(generalPDFs.count(), 1);
+         }},
+        {"switch off", [&] { return card.findChild<QWidget*>(QStringLiteral("switch:Auto-file General PDFs")); },
+         toggle,
+         [&] {
+             EXPECT_FALSE(rig.settings.autoSortGeneralPDFs());
+             EXPECT_EQ(generalPDFs.count(), 2);
+         }},
+        {"tab", [&] { return tabs->button(3); }, press,
+         [&] {
+             EXPECT_EQ(rig.model.selectedTabRaw(), 3);
+             EXPECT_EQ(tab.count(), 1);
+             EXPECT_NE(rig.shownCard<ToolsCardView>(), nullptr);
+         }},
+        {"selected tab again", [&] { return tabs->button(3); }, press,
+         [&] {
+             EXPECT_EQ(tab.count(), 1);
+             EXPECT_TRUE(tabs->button(3)->isChecked());
+         }},
+        {"tool row", [&] { return card.findChild<QWidget*>(QStringLiteral("tools:dryRun")); }, press,
+         // The press is a click drawn out for the eye: it lands a moment later.
+         [&] { EXPECT_TRUE(QTest::qWaitFor([&] { return rig.model.showDryRunResults(); })); }},
+        {"media tab", [&] { return tabs->button(1); }, press, [&] { EXPECT_EQ(rig.model.selectedTabRaw(), 1); }},
+        {"naming chip", [&] { return card.findChildren<NamingChip*>().value(2); }, toggle,
+         [&] {
+             EXPECT_EQ(rig.settings.photoNamingFormat(), PhotoNamingFormat::dateSuffix);
+             EXPECT_EQ(naming.count(), 1);
+         }},
+        {"chosen naming chip again", [&] { return card.findChildren<NamingChip*>().value(2); }, toggle,
+         [&] {
+             EXPECT_EQ(rig.settings.photoNamingFormat(), PhotoNamingFormat::dateSuffix);
+             EXPECT_EQ(naming.count(), 1);
+             EXPECT_TRUE(card.findChildren<NamingChip*>().value(2)->isChecked());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        invokeAction(c.control(), c.action);
+        c.expect();
+    }
+
+    // Tabs are page tabs in a tab list, the shown one selected.
+    QAccessibleInterface* media = accessible(tabs->button(1));
+    EXPECT_EQ(media->role(), QAccessible::PageTab);
+    EXPECT_EQ(accessible(tabs)->role(), QAccessible::PageTabList);
+    EXPECT_TRUE(media->state().selectable);
+    EXPECT_TRUE(media->state().selected);
+    EXPECT_FALSE(accessible(tabs->button(0))->state().selected);
+    EXPECT_EQ(media->text(QAccessible::Name), QStringLiteral("Media & Photos"));
 }
 
 TEST(PopoverCard, ARuleButtonRunsWithItsSwitchOffAndTheFeedbackShowsInTheCleanUpButton) {

@@ -2,6 +2,8 @@
 #include "core/settings/AppSettings.h"
 #include "core/settings/NotificationHelper.h"
 #include "core/update/UpdateReceiverService.h"
+#include "core/settings/L10n.h"
+#include "support/Accessibility.h"
 #include "support/FakeGlobalHotKey.h"
 #include "support/FakeHttpTransport.h"
 #include "support/FakeLaunchAtLogin.h"
@@ -29,9 +31,12 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -122,6 +127,109 @@ TEST(SettingsView, SwitchesWriteTheirSettingAndFollowChangesMadeElsewhere) {
     EXPECT_EQ(rig.cleanups, 1);
     EXPECT_EQ(rig.find<QLabel>(QStringLiteral("cleanupFeedback"))->text(),
               QStringLiteral("✓ Moved 1 screenshot to Pictures/Screenshots/"));
+}
+
+// A screen reader's or voice control's action changes the setting once, as a click does; a text set
+// through the accessible interface drives the window as typing does.
+TEST(SettingsView, AssistiveActionsDoWhatAClickDoes) {
+    SettingsRig rig;
+    const QString toggle = QAccessibleActionInterface::toggleAction();
+    QSignalSpy generalPDFs(&rig.settings, &AppSettings::autoSortGeneralPDFsChanged);
+    QSignalSpy frequency(&rig.settings, &AppSettings::scheduledCleanFrequencyChanged);
+    QSignalSpy dateFormat(&rig.settings, &AppSettings::powerRenameDateFormatChanged);
+    QAccessibleInterface* panes = accessible(rig.window->sidebar()->list());
+    struct Case {
+        const char* name;
+        std::function<QAccessibleInterface*()> control;
+        std::function<void()> expect;
+    };
+    const Case cases[] = {
+        {"switch", [&] { return accessible(rig.switchFor(QStringLiteral("Auto-file General PDFs (Documents, Attests)"))); },
+         [&] {
+             EXPECT_TRUE(rig.settings.autoSortGeneralPDFs());
+             EXPECT_EQ(generalPDFs.count(), 1);
+         }},
+        {"segment", [&] { return accessible(rig.find<QPushButton>(QStringLiteral("schedule:weekly"))); },
+         [&] {
+             EXPECT_EQ(rig.settings.scheduledCleanFrequency(), QStringLiteral("weekly"));
+             EXPECT_EQ(frequency.count(), 1);
+         }},
+        {"chosen segment again", [&] { return accessible(rig.find<QPushButton>(QStringLiteral("schedule:weekly"))); },
+         [&] {
+             EXPECT_EQ(rig.settings.scheduledCleanFrequency(), QStringLiteral("weekly"));
+             EXPECT_EQ(frequency.count(), 1);
+             EXPECT_TRUE(rig.find<QPushButton>(QStringLiteral("schedule:weekly"))->isChecked());
+         }},
+        {"sidebar row", [&] { return accessibleNamed(panes, QStringLiteral("Photos & Media")); },
+         [&] { EXPECT_EQ(rig.window->currentPane(), rig.window->paneWidget(SettingsPane::media)); }},
+        {"selected sidebar row again", [&] { return accessibleNamed(panes, QStringLiteral("Photos & Media")); },
+         [&] {
+             EXPECT_EQ(rig.window->currentPane(), rig.window->paneWidget(SettingsPane::media));
+             EXPECT_TRUE(accessibleNamed(panes, QStringLiteral("Photos & Media"))->state().selected);
+         }},
+        {"radio", [&] { return accessible(rig.find<QRadioButton>(QStringLiteral("powerRenameDateFormat:yyyyMMdd"))); },
+         [&] {
+             EXPECT_EQ(rig.settings.powerRenameDateFormat(), PowerRenameDateFormat::compactDate);
+             EXPECT_EQ(dateFormat.count(), 1);
+         }},
+        {"launch at login", [&] { return accessible(rig.switchFor(QStringLiteral("Launch Pindle at Login"))); },
+         [&] {
+             EXPECT_TRUE(rig.login.registered);
+             EXPECT_TRUE(rig.switchFor(QStringLiteral("Launch Pindle at Login"))->isChecked());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        invokeAction(c.control(), toggle);
+        c.expect();
+    }
+
+    // Texts set as an assistive tool sets them: the search filters, the rule name enables Add Rule.
+    accessible(rig.window->sidebar()->searchField())->setText(QAccessible::Value, QStringLiteral("rules"));
+    EXPECT_EQ(rig.window->sidebar()->list()->model()->rowCount(), 2);
+    rig.window->model().setSelectedPane(SettingsPane::customRules);
+    rig.chosenFolder = QStringLiteral("/data/Books");
+    rig.click(rig.find<QPushButton>(QStringLiteral("chooseRuleFolder")));
+    QAccessibleInterface* name = accessible(rig.find<QLineEdit>(QStringLiteral("newRuleName")));
+    ASSERT_NE(name->editableTextInterface(), nullptr);
+    name->editableTextInterface()->insertText(0, QStringLiteral("Books"));
+    EXPECT_EQ(rig.window->model().newRuleName(), QStringLiteral("Books"));
+    EXPECT_TRUE(rig.find<QPushButton>(QStringLiteral("addRule"))->isEnabled());
+}
+
+// The sidebar keeps its width in every language: a title too long for its row is cut short, and
+// read whole by assistive technology and in its tooltip.
+TEST(SettingsView, TheSidebarNeverScrollsSidewaysInAnyLanguage) {
+    SettingsRig rig;
+    QListView* list = rig.window->sidebar()->list();
+    bool sawCut = false;
+    for (const AppLanguage language : allCases<AppLanguage>()) {
+        SCOPED_TRACE(rawValue(language).toStdString());
+        rig.settings.setAppLanguage(language);
+        list->doItemsLayout();
+        QApplication::processEvents();
+        EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+        EXPECT_EQ(rig.window->sidebar()->width(), 200);
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            const QString title = L10n::t(settingsPaneTitle(rig.window->model().filteredPanes()[row]), language);
+            EXPECT_LE(list->visualRect(index).right(), list->viewport()->width());
+            EXPECT_EQ(accessibleNamed(accessible(list), title) != nullptr, true) << title.toStdString();
+            // The tooltip shows only where the title does not fit.
+            QToolTip::hideText();
+            QHelpEvent help(QEvent::ToolTip, list->visualRect(index).center(),
+                            list->viewport()->mapToGlobal(list->visualRect(index).center()));
+            QApplication::sendEvent(list->viewport(), &help);
+            const bool fits = QFontMetrics(list->font()).horizontalAdvance(title) + 60 < list->viewport()->width();
+            if (QToolTip::isVisible()) {
+                EXPECT_EQ(QToolTip::text(), title);
+                sawCut = true;
+            } else {
+                EXPECT_TRUE(fits) << title.toStdString() << " is cut without a tooltip";
+            }
+        }
+    }
+    EXPECT_TRUE(sawCut) << "no shipped language has a title that needs cutting";
 }
 
 TEST(SettingsView, LaunchAtLoginShowsWhatIsRegistered) {

@@ -167,6 +167,7 @@ ExplorerSidebar::ExplorerSidebar(FinderExplorerViewModel& model, AppSettings& se
     setAttribute(Qt::WA_MacShowFocusRect, false);
 
     connect(this, &QListView::clicked, this, &ExplorerSidebar::open);
+    connect(&m_settings, &AppSettings::appLanguageChanged, m_places, &SidebarPlacesModel::retitle);
     for (auto signal : {&AppSettings::debugSidebarFontSizeChanged, &AppSettings::debugSidebarHeaderFontSizeChanged,
                         &AppSettings::debugSidebarIconSizeChanged, &AppSettings::debugSidebarRowPaddingYChanged,
                         &AppSettings::debugSidebarRowPaddingXChanged, &AppSettings::debugSidebarTopPaddingChanged,

@@ -94,6 +94,11 @@ void SidebarPlacesModel::refresh() {
     endResetModel();
 }
 
+void SidebarPlacesModel::retitle() {
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0), index(int(m_rows.size()) - 1), {Qt::DisplayRole, Qt::AccessibleTextRole});
+}
+
 void SidebarPlacesModel::highlightChanged() {
     if (!m_rows.isEmpty())
         emit dataChanged(index(0), index(int(m_rows.size()) - 1), {HighlightRole});

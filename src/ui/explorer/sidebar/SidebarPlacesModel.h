@@ -46,6 +46,8 @@ public:
     const Row& row(int index) const { return m_rows.at(index); }
     // Shows again places whose folder appeared and hides those that went.
     void refresh();
+    // The titles are looked up as they are read: after a language change, views read them again.
+    void retitle();
 
 private:
     QList<Row> presentRows() const;

@@ -6,7 +6,7 @@
 #include "core/explorer/toolbar/ExplorerItems.h"
 #include "core/explorer/tree/FileGroupKey.h"
 #include "core/settings/AppSettings.h"
-#include "core/settings/L10n.h"
+#include "ui/controls/LiveTexts.h"
 #include "ui/controls/MenuText.h"
 #include "ui/explorer/ExplorerStyle.h"
 #include "ui/explorer/frame/TitleHoverState.h"
@@ -83,6 +83,7 @@ ExplorerToolbar::ExplorerToolbar(FinderExplorerViewModel& model, AppSettings& se
     : QWidget(parent), m_model(model), m_settings(settings), m_handler(handler), m_hover(hover),
       m_setTitleHovering(std::move(setTitleHovering)) {
     setObjectName(QStringLiteral("explorerToolbar"));
+    m_texts = new LiveTexts(settings, this);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(18, 6, 18, 8);
     row->setSpacing(16);
@@ -93,8 +94,7 @@ ExplorerToolbar::ExplorerToolbar(FinderExplorerViewModel& model, AppSettings& se
     navLayout->setSpacing(0);
     addButton(QStringLiteral("back"), {}, QStringLiteral("Back"), navLayout);
     addButton(QStringLiteral("forward"), {}, QStringLiteral("Forward"), navLayout);
-    auto* navCaption = explorerstyle::plainLabel(L10n::t(QStringLiteral("Back/Forward")), 10, QFont::Normal, true);
-    m_captions << navCaption;
+    QLabel* navCaption = caption(QStringLiteral("Back/Forward"));
     row->addWidget(captioned(nav, navCaption));
     connect(button(QStringLiteral("back")), &QToolButton::clicked, this, [this] { m_model.goBack(); });
     connect(button(QStringLiteral("forward")), &QToolButton::clicked, this, [this] { m_model.goForward(); });
@@ -128,9 +128,7 @@ ExplorerToolbar::ExplorerToolbar(FinderExplorerViewModel& model, AppSettings& se
         QToolButton* pill = addButton(id, caption, caption, boxLayout);
         pill->setPopupMode(QToolButton::InstantPopup);
         pill->setMinimumWidth(50);
-        auto* label = explorerstyle::plainLabel(L10n::t(caption), 10, QFont::Normal, true);
-        m_captions << label;
-        boxLayout->addWidget(label, 0, Qt::AlignHCenter);
+        boxLayout->addWidget(this->caption(caption), 0, Qt::AlignHCenter);
         menusLayout->addWidget(box);
         if (id == QLatin1String("path"))
             m_pathBox = box;
@@ -142,7 +140,8 @@ ExplorerToolbar::ExplorerToolbar(FinderExplorerViewModel& model, AppSettings& se
     m_viewMenu = new QMenu(this);
     m_viewMenu->setObjectName(QStringLiteral("viewMenu"));
     for (const ExplorerItems::ViewModeEntry& entry : ExplorerItems::viewModes()) {
-        QAction* action = m_viewMenu->addAction(L10n::t(entry.title));
+        QAction* action = m_viewMenu->addAction(QString());
+        m_texts->add([this, action, title = entry.title] { action->setText(m_texts->text(title)); });
         action->setData(entry.mode);
         connect(action, &QAction::triggered, this, [this, mode = entry.mode] { m_model.setViewMode(mode); });
     }
@@ -151,7 +150,7 @@ ExplorerToolbar::ExplorerToolbar(FinderExplorerViewModel& model, AppSettings& se
     m_groupMenu->setObjectName(QStringLiteral("groupMenu"));
     button(QStringLiteral("group"))->setMenu(m_groupMenu);
     connect(m_groupMenu, &QMenu::aboutToShow, this, &ExplorerToolbar::fillGroupMenu);
-    fillGroupMenu();
+    m_texts->add([this] { fillGroupMenu(); });
     m_menusFade = new QGraphicsOpacityEffect(menus);
     m_menusFade->setOpacity(1);
     menus->setGraphicsEffect(m_menusFade);
@@ -171,9 +170,7 @@ ExplorerToolbar::ExplorerToolbar(FinderExplorerViewModel& model, AppSettings& se
         boxLayout->setContentsMargins(0, 0, 0, 0);
         boxLayout->setSpacing(3);
         addButton(id, caption, caption, boxLayout);
-        auto* label = explorerstyle::plainLabel(L10n::t(caption), 10, QFont::Normal, true);
-        m_captions << label;
-        boxLayout->addWidget(label, 0, Qt::AlignHCenter);
+        boxLayout->addWidget(this->caption(caption), 0, Qt::AlignHCenter);
         rightLayout->addWidget(box);
         if (id == QLatin1String("search"))
             m_searchButtonBox = box;
@@ -186,8 +183,10 @@ ExplorerToolbar::ExplorerToolbar(FinderExplorerViewModel& model, AppSettings& se
             [this] { m_handler.share(m_handler.shareTargets()); });
     connect(button(QStringLiteral("tags")), &QToolButton::clicked, this,
             [this] { m_handler.revealItems(m_handler.orderedSelection()); });
-    connect(button(QStringLiteral("inspector")), &QToolButton::clicked, this,
-            [this] { m_model.setShowEXIFInspector(!m_model.showEXIFInspector()); });
+    connect(button(QStringLiteral("inspector")), &QToolButton::toggled, this, [this](bool on) {
+        if (on != m_model.showEXIFInspector())
+            m_model.setShowEXIFInspector(on);
+    });
     m_actionsMenu = new QMenu(this);
     m_actionsMenu->setObjectName(QStringLiteral("actionsMenu"));
     button(QStringLiteral("action"))->setMenu(m_actionsMenu);
@@ -207,11 +206,13 @@ ExplorerToolbar::ExplorerToolbar(FinderExplorerViewModel& model, AppSettings& se
     searchLayout->setSpacing(6);
     m_searchField = new QLineEdit;
     m_searchField->setObjectName(QStringLiteral("searchField"));
-    m_searchField->setAccessibleName(QStringLiteral("Search"));
-    m_searchField->setPlaceholderText(L10n::t(QStringLiteral("Search")));
+    m_texts->addPlaceholder(m_searchField, QStringLiteral("Search"));
     searchLayout->addWidget(m_searchField, 1);
     addButton(QStringLiteral("searchClose"), {}, QStringLiteral("Close Search"), searchLayout);
-    connect(m_searchField, &QLineEdit::textEdited, this, [this](const QString& text) {
+    // Typed, pasted or set by an assistive tool alike; the model's own writes come back equal.
+    connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text == m_model.searchText())
+            return;
         m_model.setSearchText(text);
         m_model.loadRootNodes(true);
     });
@@ -245,13 +246,18 @@ ExplorerToolbar::ExplorerToolbar(FinderExplorerViewModel& model, AppSettings& se
     connect(&m_hover, &TitleHoverState::hoveringChanged, this, &ExplorerToolbar::refreshTitle);
     applyCaptions();
     refresh();
+    m_texts->add([this] { refreshTitle(); });
 }
 
 QToolButton* ExplorerToolbar::addButton(const QString& id, const QString& caption, const QString& tooltip,
                                         QLayout* into) {
     auto* button = new QToolButton;
     button->setObjectName(QStringLiteral("toolbar.") + id);
-    button->setAccessibleName(caption.isEmpty() ? tooltip : caption);
+    // Known by its caption where it has one, in the interface language; else by its tooltip.
+    if (caption.isEmpty())
+        button->setAccessibleName(tooltip);
+    else
+        m_texts->addAccessibleName(button, caption);
     button->setIcon(symbol(id));
     button->setIconSize(QSize(int(m_settings.debugToolbarIconSize()), int(m_settings.debugToolbarIconSize())));
     button->setAutoRaise(true);
@@ -267,6 +273,13 @@ QToolButton* ExplorerToolbar::addButton(const QString& id, const QString& captio
 
 QToolButton* ExplorerToolbar::button(const QString& id) const {
     return m_buttons.value(id);
+}
+
+QLabel* ExplorerToolbar::caption(const QString& english) {
+    QLabel* label = explorerstyle::plainLabel(QString(), 10, QFont::Normal, true);
+    m_texts->add(label, english);
+    m_captions << label;
+    return label;
 }
 
 void ExplorerToolbar::applyCaptions() {
@@ -290,7 +303,7 @@ void ExplorerToolbar::refresh() {
 }
 
 void ExplorerToolbar::refreshTitle() {
-    const QString name = L10n::t(QFileInfo(QDir::cleanPath(m_model.currentFolderURL())).fileName());
+    const QString name = m_texts->text(QFileInfo(QDir::cleanPath(m_model.currentFolderURL())).fileName());
     const QString shown = name.isEmpty() ? QStringLiteral("/") : name;
     m_title->setText(m_title->fontMetrics().elidedText(shown, Qt::ElideMiddle, kTitleMaxWidth));
     m_title->setToolTip(shown);
@@ -319,7 +332,7 @@ void ExplorerToolbar::fillPathMenu() {
 void ExplorerToolbar::fillGroupMenu() {
     m_groupMenu->clear();
     for (FileGroupKey key : allCases<FileGroupKey>()) {
-        QAction* action = m_groupMenu->addAction(L10n::t(rawValue(key)));
+        QAction* action = m_groupMenu->addAction(m_texts->text(rawValue(key)));
         action->setCheckable(true);
         action->setChecked(m_model.groupBy() == key);
         action->setData(rawValue(key));

@@ -15,6 +15,7 @@ namespace kelvane {
 
 class AppSettings;
 class FinderExplorerViewModel;
+class LiveTexts;
 class MainMenuActionHandler;
 class TitleHoverState;
 
@@ -52,12 +53,15 @@ private:
     void fillPathMenu();
     void fillGroupMenu();
     void applyCaptions();
+    // A caption under a control, in the interface language.
+    QLabel* caption(const QString& english);
 
     FinderExplorerViewModel& m_model;
     AppSettings& m_settings;
     MainMenuActionHandler& m_handler;
     TitleHoverState& m_hover;
     std::function<void(bool)> m_setTitleHovering;
+    LiveTexts* m_texts = nullptr;
     QHash<QString, QToolButton*> m_buttons;
     QList<QLabel*> m_captions;
     QLabel* m_title = nullptr;
