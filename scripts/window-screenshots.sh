@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Photographs the settings window, one picture per pane, and the power-rename dialog over the
 # explorer, in a private X server with a throw-away HOME. Everything is reached from the keyboard.
-# Usage: scripts/window-screenshots.sh <kelvane binary> <output folder>
+# Usage: scripts/window-screenshots.sh <kelvane binary> <output folder> [language code, e.g. el]
 set -euo pipefail
 
 binary=$(realpath "$1")
@@ -12,7 +12,8 @@ source "$(dirname "$0")/private-desktop.sh"
 photos="$HOME/Downloads/Trip"
 mkdir -p "$photos"
 for i in $(seq -w 1 12); do : > "$photos/IMG_20$i beach.jpg"; done
-printf '{"lastExplorerFolderPath": {"string": "%s"}}\n' "$photos" > "$XDG_CONFIG_HOME/Pindle/defaults.json"
+printf '{"lastExplorerFolderPath": {"string": "%s"}, "appLanguage": {"string": "%s"}}\n' "$photos" "${3:-system}" \
+    > "$XDG_CONFIG_HOME/Pindle/defaults.json"
 
 dbus-run-session -- "$binary" > "$work/kelvane.log" 2>&1 &
 app=$!

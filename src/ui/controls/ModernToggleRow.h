@@ -36,7 +36,7 @@ public:
     void onTranslated(std::function<void()> adjust);
 
 private:
-    LiveTexts* m_texts;
+    LiveTexts* m_texts = nullptr;
     QLabel* m_title;
     QLabel* m_subtitle = nullptr;
     RazozaVaviRidazu* m_switch;

@@ -4,6 +4,7 @@
 #include "core/settings/AppSettings.h"
 #include "platform/Clock.h"
 #include "platform/FileManagerReveal.h"
+#include "ui/controls/LiveTexts.h"
 #include "ui/preview/ScreenshotPreview.h"
 #include "ui/rackview/FloatingClothDragger.h"
 #include "ui/rackview/GrabAllPill.h"
@@ -57,7 +58,11 @@ ClothesHangerRackView::ClothesHangerRackView(const RackViewServices& services, s
     });
     connect(m_header->pill(), &GrabAllPill::dragRequested, this, &ClothesHangerRackView::startDragOfPill);
     setAutoHideSecondsLeft(autoHideSecondsLeft);
-    syncHeader();
+    auto* texts = new LiveTexts(services.settings, this);
+    texts->add([this, texts] {
+        m_header->setTitle(texts->text(QStringLiteral("SCREENSHOT CLOTHES RACK")));
+        syncHeader(); // the counts and the pill say their words again
+    });
     m_slot->installEventFilter(this);
 }
 

@@ -6,6 +6,7 @@
 #include "core/rack/cloth/HangingCloth.h"
 #include "core/settings/L10n.h"
 #include "core/settings/Theme.h"
+#include "ui/controls/LiveTexts.h"
 #include "ui/rackview/ActiveItemButtonBar.h"
 #include "ui/rackview/DenseHangingClothesItem.h"
 #include "ui/rackview/RackDragOut.h"
@@ -38,7 +39,9 @@ HangerRow::HangerRow(const RackViewServices& services, QWidget* parent)
     : QWidget(parent), m_services(services), m_rack(services.rack) {
     HangerRowAccessible::install();
     setObjectName(QStringLiteral("rackHangers"));
-    setAccessibleName(L10n::t(QStringLiteral("SCREENSHOT CLOTHES RACK")));
+    auto* texts = new LiveTexts(services.settings, this);
+    texts->addAccessibleName(this, QStringLiteral("SCREENSHOT CLOTHES RACK"));
+    texts->add([this] { update(); }); // the drop prompt is drawn in words
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_TranslucentBackground);

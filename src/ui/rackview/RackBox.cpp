@@ -4,6 +4,7 @@
 #include "core/rack/RackDropState.h"
 #include "core/settings/L10n.h"
 #include "core/settings/Theme.h"
+#include "ui/controls/LiveTexts.h"
 #include "ui/rackview/HangerRow.h"
 #include "ui/rackview/RackBottomButtons.h"
 #include "ui/rackview/RackDragOut.h"
@@ -33,6 +34,13 @@ RackBox::RackBox(const RackViewServices& services, QWidget* parent)
     PhotoRackManager& rack = services.rack;
     connect(m_undo, &QAbstractButton::clicked, &rack, &PhotoRackManager::undoLastRemoval);
     connect(m_basket, &QAbstractButton::clicked, &rack, &PhotoRackManager::moveAllToBasket);
+    auto* texts = new LiveTexts(services.settings, this);
+    texts->add(m_undo, QStringLiteral("Undo"));
+    texts->add(m_basket, QStringLiteral("Basket"));
+    texts->add([this] {
+        layoutBottomRow(); // the buttons take their new words' width
+        update();          // the empty rack's line is drawn in words
+    });
 
     for (auto signal : {&PhotoRackManager::itemsChanged, &PhotoRackManager::undoStackChanged,
                         &PhotoRackManager::isBasketHoveredChanged, &PhotoRackManager::isExternalDropTargetedChanged})

@@ -50,7 +50,7 @@ RackHeader::RackHeader(QWidget* parent) : QWidget(parent) {
     icon->setPixmap(gradientGlyph(RackIcons::Glyph::tshirt, 13, devicePixelRatioF()));
     layout->addWidget(icon);
 
-    m_title = new QLabel(L10n::t(QStringLiteral("SCREENSHOT CLOTHES RACK")), this);
+    m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("rackTitle"));
     m_title->setTextFormat(Qt::PlainText);
     QFont title = sized(this, 9, QFont::Bold);
@@ -58,7 +58,7 @@ RackHeader::RackHeader(QWidget* parent) : QWidget(parent) {
     m_title->setFont(title);
     m_title->setForegroundRole(QPalette::PlaceholderText);
     m_title->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    m_title->setMinimumWidth(m_title->sizeHint().width());
+    setTitle(L10n::t(QStringLiteral("SCREENSHOT CLOTHES RACK")));
     layout->addWidget(m_title);
     layout->addStretch(1);
 
@@ -88,6 +88,11 @@ RackHeader::RackHeader(QWidget* parent) : QWidget(parent) {
 void RackHeader::setCounts(qsizetype items, qint64 maxHangers) {
     m_counts->setText(QStringLiteral("%1/%2 %3").arg(items).arg(maxHangers).arg(L10n::t(QStringLiteral("hung"))));
     m_counts->setMinimumWidth(m_counts->sizeHint().width());
+}
+
+void RackHeader::setTitle(const QString& title) {
+    m_title->setText(title);
+    m_title->setMinimumWidth(m_title->sizeHint().width());
 }
 
 void RackHeader::setCountdown(std::optional<int> secondsLeft) {

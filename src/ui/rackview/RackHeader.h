@@ -21,6 +21,8 @@ public:
     QLabel* countdownBadge() const { return m_badge; }
 
     void setCounts(qsizetype items, qint64 maxHangers);
+    // The title in the interface language.
+    void setTitle(const QString& title);
     void setCountdown(std::optional<int> secondsLeft);
 
 private:

@@ -33,10 +33,10 @@ QWidget* radioGroup(AppSettings& settings, LiveTexts& texts, const QString& capt
     auto* column = new QVBoxLayout(group);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    QLabel* title = plainLabel(QString(), group);
-    texts.add(title, caption);
-    title->setForegroundRole(QPalette::PlaceholderText);
-    column->addWidget(title);
+    QLabel* heading = plainLabel(QString(), group);
+    texts.add(heading, caption);
+    heading->setForegroundRole(QPalette::PlaceholderText);
+    column->addWidget(heading);
     auto* buttons = new QButtonGroup(group);
     for (const E option : allCases<E>()) {
         auto* radio = new QRadioButton(title(option), group);

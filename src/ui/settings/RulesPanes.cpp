@@ -3,6 +3,7 @@
 #include "platform/StandardFolders.h"
 #include "ui/controls/LiveTexts.h"
 #include "ui/controls/ModernToggleRow.h"
+#include "ui/controls/SettingBinding.h"
 #include "ui/controls/SymbolIcon.h"
 #include "ui/settings/SettingsPanes.h"
 #include "ui/settings/SettingsViewModel.h"

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -157,12 +158,12 @@ SettingsSidebar::SettingsSidebar(SettingsViewModel& model, AppSettings& settings
             m_model.setSelectedPane(m_rows->paneAt(current.row()));
     });
     // An assistive tool selects a row without making it current: the selected row is the pane.
-    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        const QModelIndexList selected = m_list->selectionModel()->selectedIndexes();
-        if (selected.size() == 1)
-            m_model.setSelectedPane(m_rows->paneAt(selected.first().row()));
-        showSelection(); // a row unselected that way stays selected
-    });
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected) {
+                if (!selected.isEmpty())
+                    m_model.setSelectedPane(m_rows->paneAt(selected.indexes().first().row()));
+                showSelection(); // a row unselected that way stays selected
+            });
     connect(m_rows, &QAbstractItemModel::modelReset, this, &SettingsSidebar::showSelection);
     connect(&model, &SettingsViewModel::selectedPaneChanged, this, &SettingsSidebar::showSelection);
     showSelection();

@@ -11,6 +11,7 @@
 #include "platform/Workspace.h"
 #include "support/Accessibility.h"
 
+#include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
 

@@ -45,7 +45,7 @@ protected:
         document.addBlankPage(std::nullopt);
         editor = std::make_unique<PDFEditorView>(document);
         editor->show();
-        QTest::qWaitFor([&] { return !explorer->visibleNodesList().isEmpty(); });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !explorer->visibleNodesList().isEmpty(); }));
     }
     ~LanguageFollowTest() override { shared.setAppLanguage(AppLanguage::en); }
 
@@ -99,9 +99,13 @@ TEST_F(LanguageFollowTest, EveryTranslatedTextFollowsAndThePDFEditorStaysEnglish
     const QHash<QString, QString> table = L10n::table(language);
 
     shared.setAppLanguage(language);
+    // The listed files' own names ("Desktop", "Music") are shown as they are on disk.
+    const QStringList fileNames = QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     QSet<QString> shown;
     for (const AccessibleText& text : settingsAndExplorerTexts()) {
         shown.insert(text.text);
+        if (fileNames.contains(text.text))
+            continue;
         const auto translation = table.constFind(text.text);
         if (translation != table.cend() && *translation != text.text)
             ADD_FAILURE() << "left in English: \"" << text.text.toStdString() << "\" in " << text.where.toStdString();

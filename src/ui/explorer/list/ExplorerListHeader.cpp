@@ -6,6 +6,7 @@
 #include "core/settings/L10n.h"
 #include "platform/Clock.h"
 #include "platform/Haptics.h"
+#include "ui/controls/LiveTexts.h"
 #include "ui/explorer/ExplorerListModel.h"
 #include "ui/explorer/list/ExplorerRowDelegate.h"
 
@@ -35,7 +36,7 @@ QFont headerFont(double size, bool bold) {
 ExplorerListHeader::ExplorerListHeader(FinderExplorerViewModel& model, QWidget* parent)
     : QHeaderView(Qt::Horizontal, parent), m_model(model), m_settings(*model.dependencies().settings) {
     setObjectName(QStringLiteral("explorerListHeader"));
-    setAccessibleName(QStringLiteral("Columns"));
+    (new LiveTexts(m_settings, this))->addAccessibleName(this, QStringLiteral("Columns"));
     setSectionResizeMode(QHeaderView::Fixed);
     setSectionsMovable(false);
     setSectionsClickable(false);
