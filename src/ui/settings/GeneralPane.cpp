@@ -105,6 +105,12 @@ GeneralPane::GeneralPane(const SettingsPaneServices& services, QWidget* parent)
     auto* openDownloads = new QPushButton(first);
     m_texts->add(openDownloads, QStringLiteral("Open Downloads"));
     openDownloads->setObjectName(QStringLiteral("openDownloads"));
+    // Small controls, so that long translations still leave the caption its room.
+    for (QPushButton* button : {addFolder, openDownloads}) {
+        QFont small = button->font();
+        small.setPointSizeF(small.pointSizeF() * 0.85);
+        button->setFont(small);
+    }
     auto* buttons = new QWidget(first);
     auto* buttonRow = new QHBoxLayout(buttons);
     buttonRow->setContentsMargins(0, 0, 0, 0);

@@ -243,7 +243,7 @@ CustomRulesPane::CustomRulesPane(const SettingsPaneServices& services, QWidget* 
     auto* second = new QWidget(form);
     auto* secondRow = new QHBoxLayout(second);
     secondRow->setContentsMargins(0, 0, 0, 0);
-    m_destination = plainLabel(QString(), second);
+    m_destination = new ElidedLabel(Qt::ElideRight, second);
     m_destination->setObjectName(QStringLiteral("newRuleDestination"));
     auto* choose = new QPushButton(second);
     m_texts->add(choose, QStringLiteral("Choose Folder..."));
@@ -287,7 +287,7 @@ void CustomRulesPane::refreshForm() {
     const SettingsViewModel& model = m_services.model;
     m_format->setText(m_texts->text(QStringLiteral("Format:")) + QStringLiteral(" .") + model.newRuleExtension());
     m_format->setAccessibleName(m_format->text());
-    m_destination->setText(model.newRulePath().isEmpty()
+    m_destination->setFullText(model.newRulePath().isEmpty()
                                ? m_texts->text(QStringLiteral("Destination: Not selected"))
                                : m_texts->text(QStringLiteral("Folder:")) + QLatin1Char(' ') +
                                      QFileInfo(model.newRulePath()).fileName());
@@ -321,10 +321,10 @@ void CustomRulesPane::rebuildRules() {
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(2);
         column->addWidget(plainLabel(rule.name + QStringLiteral("   .") + rule.fileExtension, texts));
-        QLabel* target = plainLabel(m_texts->text(QStringLiteral("Moves to:")) + QLatin1Char(' ') + rule.destinationPath,
-                                    texts);
+        // One line, cut in the middle: a deep destination must not widen the pane.
+        auto* target = new ElidedLabel(Qt::ElideMiddle, texts);
         target->setForegroundRole(QPalette::PlaceholderText);
-        target->setWordWrap(false);
+        target->setFullText(m_texts->text(QStringLiteral("Moves to:")) + QLatin1Char(' ') + rule.destinationPath);
         column->addWidget(target);
         auto* remove = new QToolButton(row);
         remove->setObjectName(QStringLiteral("deleteRule"));

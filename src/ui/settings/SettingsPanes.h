@@ -15,6 +15,7 @@ class QVBoxLayout;
 namespace kelvane {
 
 class AppSettings;
+class ElidedLabel;
 class LaunchAtLogin;
 class LiveTexts;
 class ModernToggleRow;
@@ -99,7 +100,7 @@ private:
     SettingsPaneServices m_services;
     LiveTexts* m_texts = nullptr;
     QPushButton* m_format = nullptr;
-    QLabel* m_destination = nullptr;
+    ElidedLabel* m_destination = nullptr;
     QPushButton* m_add = nullptr;
     QVBoxLayout* m_rules = nullptr;
 };

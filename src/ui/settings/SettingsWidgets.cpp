@@ -28,6 +28,36 @@ void SettingsCard::addDivider() {
     m_column->addWidget(line);
 }
 
+ElidedLabel::ElidedLabel(Qt::TextElideMode mode, QWidget* parent) : QLabel(parent), m_mode(mode) {
+    setTextFormat(Qt::PlainText);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void ElidedLabel::setFullText(const QString& text) {
+    m_full = text;
+    updateGeometry();
+    elide();
+}
+
+QSize ElidedLabel::sizeHint() const {
+    return {fontMetrics().horizontalAdvance(m_full), QLabel::sizeHint().height()};
+}
+
+QSize ElidedLabel::minimumSizeHint() const {
+    return {fontMetrics().horizontalAdvance(QStringLiteral("…")) * 3, QLabel::minimumSizeHint().height()};
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    elide();
+}
+
+void ElidedLabel::elide() {
+    const QString shown = fontMetrics().elidedText(m_full, m_mode, width());
+    setText(shown);
+    setToolTip(shown == m_full ? QString() : m_full);
+}
+
 QLabel* plainLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -61,6 +91,7 @@ SettingsLabelColumn::SettingsLabelColumn(AppSettings& settings, const QString& t
     QFont font = m_title->font();
     font.setWeight(QFont::Medium);
     m_title->setFont(font);
+    m_title->setWordWrap(true); // a long translation takes a second line, not the row's controls' room
     m_subtitle = plainLabel(QString(), this);
     if (!subtitle.isEmpty())
         texts->add(m_subtitle, subtitle);

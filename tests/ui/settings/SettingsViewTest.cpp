@@ -19,6 +19,7 @@
 #include "ui/settings/SettingsViewModel.h"
 #include "ui/controls/RazozaVaviRidazu.h"
 #include "ui/settings/SettingsView.h"
+#include "ui/settings/SettingsWidgets.h"
 #include "ui/shell/AppViewModel.h"
 #include "ui/shell/StatusItemHandler.h"
 
@@ -32,6 +33,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
@@ -198,15 +200,23 @@ TEST(SettingsView, AssistiveActionsDoWhatAClickDoes) {
     EXPECT_TRUE(rig.find<QPushButton>(QStringLiteral("addRule"))->isEnabled());
 }
 
-// The sidebar keeps its width in every language: a title too long for its row is cut short, and
-// read whole by assistive technology and in its tooltip.
-TEST(SettingsView, TheSidebarNeverScrollsSidewaysInAnyLanguage) {
+// The window keeps its width in every language: no pane is wider than the detail area, and a
+// sidebar title too long for its row is cut short, read whole by assistive technology and in its
+// tooltip.
+TEST(SettingsView, TheWindowKeepsItsWidthInEveryLanguage) {
     SettingsRig rig;
     QListView* list = rig.window->sidebar()->list();
+    auto* detail = rig.find<QScrollArea>(QStringLiteral("settingsDetail"));
     bool sawCut = false;
     for (const AppLanguage language : allCases<AppLanguage>()) {
         SCOPED_TRACE(rawValue(language).toStdString());
         rig.settings.setAppLanguage(language);
+        for (const SettingsPane pane : allSettingsPanes()) {
+            rig.window->model().setSelectedPane(pane);
+            QApplication::processEvents(); // the layouts take in the new words
+            EXPECT_LE(detail->widget()->minimumSizeHint().width(), detail->viewport()->width())
+                << settingsPaneTitle(pane).toStdString() << " is cut at the right";
+        }
         list->doItemsLayout();
         QApplication::processEvents();
         EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
@@ -215,7 +225,7 @@ TEST(SettingsView, TheSidebarNeverScrollsSidewaysInAnyLanguage) {
             const QModelIndex index = list->model()->index(row, 0);
             const QString title = L10n::t(settingsPaneTitle(rig.window->model().filteredPanes()[row]), language);
             EXPECT_LE(list->visualRect(index).right(), list->viewport()->width());
-            EXPECT_EQ(accessibleNamed(accessible(list), title) != nullptr, true) << title.toStdString();
+            EXPECT_NE(accessibleNamed(accessible(list), title), nullptr) << title.toStdString();
             // The tooltip shows only where the title does not fit.
             QHelpEvent help(QEvent::ToolTip, list->visualRect(index).center(),
                             list->viewport()->mapToGlobal(list->visualRect(index).center()));
@@ -303,7 +313,7 @@ TEST(SettingsView, CustomRulePresetsAndDeleteOnlyTheirOwnRule) {
     QTest::keyClicks(rig.find<QLineEdit>(QStringLiteral("newRuleName")), QStringLiteral("Books"));
     rig.chosenFolder = QStringLiteral("/data/Books");
     rig.click(rig.find<QPushButton>(QStringLiteral("chooseRuleFolder")));
-    EXPECT_EQ(rig.find<QLabel>(QStringLiteral("newRuleDestination"))->text(), QStringLiteral("Folder: Books"));
+    EXPECT_EQ(rig.find<ElidedLabel>(QStringLiteral("newRuleDestination"))->fullText(), QStringLiteral("Folder: Books"));
     EXPECT_TRUE(addRule->isEnabled());
     rig.click(addRule);
     EXPECT_EQ(rig.settings.customRules().size(), 2);
