@@ -108,27 +108,12 @@ private:
     QUuid m_id;
 };
 
-QAccessibleInterface* factory(const QString& className, QObject* object) {
-    if (className == QLatin1String("kelvane::PDFPageGridView") && object && object->isWidgetType())
-        return new PDFPageGridAccessible(static_cast<PDFPageGridView*>(object));
-    return nullptr;
-}
-
 } // namespace
 
-PDFPageGridAccessible::PDFPageGridAccessible(PDFPageGridView* grid) : QAccessibleWidget(grid, QAccessible::List) {}
-
-PDFPageGridAccessible::~PDFPageGridAccessible() {
-    for (const QAccessible::Id id : std::as_const(m_children))
-        QAccessible::deleteAccessibleInterface(id);
-}
+PDFPageGridAccessible::PDFPageGridAccessible(PDFPageGridView* grid) : ItemListAccessible(grid, QAccessible::List) {}
 
 void PDFPageGridAccessible::install() {
-    static const bool installed = [] {
-        QAccessible::installFactory(factory);
-        return true;
-    }();
-    (void)installed;
+    installAccessible<PDFPageGridAccessible, PDFPageGridView>();
 }
 
 QString PDFPageGridAccessible::rotateAction() {
@@ -151,27 +136,16 @@ int PDFPageGridAccessible::childCount() const {
     return grid()->pageModel()->rowCount();
 }
 
-QAccessibleInterface* PDFPageGridAccessible::child(int index) const {
+std::optional<QUuid> PDFPageGridAccessible::itemAt(int index) const {
     const PDFPageListModel* model = grid()->pageModel();
     if (index < 0 || index >= model->rowCount())
-        return nullptr;
+        return std::nullopt;
     const QModelIndex at = model->index(index);
-    const QUuid id = model->isAddTile(at) ? QUuid() : at.data(PDFPageListModel::PageIdRole).toUuid();
-    if (const auto found = m_children.constFind(id); found != m_children.cend()) {
-        if (QAccessibleInterface* existing = QAccessible::accessibleInterface(*found))
-            return existing;
-    }
-    auto* created = new TileAccessible(grid(), id);
-    m_children.insert(id, QAccessible::registerAccessibleInterface(created));
-    return created;
+    return model->isAddTile(at) ? QUuid() : at.data(PDFPageListModel::PageIdRole).toUuid();
 }
 
-int PDFPageGridAccessible::indexOfChild(const QAccessibleInterface* child) const {
-    for (int i = 0; i < childCount(); ++i) {
-        if (this->child(i) == child)
-            return i;
-    }
-    return -1;
+QAccessibleInterface* PDFPageGridAccessible::makeItem(const QUuid& id) const {
+    return new TileAccessible(grid(), id);
 }
 
 QAccessibleInterface* PDFPageGridAccessible::focusChild() const {

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QAccessibleWidget>
-#include <QHash>
-#include <QUuid>
+#include "ui/controls/ItemListAccessible.h"
 
 namespace kelvane {
 
@@ -10,17 +8,14 @@ class PDFPageGridView;
 
 // The page grid as a list for assistive technology: one item per tile, named as the tile reads,
 // whose actions are the tile's buttons; each runs what a click on that button runs.
-class PDFPageGridAccessible : public QAccessibleWidget {
+class PDFPageGridAccessible : public ItemListAccessible {
 public:
     explicit PDFPageGridAccessible(PDFPageGridView* grid);
-    ~PDFPageGridAccessible() override;
 
     // Registers the factory once.
     static void install();
 
     int childCount() const override;
-    QAccessibleInterface* child(int index) const override;
-    int indexOfChild(const QAccessibleInterface* child) const override;
     QAccessibleInterface* focusChild() const override;
     QAccessibleInterface* childAt(int x, int y) const override;
 
@@ -32,9 +27,10 @@ public:
     // The add tile's second action.
     static QString blankPageAction();
 
-private:
-    // The add tile is kept under the null identifier.
-    mutable QHash<QUuid, QAccessible::Id> m_children;
+protected:
+    // The add tile is known by the null identifier.
+    std::optional<QUuid> itemAt(int index) const override;
+    QAccessibleInterface* makeItem(const QUuid& id) const override;
 };
 
 } // namespace kelvane

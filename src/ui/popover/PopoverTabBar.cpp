@@ -3,11 +3,11 @@
 #include "core/settings/AppSettings.h"
 #include "core/settings/L10n.h"
 #include "core/settings/Theme.h"
+#include "ui/controls/ItemListAccessible.h"
 #include "ui/controls/SettingBinding.h"
 #include "ui/controls/SymbolIcon.h"
 #include "ui/shell/AppViewModel.h"
 
-#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -55,25 +55,16 @@ private:
     PopoverTabButton* tab() const { return static_cast<PopoverTabButton*>(widget()); }
 };
 
-QAccessibleInterface* tabFactory(const QString& className, QObject* object) {
-    if (!object || !object->isWidgetType())
-        return nullptr;
-    if (className == QLatin1String("kelvane::PopoverTabButton"))
-        return new PopoverTabAccessible(static_cast<PopoverTabButton*>(object));
-    if (className == QLatin1String("kelvane::PopoverTabBar"))
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::PageTabList);
-    return nullptr;
-}
+// The bar as the list of its tabs.
+class PopoverTabListAccessible : public QAccessibleWidget {
+public:
+    explicit PopoverTabListAccessible(PopoverTabBar* bar) : QAccessibleWidget(bar, QAccessible::PageTabList) {}
+};
 
 } // namespace
 
 PopoverTabButton::PopoverTabButton(const QString& symbol, QWidget* parent)
     : QAbstractButton(parent), m_symbol(symbol) {
-    static const bool accessible = [] {
-        QAccessible::installFactory(tabFactory);
-        return true;
-    }();
-    (void)accessible;
     setCheckable(true);
     setFocusPolicy(Qt::StrongFocus);
     setFixedSize(32, 24);
@@ -105,6 +96,8 @@ void PopoverTabButton::paintEvent(QPaintEvent*) {
 
 PopoverTabBar::PopoverTabBar(AppViewModel& viewModel, AppSettings& settings, QWidget* parent)
     : QWidget(parent), m_viewModel(viewModel), m_settings(settings) {
+    installAccessible<PopoverTabAccessible, PopoverTabButton>();
+    installAccessible<PopoverTabListAccessible, PopoverTabBar>();
     setObjectName(QStringLiteral("popoverTabBar"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(3, 3, 3, 3);

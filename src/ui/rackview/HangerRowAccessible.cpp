@@ -88,27 +88,12 @@ private:
     QUuid m_id;
 };
 
-QAccessibleInterface* factory(const QString& className, QObject* object) {
-    if (className == QLatin1String("kelvane::HangerRow") && object && object->isWidgetType())
-        return new HangerRowAccessible(static_cast<HangerRow*>(object));
-    return nullptr;
-}
-
 } // namespace
 
-HangerRowAccessible::HangerRowAccessible(HangerRow* row) : QAccessibleWidget(row, QAccessible::List) {}
-
-HangerRowAccessible::~HangerRowAccessible() {
-    for (const QAccessible::Id id : std::as_const(m_children))
-        QAccessible::deleteAccessibleInterface(id);
-}
+HangerRowAccessible::HangerRowAccessible(HangerRow* row) : ItemListAccessible(row, QAccessible::List) {}
 
 void HangerRowAccessible::install() {
-    static const bool installed = [] {
-        QAccessible::installFactory(factory);
-        return true;
-    }();
-    (void)installed;
+    installAccessible<HangerRowAccessible, HangerRow>();
 }
 
 HangerRow* HangerRowAccessible::row() const {
@@ -119,26 +104,15 @@ int HangerRowAccessible::childCount() const {
     return static_cast<int>(row()->hangers().size());
 }
 
-QAccessibleInterface* HangerRowAccessible::child(int index) const {
+std::optional<QUuid> HangerRowAccessible::itemAt(int index) const {
     const QList<DenseHangingClothesItem*> hangers = row()->hangers();
     if (index < 0 || index >= hangers.size())
-        return nullptr;
-    const QUuid id = hangers[index]->item().id;
-    if (const auto found = m_children.constFind(id); found != m_children.cend()) {
-        if (QAccessibleInterface* existing = QAccessible::accessibleInterface(*found))
-            return existing;
-    }
-    auto* created = new HangerAccessible(row(), id);
-    m_children.insert(id, QAccessible::registerAccessibleInterface(created));
-    return created;
+        return std::nullopt;
+    return hangers[index]->item().id;
 }
 
-int HangerRowAccessible::indexOfChild(const QAccessibleInterface* child) const {
-    for (int i = 0; i < childCount(); ++i) {
-        if (this->child(i) == child)
-            return i;
-    }
-    return -1;
+QAccessibleInterface* HangerRowAccessible::makeItem(const QUuid& id) const {
+    return new HangerAccessible(row(), id);
 }
 
 QAccessibleInterface* HangerRowAccessible::focusChild() const {

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QAccessibleWidget>
-#include <QHash>
-#include <QUuid>
+#include "ui/controls/ItemListAccessible.h"
 
 namespace kelvane {
 
@@ -10,24 +8,22 @@ class HangerRow;
 
 // The hanger row as a list for assistive technology: one list item per hanger, named after its
 // item, selectable, with press (copy) and menu actions.
-class HangerRowAccessible : public QAccessibleWidget {
+class HangerRowAccessible : public ItemListAccessible {
 public:
     explicit HangerRowAccessible(HangerRow* row);
-    ~HangerRowAccessible() override;
 
     // Registers the factory once.
     static void install();
 
     int childCount() const override;
-    QAccessibleInterface* child(int index) const override;
-    int indexOfChild(const QAccessibleInterface* child) const override;
     QAccessibleInterface* focusChild() const override;
     QAccessibleInterface* childAt(int x, int y) const override;
 
     HangerRow* row() const;
 
-private:
-    mutable QHash<QUuid, QAccessible::Id> m_children;
+protected:
+    std::optional<QUuid> itemAt(int index) const override;
+    QAccessibleInterface* makeItem(const QUuid& id) const override;
 };
 
 } // namespace kelvane
