@@ -9,6 +9,7 @@
 #include "ui/rackview/RackBottomButtons.h"
 #include "ui/rackview/RackDragOut.h"
 #include "ui/rackview/RackIcons.h"
+#include "ui/shell/DropTarget.h"
 
 #include <QDragEnterEvent>
 #include <QMimeData>
@@ -161,12 +162,12 @@ void RackBox::dragEnterEvent(QDragEnterEvent* event) {
         event->ignore();
         return;
     }
-    event->acceptProposedAction();
-    m_dropState->setTargeted(true);
+    if (acceptAsCopy(event))
+        m_dropState->setTargeted(true);
 }
 
 void RackBox::dragMoveEvent(QDragMoveEvent* event) {
-    event->acceptProposedAction();
+    acceptAsCopy(event);
 }
 
 void RackBox::dragLeaveEvent(QDragLeaveEvent*) {
@@ -175,10 +176,10 @@ void RackBox::dragLeaveEvent(QDragLeaveEvent*) {
 
 void RackBox::dropEvent(QDropEvent* event) {
     m_dropState->setTargeted(false);
-    const bool taken = event->mimeData() &&
+    const bool taken = event->mimeData() && (event->possibleActions() & Qt::CopyAction) &&
                        RackDropState::performDrop(m_services.rack, *event->mimeData(), m_services.dragOut.isDragging());
     if (taken)
-        event->acceptProposedAction();
+        acceptAsCopy(event);
     else
         event->ignore();
 }

@@ -93,6 +93,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override { m_drops.enter(event); }
+    void dragMoveEvent(QDragMoveEvent* event) override { m_drops.enter(event); }
     void dragLeaveEvent(QDragLeaveEvent*) override { m_drops.leave(); }
     void dropEvent(QDropEvent* event) override { m_drops.drop(event); }
 

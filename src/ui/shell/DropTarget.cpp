@@ -1,14 +1,25 @@
 #include "ui/shell/DropTarget.h"
 
-#include <QDragEnterEvent>
 #include <QDropEvent>
 
 namespace kelvane {
 
-void DropTarget::enter(QDragEnterEvent* event) {
-    if (!canAccept || !event->mimeData() || !canAccept(*event->mimeData()))
+bool acceptAsCopy(QDropEvent* event) {
+    if (!(event->possibleActions() & Qt::CopyAction)) {
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+
+void DropTarget::enter(QDragMoveEvent* event) {
+    if (!canAccept || !event->mimeData() || !canAccept(*event->mimeData()) || !acceptAsCopy(event)) {
+        event->ignore();
+        setHovering(false);
         return;
-    event->acceptProposedAction();
+    }
     setHovering(true);
 }
 
@@ -18,11 +29,13 @@ void DropTarget::leave() {
 
 std::optional<bool> DropTarget::drop(QDropEvent* event) {
     setHovering(false);
-    if (!take || !event->mimeData())
+    if (!take || !event->mimeData() || !(event->possibleActions() & Qt::CopyAction))
         return std::nullopt;
     const bool used = take(*event->mimeData());
     if (used)
-        event->acceptProposedAction();
+        acceptAsCopy(event);
+    else
+        event->ignore();
     return used;
 }
 

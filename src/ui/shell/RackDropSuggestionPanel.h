@@ -26,6 +26,7 @@ public:
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override { m_drops.enter(event); }
+    void dragMoveEvent(QDragMoveEvent* event) override { m_drops.enter(event); }
     void dragLeaveEvent(QDragLeaveEvent*) override { m_drops.leave(); }
     void dropEvent(QDropEvent* event) override;
 

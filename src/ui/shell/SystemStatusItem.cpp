@@ -129,6 +129,7 @@ protected:
     }
 
     void dragEnterEvent(QDragEnterEvent* event) override { drops.enter(event); }
+    void dragMoveEvent(QDragMoveEvent* event) override { drops.enter(event); }
     void dragLeaveEvent(QDragLeaveEvent*) override { drops.leave(); }
     void dropEvent(QDropEvent* event) override {
         if (const auto used = drops.drop(event))
