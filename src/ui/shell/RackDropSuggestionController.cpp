@@ -19,6 +19,9 @@ namespace {
 
 constexpr int kPollMs = 80;
 constexpr int kPulseMs = 680;
+// How long a hovered hint waits for its drop after the button went up (the drop follows at
+// once; a drag cancelled over the hint never sends one).
+constexpr int kDropWaitPolls = 6;
 
 std::unique_ptr<QMimeData> filesData(const QStringList& files) {
     auto data = std::make_unique<QMimeData>();
@@ -68,11 +71,14 @@ void RackDropSuggestionController::install() {
 }
 
 void RackDropSuggestionController::onDragOffered() {
-    // A drag that starts while the popover is open or a rack item is dragged out is the
-    // program's own and never leads to a hint.
-    if (!m_services.pointer.isAvailable() || m_services.isPopoverVisible() || m_services.isDragOutRunning())
+    if (!m_services.pointer.isAvailable() || m_services.isDragOutRunning())
+        return;
+    // A press outside the card that closes the popover may start a drag: that one is watched,
+    // and offered the hint once the popover has gone.
+    if (m_services.startedInsidePopover && m_services.startedInsidePopover())
         return;
     m_dragFiles.reset();
+    m_pollsSinceRelease = 0;
     if (!m_pollTimer.isActive())
         m_pollTimer.start();
     evaluateDragState();
@@ -85,12 +91,16 @@ void RackDropSuggestionController::stopPolling() {
 
 void RackDropSuggestionController::evaluateDragState() {
     if (!m_services.pointer.isLeftButtonDown()) {
+        // A hovered hint waits a moment for its drop handler, which hides it; a drag that left
+        // the hint or ended without a drop takes it away.
+        if (m_isShown && m_state.isHovered() && ++m_pollsSinceRelease <= kDropWaitPolls)
+            return;
         stopPolling();
-        // A hovered hint stays until its drop handler hides it.
-        if (m_isShown && !m_state.isHovered())
+        if (m_isShown)
             hide(false);
         return;
     }
+    m_pollsSinceRelease = 0;
     if (m_services.isDragOutRunning() || m_services.isPopoverVisible()) {
         if (m_isShown)
             hide(false);

@@ -49,6 +49,9 @@ public:
         PointerState& pointer;
         AppSettings& settings;
         std::function<bool()> isPopoverVisible;
+        // The drag began inside the open popover's card or on a hovered rack item: the program's
+        // own, which never leads to a hint, even once the popover has closed.
+        std::function<bool()> startedInsidePopover;
         std::function<bool()> isDragOutRunning;
         std::function<bool()> isFileTracking;
         std::function<void(const QStringList& files)> beginFileTracking;
@@ -91,6 +94,8 @@ private:
     bool m_isShown = false;
     // The files of the drag being watched, once its owner has named them.
     std::optional<QStringList> m_dragFiles;
+    // Polls since the button went up over the hovered hint, waiting for its drop.
+    int m_pollsSinceRelease = 0;
 };
 
 } // namespace kelvane

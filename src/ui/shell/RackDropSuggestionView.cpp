@@ -2,10 +2,13 @@
 
 #include "core/settings/L10n.h"
 #include "core/settings/Theme.h"
+#include "ui/controls/Motion.h"
 #include "ui/shell/RackDropSuggestionController.h"
 
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace kelvane {
 
@@ -20,19 +23,58 @@ QBrush accent() {
 
 const QColor kPurple(175, 82, 222);
 
+double mix(double from, double to, double t) {
+    return from + (to - from) * t;
+}
+
+QColor mix(const QColor& from, const QColor& to, double t) {
+    return QColor::fromRgbF(float(mix(from.redF(), to.redF(), t)), float(mix(from.greenF(), to.greenF(), t)),
+                            float(mix(from.blueF(), to.blueF(), t)), float(mix(from.alphaF(), to.alphaF(), t)));
+}
+
 } // namespace
 
 RackDropSuggestionView::RackDropSuggestionView(RackDropSuggestionState& state, QWidget* parent)
     : QWidget(parent), m_state(state) {
     setObjectName(QStringLiteral("rackDropSuggestionView"));
     setAttribute(Qt::WA_TranslucentBackground);
+    m_hoverAnimation.setEasingCurve(motion::springCurve(0.72));
+    m_pulseAnimation.setEasingCurve(QEasingCurve::InOutSine);
+    connect(&m_hoverAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_hover = value.toDouble();
+        update();
+    });
+    connect(&m_pulseAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_pulse = value.toDouble();
+        update();
+    });
     connect(&state, &RackDropSuggestionState::changed, this, [this] {
         setAccessibleName(title());
         setAccessibleDescription(subtitle());
-        update();
+        m_hoverAnimation.setDuration(motion::springMs(0.22));
+        follow(m_hoverAnimation, m_hover, m_state.isHovered() ? 1 : 0);
+        m_pulseAnimation.setDuration(motion::enabled() ? 620 : 0);
+        follow(m_pulseAnimation, m_pulse, m_state.pulse() ? 1 : 0);
     });
     setAccessibleName(title());
     setAccessibleDescription(subtitle());
+}
+
+void RackDropSuggestionView::follow(QVariantAnimation& animation, double& value, double to) {
+    const bool running = animation.state() == QAbstractAnimation::Running;
+    if (running ? animation.endValue() == QVariant(to) : value == to)
+        return;
+    animation.stop();
+    if (animation.duration() <= 0) {
+        value = to; // animations off: the look lands at once
+        update();
+        return;
+    }
+    // Back to the start first: new end points on a finished animation would report its end at once.
+    animation.setCurrentTime(0);
+    animation.setStartValue(value);
+    animation.setEndValue(to);
+    animation.start();
 }
 
 QString RackDropSuggestionView::title() const {
@@ -45,8 +87,11 @@ QString RackDropSuggestionView::subtitle() const {
 }
 
 void RackDropSuggestionView::paintEvent(QPaintEvent*) {
-    const bool hovered = m_state.isHovered();
-    const bool pulse = m_state.pulse();
+    // Between the resting and the hovered look as far as the hover spring has come; a shape
+    // switches at the half-way point.
+    const double hover = std::clamp(m_hover, 0.0, 1.2);
+    const double pulse = std::clamp(m_pulse, 0.0, 1.0);
+    const bool hovered = m_hover >= 0.5;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -54,24 +99,25 @@ void RackDropSuggestionView::paintEvent(QPaintEvent*) {
     // 192 x 42 card centred in the 200 x 50 panel, 5 % larger while hovered.
     const QPointF centre = QRectF(rect()).center();
     p.translate(centre);
-    if (hovered)
-        p.scale(1.05, 1.05);
+    const double cardScale = mix(1.0, 1.05, hover);
+    p.scale(cardScale, cardScale);
     const QRectF card(-96, -21, 192, 42);
     QPainterPath shape;
     shape.addRoundedRect(card, 15, 15);
     p.fillPath(shape, QColor(32, 32, 36, 235));
-    p.fillPath(shape, hovered ? QColor(kPurple.red(), kPurple.green(), kPurple.blue(), 56)
-                              : QColor(255, 255, 255, 10));
+    p.fillPath(shape, mix(QColor(255, 255, 255, 10), QColor(kPurple.red(), kPurple.green(), kPurple.blue(), 56),
+                          std::min(hover, 1.0)));
     p.save();
-    p.setOpacity(hovered ? 1.0 : 0.72);
-    QPen border(accent(), hovered ? 2.0 : 1.1);
+    p.setOpacity(mix(0.72, 1.0, std::min(hover, 1.0)));
+    QPen border(accent(), mix(1.1, 2.0, std::min(hover, 1.0)));
     border.setJoinStyle(Qt::MiterJoin);
     p.setPen(border);
     p.drawPath(shape);
     p.restore();
 
-    // The badge: a gradient circle breathing between 0.95 and 1.07, 1.12 while hovered.
-    const double scale = hovered ? 1.12 : (pulse ? 1.07 : 0.95);
+    // The badge: a gradient circle breathing between 0.95 and 1.07, 1.12 while hovered; its
+    // arrow bobs 1.8 points up and down with the breath.
+    const double scale = mix(mix(0.95, 1.07, pulse), 1.12, hover);
     const QPointF badgeCentre(card.left() + 10 + 13, 0);
     const QRectF badge(badgeCentre.x() - 13 * scale, -13 * scale, 26 * scale, 26 * scale);
     QPainterPath circle;
@@ -95,7 +141,7 @@ void RackDropSuggestionView::paintEvent(QPaintEvent*) {
         shirt.closeSubpath();
         p.fillPath(shirt, Qt::white);
     } else {
-        const QPointF c = badgeCentre + QPointF(0, pulse ? 1.8 : -1.8);
+        const QPointF c = badgeCentre + QPointF(0, mix(-1.8, 1.8, pulse));
         p.drawLine(c + QPointF(0, -5), c + QPointF(0, 4.5));
         p.drawLine(c + QPointF(-4, 1), c + QPointF(0, 5));
         p.drawLine(c + QPointF(4, 1), c + QPointF(0, 5));

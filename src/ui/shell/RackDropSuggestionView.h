@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QVariantAnimation>
 #include <QWidget>
 
 namespace kelvane {
@@ -15,12 +16,22 @@ public:
 
     QString title() const;
     QString subtitle() const;
+    // How far the drawing has moved towards the hovered look and the pulse's "on" phase, 0 to 1.
+    double hoverPhase() const { return m_hover; }
+    double pulsePhase() const { return m_pulse; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void follow(QVariantAnimation& animation, double& value, double to);
+
     RackDropSuggestionState& m_state;
+    // Hover changes spring into place; the pulse breathes along an ease-in-out curve.
+    QVariantAnimation m_hoverAnimation;
+    QVariantAnimation m_pulseAnimation;
+    double m_hover = 0;
+    double m_pulse = 0;
 };
 
 } // namespace kelvane

@@ -121,6 +121,13 @@ void StatusItemHandler::setup(StatusItem* statusItem, AppViewModel* viewModel) {
         };
         m_dragHint = new RackDropSuggestionController(
             {DragOffers::system(), PointerState::system(), m_services.settings, [this] { return isPanelVisible(); },
+             [this, rack] {
+                 // A press that closes the popover is outside its card: only one that stays open began there.
+                 if (!isPanelVisible() || m_isClosing)
+                     return false;
+                 return m_panel->cardRegion().contains(PointerState::system().position()) ||
+                        !rack->hoveredItemID().isNull();
+             },
              [this] { return dragOutRunning(); },
              [this] { return isFileTracking && isFileTracking(); },
              [this](const QStringList& files) {

@@ -1,3 +1,4 @@
+#include "support/DropActions.h"
 #include "support/FakeDragOffers.h"
 #include "support/FakePointerState.h"
 #include "support/ShellRig.h"
@@ -12,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace kelvane;
 using namespace kelvane::test;
 
@@ -22,6 +25,7 @@ struct HintRig {
     FakeDragOffers offers;
     FakePointerState pointer;
     bool popoverVisible = false;
+    bool startedInside = false;
     bool dragOut = false;
     bool tracking = false;
     QList<QStringList> tracked;
@@ -32,7 +36,8 @@ struct HintRig {
 
     HintRig() {
         hint = std::make_unique<RackDropSuggestionController>(RackDropSuggestionController::Services{
-            offers, pointer, shell.settings, [this] { return popoverVisible; }, [this] { return dragOut; },
+            offers, pointer, shell.settings, [this] { return popoverVisible; }, [this] { return startedInside; },
+            [this] { return dragOut; },
             [this] { return tracking; }, [this](const QStringList& files) { tracked << files; },
             [this] { return item; }, [](const QMimeData& data) { return data.hasUrls(); },
             [this](const QMimeData& data) {
@@ -122,7 +127,7 @@ TEST(RackDropSuggestion, ADropOnTheHintHangsTheFilesAndOpensTheRackOnlyPopover) 
 
     // A hovered hint survives the button going up until its drop handler runs.
     rig.pointer.leftDown = false;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !rig.hint->isPolling(); }, 3000));
+    QTest::qWait(200);
     EXPECT_TRUE(rig.hint->isShown());
 
     QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -130,6 +135,89 @@ TEST(RackDropSuggestion, ADropOnTheHintHangsTheFilesAndOpensTheRackOnlyPopover) 
     EXPECT_FALSE(rig.hint->isShown());
     EXPECT_EQ(rig.taken, (QList<QStringList>{{QStringLiteral("/tmp/shot.png")}}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return rig.opened == 1; }, 1000));
+}
+
+TEST(RackDropSuggestion, EveryDropIsAnsweredAsACopyWhateverTheSourceProposes) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/shot.png"))});
+    const Qt::DropActions all = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    for (const Qt::DropAction proposed : {Qt::CopyAction, Qt::MoveAction, Qt::LinkAction}) {
+        HintRig rig;
+        rig.drag({QStringLiteral("/tmp/shot.png")});
+        ASSERT_TRUE(rig.hint->panel());
+        const DropAnswers answers = dropAnswers(rig.hint->panel(), data, all, proposed);
+        EXPECT_EQ(answers.enter, Qt::CopyAction) << proposed;
+        EXPECT_EQ(answers.move, Qt::CopyAction) << proposed;
+        EXPECT_EQ(answers.drop, Qt::CopyAction) << proposed;
+        EXPECT_EQ(rig.taken.size(), 1) << proposed;
+    }
+    // A source that cannot leave its original behind is refused.
+    HintRig rig;
+    rig.drag({QStringLiteral("/tmp/shot.png")});
+    const DropAnswers answers = dropAnswers(rig.hint->panel(), data, Qt::MoveAction, Qt::MoveAction);
+    EXPECT_EQ(answers.enter, Qt::IgnoreAction);
+    EXPECT_EQ(answers.drop, Qt::IgnoreAction);
+    EXPECT_TRUE(rig.taken.isEmpty());
+}
+
+TEST(RackDropSuggestion, ADragThatEndsWithoutADropTakesAHoveredHintAway) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/shot.png"))});
+    for (const bool leaves : {true, false}) {
+        HintRig rig;
+        rig.drag({QStringLiteral("/tmp/shot.png")});
+        ASSERT_TRUE(rig.hint->panel());
+        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(rig.hint->panel(), &enter);
+        ASSERT_TRUE(rig.hint->state().isHovered());
+        // Cancelled over the hint: the drag leaves it, or its end never reaches the hint at all.
+        rig.pointer.leftDown = false;
+        if (leaves) {
+            QDragLeaveEvent leave;
+            QCoreApplication::sendEvent(rig.hint->panel(), &leave);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !rig.hint->isShown() && !rig.hint->isPolling(); }, 3000))
+            << (leaves ? "left" : "no end seen");
+        EXPECT_TRUE(rig.taken.isEmpty());
+        EXPECT_EQ(rig.opened, 0);
+    }
+}
+
+TEST(RackDropSuggestion, ADragBegunByThePressThatClosedThePopoverGetsTheHintOnceItHasGone) {
+    HintRig rig;
+    rig.popoverVisible = true; // still fading out after the press outside its card
+    rig.drag({QStringLiteral("/tmp/a.png")});
+    EXPECT_FALSE(rig.hint->isShown());
+    EXPECT_TRUE(rig.tracked.isEmpty());
+    rig.popoverVisible = false;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.hint->isShown(); }, 3000));
+    EXPECT_EQ(rig.tracked, (QList<QStringList>{{QStringLiteral("/tmp/a.png")}}));
+
+    // A drag that began inside the card is the program's own, even once the popover is gone.
+    HintRig inside;
+    inside.popoverVisible = true;
+    inside.startedInside = true;
+    inside.drag({QStringLiteral("/tmp/a.png")});
+    inside.popoverVisible = false;
+    QTest::qWait(250);
+    EXPECT_FALSE(inside.hint->isShown());
+    EXPECT_TRUE(inside.tracked.isEmpty());
+}
+
+TEST(RackDropSuggestion, TheBadgeBreathesAndTheHoveredLookSpringsIn) {
+    HintRig rig;
+    rig.drag({QStringLiteral("/tmp/a.png")});
+    ASSERT_TRUE(rig.hint->panel());
+    auto* view = rig.hint->panel()->findChild<RackDropSuggestionView*>();
+    ASSERT_TRUE(view);
+    // The pulse swings the badge all the way out and back while the hint is shown.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->pulsePhase() > 0.99; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->pulsePhase() < 0.01; }, 3000));
+
+    rig.hint->state().setHovered(true);
+    EXPECT_LT(view->hoverPhase(), 0.5); // no jump: it springs over the next frames
+    EXPECT_EQ(view->title(), QStringLiteral("Release to hang!"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(view->hoverPhase() - 1) < 1e-6; }, 3000));
 }
 
 TEST(RackDropSuggestion, HangsByTheStatusItemKeptInsideTheScreen) {
