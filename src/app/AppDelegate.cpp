@@ -19,6 +19,7 @@
 #include "platform/ScreenshotLocations.h"
 #include "platform/StandardFolders.h"
 #include "platform/StatusItem.h"
+#include "ui/explorer/FileDragOut.h"
 #include "ui/popover/OstrelStyledMenuBarView.h"
 #include "ui/popover/RackHost.h"
 #include "ui/preview/ScreenshotPreview.h"
@@ -94,6 +95,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     FormatWheelController& wheel = FormatWheelController::shared();
     handler.isFileTracking = [&wheel] { return wheel.isFileTracking(); };
     handler.beginFileTracking = [&wheel](const QStringList& files) { wheel.beginFileDragTracking(files); };
+    // Drags out of the explorer offer the wheel the dragged files from their first move.
+    FileDragOut::setTracker([&wheel](const QStringList& files) { wheel.beginFileDragTracking(files); });
     wheel.services().optionsForFiles = [](const QStringList& files) {
         QList<QUrl> urls;
         for (const QString& file : files)

@@ -1,9 +1,11 @@
 // The real program's explorer window on a home of its own: it lists the files, a double click
-// enters a folder, and Return, a new name and Return rename a file on disk.
+// enters a folder, Return, a new name and Return rename a file on disk, and rows dragged to
+// another program arrive there as files.
+#include "DesktopInput.h"
 #include "platform/TextRecognizer.h"
-#include "support/DesktopSession.h"
 #include "support/TempHome.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -16,24 +18,22 @@ using namespace kelvane::test;
 
 namespace {
 
-QImage grabWindow(const DesktopSession& session, const QRect& frame) {
-    const QByteArray png = session.runTool(QStringLiteral("import"),
-                                   {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
-                                    QStringLiteral("%1x%2+%3+%4")
-                                        .arg(frame.width())
-                                        .arg(frame.height())
-                                        .arg(frame.x())
-                                        .arg(frame.y()),
-                                    QStringLiteral("png:-")});
-    return QImage::fromData(png, "PNG");
-}
-
 // No --sync on the move: it waits for motion and so never returns when the pointer is already there.
 void click(const DesktopSession& session, const QPoint& at, int times) {
     session.runTool(QStringLiteral("xdotool"),
             {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("sleep"),
              QStringLiteral("0.1"), QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(times), QStringLiteral("--delay"),
              QStringLiteral("80"), QStringLiteral("1")});
+}
+
+// The program started with its explorer showing `folder`, once the explorer is on screen.
+std::unique_ptr<QProcess> startExplorerAt(const DesktopSession& session, const QString& folder) {
+    writeFile(session.home() + QStringLiteral("/.config/Pindle/defaults.json"),
+              QStringLiteral(R"({"lastExplorerFolderPath": {"string": "%1"}})").arg(folder).toUtf8());
+    auto program = session.startKelvane();
+    if (session.waitForWindow(QStringLiteral("Kelvane"), 20000))
+        QTest::qWait(1500);
+    return program;
 }
 
 void keys(const DesktopSession& session, const QStringList& arguments) {
@@ -51,13 +51,8 @@ TEST(ExplorerWindow, ListsTheFolderEntersAFolderOnDoubleClickAndRenamesOnReturn)
     for (const QString& name : names)
         writeFile(downloads + QLatin1Char('/') + name + QStringLiteral(".txt"), name.toUtf8());
     writeFile(downloads + QStringLiteral("/Projects/inner.txt"), "inner");
-    writeFile(session.home() + QStringLiteral("/.config/Pindle/defaults.json"),
-              QStringLiteral(R"({"lastExplorerFolderPath": {"string": "%1"}})").arg(downloads).toUtf8());
-
-    auto program = session.startKelvane();
-    ASSERT_TRUE(session.waitForWindow(QStringLiteral("Kelvane"), 20000))
-        << program->readAllStandardError().toStdString();
-    QTest::qWait(1500);
+    auto program = startExplorerAt(session, downloads);
+    ASSERT_TRUE(session.findWindow(QStringLiteral("Kelvane"))) << program->readAllStandardError().toStdString();
     const std::optional<QRect> frame = session.findWindow(QStringLiteral("Kelvane"));
     ASSERT_TRUE(frame);
 
@@ -106,4 +101,123 @@ TEST(ExplorerWindow, ListsTheFolderEntersAFolderOnDoubleClickAndRenamesOnReturn)
 
     program->terminate();
     EXPECT_TRUE(program->waitForFinished(10000));
+}
+
+namespace {
+
+// The vertical centres of the rows painted in the selection colour, top to bottom.
+QList<int> selectedRowCentres(const QImage& window) {
+    const QColor selection = QColor::fromRgbF(0.08f, 0.46f, 0.94f);
+    auto isSelected = [&](int y) {
+        int blue = 0;
+        // Right of the sidebar, whose shown folder is highlighted in the same colour.
+        for (int x = 260; x < window.width() - 40; x += 4) {
+            const QColor c = window.pixelColor(x, y);
+            blue += std::abs(c.red() - selection.red()) + std::abs(c.green() - selection.green()) +
+                            std::abs(c.blue() - selection.blue()) < 40
+                        ? 1
+                        : 0;
+        }
+        return blue > (window.width() - 300) / 4 / 2;
+    };
+    QList<int> centres;
+    int top = -1;
+    for (int y = 0; y <= window.height(); ++y) {
+        const bool inside = y < window.height() && isSelected(y);
+        if (inside && top < 0)
+            top = y;
+        if (!inside && top >= 0) {
+            centres.append((top + y - 1) / 2);
+            top = -1;
+        }
+    }
+    return centres;
+}
+
+} // namespace
+
+TEST(ExplorerWindow, DraggedRowsArriveInAnotherProgramAndTheWheelConvertsTheSelection) {
+    DesktopSession session(QStringLiteral(KELVANE_EXECUTABLE));
+    ASSERT_TRUE(session.isRunning());
+    const QString downloads = session.home() + QStringLiteral("/Downloads");
+    QDir().mkpath(downloads);
+    const QStringList photos{"a.jpg", "b.jpg", "c.jpg", "d.jpg"};
+    for (const QString& name : photos) {
+        QImage image(120, 80, QImage::Format_RGB32);
+        image.fill(QColor(200, 120, 40));
+        ASSERT_TRUE(image.save(downloads + QLatin1Char('/') + name, "JPEG"));
+    }
+    auto program = startExplorerAt(session, downloads);
+    ASSERT_TRUE(session.findWindow(QStringLiteral("Kelvane"))) << program->readAllStandardError().toStdString();
+    // The other program's window at the left edge, over the explorer's sidebar at most.
+    const std::optional<QRect> frame = session.findWindow(QStringLiteral("Kelvane"));
+    ASSERT_TRUE(frame);
+    ASSERT_GE(frame->left(), 80);
+    auto target = startHelper(session, {QStringLiteral("target"), QStringLiteral("0"), QStringLiteral("300")});
+    ASSERT_TRUE(session.waitForWindow(QStringLiteral("Drop Target"), 10000));
+    ASSERT_TRUE(target->waitForReadyRead(5000));
+    target->readAllStandardOutput();
+    QTest::qWait(500);
+    const QPoint dropAt(frame->left() / 2, 380);
+
+    // The top three rows selected from the keyboard, the fourth left out.
+    click(session, frame->topLeft() + QPoint(frame->width() / 2, frame->height() - 60), 1);
+    QTest::qWait(300);
+    keys(session, {QStringLiteral("alt+Up"), QStringLiteral("shift+Down"), QStringLiteral("shift+Down")});
+    QTest::qWait(500);
+    const QList<int> selected = selectedRowCentres(grabWindow(session, *frame));
+    ASSERT_EQ(selected.size(), 3);
+    const int pitch = selected[1] - selected[0];
+    const int rowX = frame->left() + 330;
+
+    // An unselected row dragged goes alone and leaves the selection as it was.
+    const QPoint fourth(rowX, frame->top() + selected[2] + pitch);
+    ASSERT_TRUE(moveTo(session, fourth));
+    QTest::qWait(200);
+    ASSERT_TRUE(button(session, "mousedown"));
+    ASSERT_TRUE(glide(session, fourth, dropAt, 30));
+    QTest::qWait(300);
+    ASSERT_TRUE(button(session, "mouseup"));
+    const auto droppedFiles = [&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return target->canReadLine(); }, 5000));
+        QStringList files = QString::fromUtf8(target->readAllStandardOutput().trimmed())
+                                .remove(QStringLiteral("dropped "))
+                                .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        files.sort();
+        return files;
+    };
+    const QStringList alone = droppedFiles();
+    ASSERT_EQ(alone.size(), 1) << alone.join(QLatin1Char(' ')).toStdString();
+    QTest::qWait(500);
+    EXPECT_EQ(selectedRowCentres(grabWindow(session, *frame)), selected);
+
+    // A selected row takes the whole selection along. On the way, X shows the wheel under the
+    // pointer; letting go of X over PNG (straight up) converts the three, and the drop delivers them.
+    const QPoint second(rowX, frame->top() + selected[1]);
+    ASSERT_TRUE(moveTo(session, second));
+    QTest::qWait(200);
+    ASSERT_TRUE(button(session, "mousedown"));
+    const QPoint wheelCentre = second + QPoint(-40, 60);
+    ASSERT_TRUE(glide(session, second, wheelCentre, 8));
+    QTest::qWait(300);
+    ASSERT_TRUE(key(session, "keydown", "x"));
+    QTest::qWait(400);
+    ASSERT_TRUE(glide(session, wheelCentre, wheelCentre + QPoint(0, -80), 6));
+    QTest::qWait(300);
+    ASSERT_TRUE(key(session, "keyup", "x"));
+    ASSERT_TRUE(glide(session, wheelCentre + QPoint(0, -80), dropAt, 30));
+    QTest::qWait(300);
+    ASSERT_TRUE(button(session, "mouseup"));
+    const QStringList together = droppedFiles();
+    ASSERT_EQ(together.size(), 3) << together.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(together.contains(alone.first()));
+    const auto png = [](const QString& jpg) { return QString(jpg).replace(QStringLiteral(".jpg"), QStringLiteral(".png")); };
+    for (const QString& photo : together)
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(png(photo)); }, 8000)) << photo.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(png(alone.first())));
+
+    for (QProcess* running : {target.get(), program.get()}) {
+        running->terminate();
+        EXPECT_TRUE(running->waitForFinished(10000));
+    }
 }

@@ -1,6 +1,6 @@
 // Drags into and out of the rack of the real program in a private X server without a window
 // manager, with another program as drag source and drop target, driven by xdotool.
-#include "support/DesktopSession.h"
+#include "DesktopInput.h"
 #include "support/TempHome.h"
 
 #include <QDirIterator>
@@ -20,37 +20,6 @@ const QString kStatusTitle = QStringLiteral("Kelvane Status");
 const QString kPopoverTitle = QStringLiteral("Kelvane Popover");
 const QString kHintTitle = QStringLiteral("Kelvane Drop Hint");
 constexpr int kStartMs = 20000;
-
-bool moveTo(const DesktopSession& session, QPoint at) {
-    return xdotool(session, {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
-}
-
-// Moves in small steps, as a hand does, so that every program on the way sees the motion.
-bool glide(const DesktopSession& session, QPoint from, QPoint to, int steps = 12) {
-    for (int i = 1; i <= steps; ++i) {
-        if (!moveTo(session, from + (to - from) * i / steps))
-            return false;
-        QTest::qWait(30);
-    }
-    return true;
-}
-
-bool button(const DesktopSession& session, const char* upOrDown) {
-    return xdotool(session, {QString::fromLatin1(upOrDown), QStringLiteral("1")});
-}
-
-bool key(const DesktopSession& session, const char* upOrDown, const char* name) {
-    return xdotool(session, {QString::fromLatin1(upOrDown), QString::fromLatin1(name)});
-}
-
-// The other program: a drag source, a drop target or a clipboard reader.
-std::unique_ptr<QProcess> startHelper(const DesktopSession& session, const QStringList& arguments) {
-    auto process = std::make_unique<QProcess>();
-    process->setProcessEnvironment(session.environment());
-    process->start(QStringLiteral(KELVANE_DRAG_HELPER), arguments);
-    process->waitForStarted(5000);
-    return process;
-}
 
 QStringList clipboardFiles(const DesktopSession& session) {
     auto reader = startHelper(session, {QStringLiteral("clipboard")});

@@ -2,7 +2,6 @@
 
 #include "core/explorer/model/FinderExplorerViewModel.h"
 #include "ui/explorer/ExplorerListModel.h"
-
 #include "ui/explorer/FileDragOut.h"
 
 #include <QAbstractItemView>
@@ -38,6 +37,12 @@ void openItem(FinderExplorerViewModel& model, const TreeFileNode& node) {
 void PressedItem::press(const QPoint& origin, const QPersistentModelIndex& index) {
     m_origin = origin;
     m_index = index;
+}
+
+QPersistentModelIndex PressedItem::release() {
+    const QPersistentModelIndex pressed = m_index;
+    reset();
+    return pressed;
 }
 
 bool PressedItem::dragIfMoved(QWidget* source, const QMouseEvent& event, ExplorerListModel& model, int pictureSide) {

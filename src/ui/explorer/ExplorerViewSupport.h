@@ -32,13 +32,17 @@ void dropFiles(ExplorerListModel& model, QDropEvent* event);
 // its default application. The double-click's first click has focused it.
 void openItem(FinderExplorerViewModel& model, const TreeFileNode& node);
 
-// A press on an item that may become a drag of that item's file.
+// A press on an item: a click once the button comes up where it went down, or a drag of the
+// item's files once the pointer moves far enough. The click acts only on release, so a press
+// that becomes a drag leaves the selection as it was.
 class PressedItem {
 public:
     void press(const QPoint& origin, const QPersistentModelIndex& index);
     void reset() { m_index = QPersistentModelIndex(); }
     // Starts the drag once the pointer has moved far enough with the button down; true when it did.
     bool dragIfMoved(QWidget* source, const QMouseEvent& event, ExplorerListModel& model, int pictureSide);
+    // The item the press clicked, if it did not become a drag; ends the press.
+    QPersistentModelIndex release();
 
 private:
     QPoint m_origin;

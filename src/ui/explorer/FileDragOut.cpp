@@ -22,11 +22,15 @@ void setTracker(Tracker value) {
 }
 
 void start(QWidget* source, const QString& path, const QSet<QString>& selection, const QPixmap& picture) {
+    const QStringList files = dragTrackingSet(selection, path);
     if (tracker())
-        tracker()(dragTrackingSet(selection, path));
+        tracker()(files);
     auto* drag = new QDrag(source);
     auto* data = new QMimeData;
-    data->setUrls({QUrl::fromLocalFile(path)});
+    QList<QUrl> urls;
+    for (const QString& file : files)
+        urls.append(QUrl::fromLocalFile(file));
+    data->setUrls(urls);
     drag->setMimeData(data);
     if (!picture.isNull())
         drag->setPixmap(picture);

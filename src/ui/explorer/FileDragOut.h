@@ -11,15 +11,16 @@ class QPixmap;
 
 namespace kelvane {
 
-// Dragging an item out of the explorer's list or icon grid. The drag carries the item's own file
-// only; the files the format wheel's tracking watches are the selection when the item is in it.
+// Dragging items out of the explorer's list or icon grid: a selected item takes the whole
+// selection along, an unselected one goes alone. The format wheel's tracking watches the same files.
 namespace FileDragOut {
 
 // Receives the files of every drag that starts (the format wheel's file tracking registers here).
 using Tracker = std::function<void(const QStringList& paths)>;
 void setTracker(Tracker tracker);
 
-// Starts the system drag of `path` from `source` and returns when it has ended.
+// Starts the system drag of `path` (and the rest of `selection` when it holds `path`) from
+// `source` and returns when it has ended.
 void start(QWidget* source, const QString& path, const QSet<QString>& selection, const QPixmap& picture);
 
 } // namespace FileDragOut

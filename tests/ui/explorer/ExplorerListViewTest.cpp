@@ -159,6 +159,14 @@ TEST_F(ExplorerViews, ClicksSelectThroughTheExplorerModel) {
     EXPECT_EQ(model->selectedNodeURLs(), (QSet<QString>{rows[2], rows[4], rows[5]}));
     EXPECT_TRUE(view->listModel()->index(2, 1).data(ExplorerListModel::SelectedRole).toBool());
 
+    // The click lands on release: a press alone, which may still become a drag of the whole
+    // selection, changes nothing.
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, rowCentre(*view, 4));
+    EXPECT_EQ(model->selectedNodeURLs(), (QSet<QString>{rows[2], rows[4], rows[5]}));
+    EXPECT_EQ(model->focusedURL(), rows[3]);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, rowCentre(*view, 4));
+    EXPECT_EQ(model->selectedNodeURLs(), QSet<QString>{rows[4]});
+
     // A double-click on a file opens it with its default application.
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, rowCentre(*view, 7));
     ASSERT_EQ(workspace.opened.size(), 1);
@@ -294,7 +302,9 @@ TEST_F(ExplorerViews, IconGridSelectsTheClickedTileAloneWhateverTheModifiers) {
     const QStringList rows = grid.listModel()->visiblePaths();
     model->setSelectedNodeURLs({rows[0], rows[1]});
     const QPoint tile = grid.visualRect(grid.listModel()->index(4, 0)).center();
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, tile);
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, tile);
+    EXPECT_EQ(model->selectedNodeURLs(), (QSet<QString>{rows[0], rows[1]})); // not before the release
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, tile);
     EXPECT_EQ(model->selectedNodeURLs(), QSet<QString>{rows[4]});
     EXPECT_EQ(model->focusedURL(), rows[4]);
     EXPECT_FALSE(grid.grab().isNull());

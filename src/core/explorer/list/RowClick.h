@@ -34,7 +34,7 @@ ClickState applyClick(const QStringList& visible, const ClickState& state, const
 ClickState applyIconClick(const ClickState& state, const QString& tile, bool tileIsRenaming);
 
 // The files a drag of `item` hands to the format wheel's tracking: the whole selection when the
-// item is in it, else the item alone. The drag itself carries only the item.
+// item is in it, else the item alone; the drag carries the same files.
 QStringList dragTrackingSet(const QSet<QString>& selection, const QString& item);
 
 } // namespace kelvane

@@ -35,7 +35,7 @@ ExplorerIconGrid::ExplorerIconGrid(FinderExplorerViewModel& model, QWidget* pare
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setDragEnabled(false); // drags start here, carrying the pressed tile's file only
+    setDragEnabled(false); // drags start here: the selection when the pressed tile is in it
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     setDropIndicatorShown(false);
@@ -90,30 +90,41 @@ void ExplorerIconGrid::mousePressEvent(QMouseEvent* event) {
     const TreeFileNodePtr node = nodeAtPoint(event->position().toPoint());
     if (!node || node->isRenaming())
         return;
-    m_model.commitActiveRename();
-    const ClickState next =
-        applyIconClick({m_model.selectedNodeURLs(), m_model.lastClickedURL(), m_model.focusedURL()}, node->url(), false);
-    m_model.setFocusedURL(next.focus);
-    m_model.setSelectedNodeURLs(next.selection);
     const int row = m_listModel->rowOf(node->url());
     if (row >= 0)
         m_press.press(event->position().toPoint(), QPersistentModelIndex(m_listModel->index(row, 0)));
+}
+
+void ExplorerIconGrid::clickTile(const TreeFileNode& node) {
+    if (node.isRenaming())
+        return;
+    const QString url = node.url();
+    m_model.commitActiveRename();
+    const ClickState next =
+        applyIconClick({m_model.selectedNodeURLs(), m_model.lastClickedURL(), m_model.focusedURL()}, url, false);
+    m_model.setFocusedURL(next.focus);
+    m_model.setSelectedNodeURLs(next.selection);
 }
 
 void ExplorerIconGrid::mouseMoveEvent(QMouseEvent* event) {
     m_press.dragIfMoved(this, *event, *m_listModel, 48);
 }
 
-void ExplorerIconGrid::mouseReleaseEvent(QMouseEvent*) {
-    m_press.reset();
+void ExplorerIconGrid::mouseReleaseEvent(QMouseEvent* event) {
+    const QPersistentModelIndex pressed = m_press.release();
+    if (event->button() != Qt::LeftButton || !pressed.isValid())
+        return;
+    if (const TreeFileNodePtr node = m_listModel->nodeAt(pressed.row()))
+        clickTile(*node);
 }
 
 void ExplorerIconGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     const TreeFileNodePtr node = nodeAtPoint(event->position().toPoint());
     if (event->button() != Qt::LeftButton || !node || node->isRenaming())
         return;
+    m_press.reset();
     if (m_model.focusedURL() != node->url())
-        mousePressEvent(event); // the double-click's first click selects and focuses the tile
+        clickTile(*node); // the double-click's first click selects and focuses the tile
     openItem(m_model, *node);
 }
 

@@ -40,6 +40,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // A click on a tile: it alone is focused and selected, whatever the modifiers.
+    void clickTile(const TreeFileNode& node);
     void updateGrid();
     TreeFileNodePtr nodeAtPoint(const QPoint& pos) const;
 

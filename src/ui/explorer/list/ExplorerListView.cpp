@@ -47,7 +47,7 @@ ExplorerListView::ExplorerListView(FinderExplorerViewModel& model, QWidget* pare
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setDragEnabled(false); // drags start here, carrying the pressed row's file only
+    setDragEnabled(false); // drags start here: the selection when the pressed row is in it
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     setDropIndicatorShown(false);
@@ -247,17 +247,20 @@ void ExplorerListView::mousePressEvent(QMouseEvent* event) {
     }
     if (node->isRenaming())
         return; // the click belongs to the rename field
+    m_press.press(pos, QPersistentModelIndex(index.siblingAtColumn(0)));
+}
+
+void ExplorerListView::clickRow(const TreeFileNode& node, Qt::KeyboardModifiers modifiers) {
+    if (node.isRenaming())
+        return;
+    const QString url = node.url();
     m_model.commitActiveRename();
     const ClickState state{m_model.selectedNodeURLs(), m_model.lastClickedURL(), m_model.focusedURL()};
-    const ClickModifiers modifiers{event->modifiers().testFlag(Qt::ShiftModifier),
-                                   event->modifiers().testFlag(Qt::ControlModifier)};
-    const ClickState next = applyClick(m_listModel->visiblePaths(), state, node->url(), false, modifiers);
+    const ClickModifiers keys{modifiers.testFlag(Qt::ShiftModifier), modifiers.testFlag(Qt::ControlModifier)};
+    const ClickState next = applyClick(m_listModel->visiblePaths(), state, url, false, keys);
     m_model.setFocusedURL(next.focus);
     m_model.setLastClickedURL(next.anchor);
     m_model.setSelectedNodeURLs(next.selection);
-    const int row = m_listModel->rowOf(node->url());
-    if (row >= 0)
-        m_press.press(pos, QPersistentModelIndex(m_listModel->index(row, 0)));
 }
 
 void ExplorerListView::mouseMoveEvent(QMouseEvent* event) {
@@ -265,8 +268,11 @@ void ExplorerListView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void ExplorerListView::mouseReleaseEvent(QMouseEvent* event) {
-    Q_UNUSED(event);
-    m_press.reset();
+    const QPersistentModelIndex pressed = m_press.release();
+    if (event->button() != Qt::LeftButton || !pressed.isValid())
+        return;
+    if (const TreeFileNodePtr node = m_listModel->nodeAt(pressed.row()))
+        clickRow(*node, event->modifiers());
 }
 
 void ExplorerListView::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -285,8 +291,9 @@ void ExplorerListView::mouseDoubleClickEvent(QMouseEvent* event) {
     }
     if (event->button() != Qt::LeftButton || node->isRenaming())
         return;
+    m_press.reset();
     if (m_model.focusedURL() != node->url())
-        mousePressEvent(event); // the double-click's first click selects and focuses the row
+        clickRow(*node, event->modifiers()); // the double-click's first click selects and focuses the row
     openItem(m_model, *node);
 }
 

@@ -55,6 +55,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // A click on a row: focus, range anchor and selection by the modifiers.
+    void clickRow(const TreeFileNode& node, Qt::KeyboardModifiers modifiers);
     void applyWidths();
     int nameColumn() const;
     void paintSectionHeader(QPainter* painter, const QRect& rect, const QModelIndex& index) const;
