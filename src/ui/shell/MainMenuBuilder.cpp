@@ -4,6 +4,7 @@
 #include "core/explorer/commands/MainMenuActionHandler.h"
 #include "core/explorer/model/FinderExplorerViewModel.h"
 #include "core/explorer/tree/FileListSortColumn.h"
+#include "core/update/UpdateBuildSettings.h"
 #include "platform/StandardFolders.h"
 #include "ui/controls/MenuText.h"
 
@@ -16,6 +17,7 @@
 #include <QTextEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QWidget>
 
 namespace kelvane {
@@ -25,6 +27,13 @@ namespace MainMenuBuilder {
 namespace {
 Entry separator(const QString& menu, const QString& submenu = {}) {
     return {menu, QString(), {}, nullptr, false, submenu};
+}
+
+void showAboutBox(QWidget* window) {
+    QMessageBox::about(window, QStringLiteral("About Kelvane"),
+                       QStringLiteral("Kelvane %1\n\nFiles what lands in your folders and keeps a rack of recent "
+                                      "screenshots and clips.")
+                           .arg(UpdateBuildSettings::current().version));
 }
 } // namespace
 
@@ -37,14 +46,13 @@ QList<Entry> explorerEntries(MainMenuActionHandler& h, QWidget* window) {
     auto open = [](const std::function<void()>& fn) { return fn; };
     const auto seq = [](const char* keys) { return QKeySequence(QString::fromLatin1(keys)); };
     return {
+        {app, QStringLiteral("About Kelvane"), {}, [window] { showAboutBox(window); }},
+        separator(app),
         {app, QStringLiteral("Settings..."), seq("Ctrl+,"), open(h.services().openPreferences)},
         separator(app),
         {app, QStringLiteral("Hide Kelvane"), seq("Ctrl+H"), [window] { window->hide(); }},
         separator(app),
-        {app, QStringLiteral("Quit Kelvane"), seq("Ctrl+Q"), [] {
-             requestExplicitQuit();
-             QApplication::quit();
-         }},
+        {app, QStringLiteral("Quit Kelvane"), seq("Ctrl+Q"), [] { requestExplicitQuit(); }},
 
         {file, QStringLiteral("New Finder Window"), seq("Ctrl+N"), open(h.services().openExplorer)},
         {file, QStringLiteral("New Folder"), seq("Ctrl+Shift+N"), [&h] { h.newFolder(); }},

@@ -89,3 +89,16 @@ TEST_F(MainMenu, EveryToolsEntryHasItsAction) {
     }
     EXPECT_EQ(tools, 5);
 }
+
+TEST_F(MainMenu, TheApplicationMenuOpensWithAboutAndEndsWithQuit) {
+    QWidget window;
+    QStringList titles;
+    for (const auto& entry : MainMenuBuilder::explorerEntries(handler, &window)) {
+        if (entry.menu != "Kelvane" || entry.title.isEmpty())
+            continue;
+        titles << entry.title;
+        if (entry.title == "About Kelvane")
+            EXPECT_TRUE(entry.action);
+    }
+    EXPECT_EQ(titles, (QStringList{"About Kelvane", "Settings...", "Hide Kelvane", "Quit Kelvane"}));
+}
