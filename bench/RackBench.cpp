@@ -85,7 +85,7 @@ void BM_RackRepaint(benchmark::State& state) {
 
     NoDragOut dragOut;
     QList<FakeFrameTicker*> tickers;
-    RackViewServices services{rack, settings, dragOut, clock, {}, {}};
+    RackViewServices services{rack, settings, dragOut, clock, {}, {}, {}};
     services.makeTicker = [&tickers] {
         auto ticker = std::make_unique<FakeFrameTicker>();
         tickers.append(ticker.get());

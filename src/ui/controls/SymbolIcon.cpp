@@ -3,10 +3,12 @@
 #include "core/settings/Theme.h"
 #include "platform/FileIcons.h"
 
+#include <QApplication>
 #include <QHash>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QWidget>
 
 namespace kelvane {
 
@@ -53,6 +55,42 @@ QString themeIconName(const QString& symbol) {
         {QStringLiteral("keyboard"), QStringLiteral("input-keyboard-symbolic")},
         {QStringLiteral("bell.badge"), QStringLiteral("preferences-system-notifications-symbolic")},
         {QStringLiteral("info.circle"), QStringLiteral("help-about-symbolic")},
+        {QStringLiteral("link"), QStringLiteral("insert-link-symbolic")},
+        {QStringLiteral("text.viewfinder"), QStringLiteral("scanner-symbolic")},
+        {QStringLiteral("checkmark.circle"), QStringLiteral("object-select-symbolic")},
+        {QStringLiteral("checklist"), QStringLiteral("edit-select-all-symbolic")},
+        {QStringLiteral("folder"), QStringLiteral("folder-symbolic")},
+        {QStringLiteral("folder.fill"), QStringLiteral("folder-symbolic")},
+        {QStringLiteral("pin"), QStringLiteral("view-pin-symbolic")},
+        // The format wheel's targets.
+        {QStringLiteral("photo.fill"), QStringLiteral("image-x-generic-symbolic")},
+        {QStringLiteral("camera.aperture"), QStringLiteral("camera-photo-symbolic")},
+        {QStringLiteral("sparkles.rectangle.stack"), QStringLiteral("starred-symbolic")},
+        {QStringLiteral("square.stack.3d.up"), QStringLiteral("view-paged-symbolic")},
+        {QStringLiteral("checkerboard.rectangle"), QStringLiteral("view-grid-symbolic")},
+        {QStringLiteral("doc.fill"), QStringLiteral("x-office-document-symbolic")},
+        {QStringLiteral("doc.text"), QStringLiteral("format-text-rich-symbolic")},
+        {QStringLiteral("doc.plaintext"), QStringLiteral("text-x-generic-symbolic")},
+        {QStringLiteral("doc.richtext.fill"), QStringLiteral("format-text-rich-symbolic")},
+        {QStringLiteral("doc.append"), QStringLiteral("document-new-symbolic")},
+        {QStringLiteral("doc.zipper"), QStringLiteral("package-x-generic-symbolic")},
+        {QStringLiteral("globe"), QStringLiteral("web-browser-symbolic")},
+        {QStringLiteral("curlybraces"), QStringLiteral("text-x-generic-symbolic")},
+        {QStringLiteral("tablecells"), QStringLiteral("x-office-spreadsheet-symbolic")},
+        {QStringLiteral("list.bullet.indent"), QStringLiteral("format-indent-more-symbolic")},
+        {QStringLiteral("list.bullet.rectangle"), QStringLiteral("view-list-bullet-symbolic")},
+        {QStringLiteral("number"), QStringLiteral("accessories-calculator-symbolic")},
+        {QStringLiteral("music.note"), QStringLiteral("audio-x-generic-symbolic")},
+        {QStringLiteral("music.note.list"), QStringLiteral("folder-music-symbolic")},
+        {QStringLiteral("music.quarternote.3"), QStringLiteral("emblem-music-symbolic")},
+        {QStringLiteral("waveform"), QStringLiteral("audio-volume-high-symbolic")},
+        {QStringLiteral("waveform.path"), QStringLiteral("audio-input-microphone-symbolic")},
+        {QStringLiteral("hifispeaker"), QStringLiteral("audio-speakers-symbolic")},
+        {QStringLiteral("hifispeaker.fill"), QStringLiteral("audio-speakers-symbolic")},
+        {QStringLiteral("speaker.wave.2"), QStringLiteral("audio-volume-medium-symbolic")},
+        {QStringLiteral("video"), QStringLiteral("camera-video-symbolic")},
+        {QStringLiteral("film.stack"), QStringLiteral("folder-videos-symbolic")},
+        {QStringLiteral("plus.square.on.square"), QStringLiteral("edit-copy-symbolic")},
     };
     return table.value(symbol, QStringLiteral("text-x-generic-symbolic"));
 }
@@ -83,6 +121,11 @@ QPixmap symbolPixmap(const QString& symbol, int size, const QColor& color, qreal
     tinted.setDevicePixelRatio(devicePixelRatio);
     QPixmapCache::insert(key, tinted);
     return tinted;
+}
+
+QIcon symbolIcon(const QString& symbol, const QWidget* parent, int size) {
+    const QColor color = (parent ? parent->palette() : QApplication::palette()).color(QPalette::Text);
+    return QIcon(symbolPixmap(symbol, size, color, parent ? parent->devicePixelRatioF() : 1.0));
 }
 
 QPixmap gradientSymbolPixmap(const QString& symbol, int size, qreal devicePixelRatio) {

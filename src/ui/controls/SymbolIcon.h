@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QPixmap>
 #include <QString>
+
+class QWidget;
 
 namespace kelvane {
 
@@ -13,6 +16,9 @@ QPixmap symbolPixmap(const QString& symbol, int size, const QColor& color, qreal
 
 // The same picture in the accent gradient: its shape as a mask over the gradient.
 QPixmap gradientSymbolPixmap(const QString& symbol, int size, qreal devicePixelRatio = 1.0);
+
+// A menu entry's symbol in the text colour of `parent` (the application's without one).
+QIcon symbolIcon(const QString& symbol, const QWidget* parent, int size = 16);
 
 // The theme icon a symbol name stands for.
 QString themeIconName(const QString& symbol);

@@ -4,6 +4,7 @@
 #include "core/settings/AppSettings.h"
 #include "platform/Clock.h"
 #include "platform/FileManagerReveal.h"
+#include "platform/Workspace.h"
 #include "ui/controls/LiveTexts.h"
 #include "ui/preview/ScreenshotPreview.h"
 #include "ui/rackview/FloatingClothDragger.h"
@@ -22,7 +23,8 @@ RackViewServices RackViewServices::system() {
             FloatingClothDragger::shared(),
             Clock::system(),
             [](const RackPhotoItem& item, bool markup) { ScreenshotPreview::shared().show(item, markup); },
-            [](const QString& path) { revealInFileManager(path); }};
+            [](const QString& path) { revealInFileManager(path); },
+            [](const QString& path) { Workspace::system().composeMailWithAttachments({path}); }};
 }
 
 ClothesHangerRackView::ClothesHangerRackView(std::optional<int> autoHideSecondsLeft, QWidget* parent)

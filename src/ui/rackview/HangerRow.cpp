@@ -7,6 +7,7 @@
 #include "core/settings/L10n.h"
 #include "core/settings/Theme.h"
 #include "ui/controls/LiveTexts.h"
+#include "ui/controls/SymbolIcon.h"
 #include "ui/rackview/ActiveItemButtonBar.h"
 #include "ui/rackview/DenseHangingClothesItem.h"
 #include "ui/rackview/RackDragOut.h"
@@ -301,6 +302,7 @@ void HangerRow::paintDropPrompt(QPainter& painter) const {
 void HangerRow::pointerEntered(const QUuid& id) {
     if (m_rack.isHoveringButtons || m_services.dragOut.isOverActiveButtons())
         return;
+    m_keyboardChoice = false;
     m_rack.setHoveredItemID(id);
 }
 
@@ -308,8 +310,9 @@ void HangerRow::pointerLeft(const QUuid& id) {
     QTimer::singleShot(kLeaveDelayMs, this, [this, id] {
         if (m_rack.hoveredItemID() != id || m_rack.isHoveringButtons || m_services.dragOut.isOverActiveButtons())
             return;
-        // The keyboard's choice stays while the row has focus.
-        if (hasFocus() && m_pointerItem.isNull())
+        // An item the keyboard chose stays while the row has focus; one the pointer chose goes
+        // with the pointer, also after a click gave the row the focus.
+        if (hasFocus() && m_keyboardChoice)
             return;
         m_rack.setHoveredItemID(QUuid());
     });
@@ -433,48 +436,57 @@ QMenu* HangerRow::buildContextMenu(const QUuid& id) {
     const RackPhotoItem item = *found;
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("rackItemMenu"));
-    auto add = [menu](const QString& english, auto&& action) {
-        QAction* a = menu->addAction(L10n::t(english));
+    const QColor ink = menu->palette().color(QPalette::Text);
+    // Titles pass through the language lookup unless `translated` is off; each has its symbol.
+    auto add = [menu](const QString& english, const QIcon& icon, auto&& action, bool translated = true) {
+        QAction* a = menu->addAction(icon, translated ? L10n::t(english) : english);
         connect(a, &QAction::triggered, menu, std::forward<decltype(action)>(action));
         return a;
     };
-    add(QStringLiteral("Quick Markup / Crop (E)"), [this, item] {
+    auto symbol = [menu](const char* name) { return symbolIcon(QString::fromLatin1(name), menu); };
+    add(QStringLiteral("Quick Markup / Crop (E)"), symbol("pencil.and.outline"), [this, item] {
         if (m_services.showPreview)
             m_services.showPreview(item, true);
     });
-    add(QStringLiteral("Preview (Space)"), [this, item] {
+    add(QStringLiteral("Preview (Space)"), symbol("eye"), [this, item] {
         if (m_services.showPreview)
             m_services.showPreview(item, false);
     });
     menu->addSeparator();
     add(item.copiedText ? QStringLiteral("Copy Text") : QStringLiteral("Copy Image"),
-        [this, item] { m_rack.copyToClipboard(item); });
+        symbol(item.copiedText ? "doc.on.clipboard" : "doc.on.doc"), [this, item] { m_rack.copyToClipboard(item); });
     if (item.hasFile())
-        add(QStringLiteral("Copy File Path"), [this, item] { m_rack.copyFilePath(item); });
-    add(QStringLiteral("OCR Text to Clipboard"), [this, item] { m_rack.ocrTextToClipboard(item); });
+        add(QStringLiteral("Copy File Path"), symbol("link"), [this, item] { m_rack.copyFilePath(item); });
+    add(QStringLiteral("OCR Text to Clipboard"), symbol("text.viewfinder"), [this, item] { m_rack.ocrTextToClipboard(item); });
+    // Sharing is a new mail with the item's file attached (a picture written for one without).
+    add(QStringLiteral("Share / AirDrop\u2026"), symbol("square.and.arrow.up"), [this, item] {
+        const std::optional<QUrl> file = item.exportFileURL(false, false);
+        if (file && m_services.shareFile)
+            m_services.shareFile(file->toLocalFile());
+    });
     menu->addSeparator();
     add(item.isPinned ? QStringLiteral("Unpin from Rack") : QStringLiteral("Pin to Rack"),
+        RackIcons::icon(item.isPinned ? RackIcons::Glyph::pinSlash : RackIcons::Glyph::pin, ink),
         [this, item] { m_rack.togglePin(item); });
-    add(m_rack.selectedIDs().contains(item.id) ? QStringLiteral("Deselect") : QStringLiteral("Select for Bundle Drag"),
-        [this, id] { m_rack.toggleSelection(id); });
+    const bool selected = m_rack.selectedIDs().contains(item.id);
+    add(selected ? QStringLiteral("Deselect") : QStringLiteral("Select for Bundle Drag"),
+        symbol(selected ? "checkmark.circle.fill" : "checkmark.circle"), [this, id] { m_rack.toggleSelection(id); });
     const qsizetype count = m_rack.items().size();
     if (count >= 2) {
-        if (m_rack.selectedIDs().size() == count) {
-            connect(menu->addAction(QStringLiteral("Clear Selection")), &QAction::triggered, menu,
-                    [this] { m_rack.clearSelection(); });
-        } else {
-            connect(menu->addAction(QStringLiteral("Select All (%1)").arg(count)), &QAction::triggered, menu,
-                    [this] { m_rack.selectAll(); });
-        }
+        if (m_rack.selectedIDs().size() == count)
+            add(QStringLiteral("Clear Selection"), symbol("checklist"), [this] { m_rack.clearSelection(); }, false);
+        else
+            add(QStringLiteral("Select All (%1)").arg(count), symbol("checklist"), [this] { m_rack.selectAll(); }, false);
     }
     if (item.hasFile()) {
-        add(QStringLiteral("Show in Finder"), [this, item] {
+        add(QStringLiteral("Show in Finder"), symbol("folder"), [this, item] {
             if (m_services.revealFile)
                 m_services.revealFile(item.filePath());
         });
     }
     menu->addSeparator();
-    add(QStringLiteral("Move to Basket"), [this, item] { m_rack.removePhotos({item}); });
+    add(QStringLiteral("Move to Basket"), RackIcons::icon(RackIcons::Glyph::basket, ink),
+        [this, item] { m_rack.removePhotos({item}); });
     return menu;
 }
 
@@ -507,6 +519,7 @@ void HangerRow::moveKeyboardCurrent(int delta) {
     const int next = current < 0 ? (delta >= 0 ? 0 : static_cast<int>(items.size()) - 1)
                                  : std::clamp(current + delta, 0, static_cast<int>(items.size()) - 1);
     m_rack.setHoveredItemID(items[next].id);
+    m_keyboardChoice = true;
     QAccessibleEvent focus(this, QAccessible::Focus);
     focus.setChild(next);
     QAccessible::updateAccessibility(&focus);

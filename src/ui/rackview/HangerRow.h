@@ -80,6 +80,8 @@ private:
     QHash<QUuid, RackSpring*> m_flightProgress;
     ActiveItemButtonBar* m_bar = nullptr;
     QUuid m_pointerItem;
+    // The hovered item was chosen from the keyboard, not by the pointer.
+    bool m_keyboardChoice = false;
     QUuid m_pressedItem;
     QPointF m_pressPos;
     bool m_dragStarted = false;

@@ -23,6 +23,8 @@ struct RackViewServices {
     std::function<void(const RackPhotoItem& item, bool markup)> showPreview;
     // Shows a file selected in the file manager.
     std::function<void(const QString& path)> revealFile;
+    // Shares a file: a new mail with it attached.
+    std::function<void(const QString& path)> shareFile;
     // The frame tickers of the cloths.
     std::function<std::unique_ptr<FrameTicker>()> makeTicker = [] { return FrameTicker::create(); };
 

@@ -48,7 +48,8 @@ protected:
     RackViewServices services() {
         RackViewServices s{*rack, *settings, dragOut, clock,
                            [this](const RackPhotoItem& item, bool markup) { previews.append({item.name, markup}); },
-                           [this](const QString& path) { revealed.append(path); }};
+                           [this](const QString& path) { revealed.append(path); },
+                           [this](const QString& path) { shared.append(path); }};
         s.makeTicker = [] { return std::make_unique<FakeFrameTicker>(); };
         return s;
     }
@@ -63,6 +64,7 @@ protected:
     FakeDragOut dragOut;
     QList<QPair<QString, bool>> previews;
     QStringList revealed;
+    QStringList shared;
 };
 
 } // namespace kelvane::test

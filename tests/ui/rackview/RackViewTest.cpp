@@ -1,4 +1,5 @@
 #include "RackViewFixture.h"
+#include "support/DropActions.h"
 
 #include "core/rack/RackDropState.h"
 #include "ui/rackview/ActiveItemButtonBar.h"
@@ -267,6 +268,32 @@ TEST_F(RackViewTest, TapCopiesAndModifiedTapSelects) {
     EXPECT_EQ(pasteboard.changeCount(), before + 2);
 }
 
+TEST_F(RackViewTest, TheClickedItemTurnsAwayOnceThePointerLeaves) {
+    hangNamed(*rack, "AB");
+    auto view = makeView();
+    view->show();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    HangerRow* row = view->box()->row();
+    const QUuid a = itemNamed(*rack, "A").id;
+    const QPoint onA = row->hanger(a)->frame().center().toPoint();
+    QTest::mouseMove(row, onA);
+    ASSERT_EQ(rack->hoveredItemID(), a);
+    // The click copies it and gives the row the focus; leaving still turns it away.
+    QTest::mouseClick(row, Qt::LeftButton, {}, onA);
+    QTest::mouseMove(row, QPoint(row->width() - 2, 2));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rack->hoveredItemID().isNull(); }, 2000));
+
+    // An item the keyboard chose stays while the row keeps the focus.
+    QTest::mouseMove(row, onA);
+    ASSERT_EQ(rack->hoveredItemID(), a);
+    row->setFocus();
+    QTest::keyClick(row, Qt::Key_Home);
+    QTest::mouseMove(row, QPoint(row->width() - 2, 2));
+    QTest::qWait(300);
+    EXPECT_EQ(rack->hoveredItemID(), a);
+}
+
 TEST_F(RackViewTest, ContextMenuOffersTheItemsCommands) {
     hangNamed(*rack, "A");
     auto view = makeView();
@@ -274,7 +301,9 @@ TEST_F(RackViewTest, ContextMenuOffersTheItemsCommands) {
     std::unique_ptr<QMenu> menu(row->buildContextMenu(itemNamed(*rack, "A").id));
     EXPECT_EQ(menuTitles(menu.get()),
               QStringList({"Quick Markup / Crop (E)", "Preview (Space)", "Copy Image", "OCR Text to Clipboard",
-                           "Pin to Rack", "Select for Bundle Drag", "Move to Basket"}));
+                           "Share / AirDrop\u2026", "Pin to Rack", "Select for Bundle Drag", "Move to Basket"}));
+    for (const QAction* action : menu->actions())
+        EXPECT_TRUE(action->isSeparator() || !action->icon().isNull()) << action->text().toStdString();
 
     const QString file = writePng(folders.home() + "/Pictures/shot.png");
     rack->addDroppedItem(QUrl::fromLocalFile(file));
@@ -288,6 +317,12 @@ TEST_F(RackViewTest, ContextMenuOffersTheItemsCommands) {
             action->trigger();
     }
     EXPECT_EQ(revealed, QStringList{file});
+    // Shared as a mail carrying the item's own file.
+    for (QAction* action : menu->actions()) {
+        if (action->text() == "Share / AirDrop\u2026")
+            action->trigger();
+    }
+    EXPECT_EQ(shared, QStringList{file});
     rack->selectAll();
     menu.reset(row->buildContextMenu(shot.id));
     EXPECT_TRUE(menuTitles(menu.get()).contains("Clear Selection"));
@@ -331,6 +366,28 @@ TEST_F(RackViewTest, DropsHangFilesOrImageData) {
     rack->setExternalDropTargeted(true);
     EXPECT_TRUE(box->isHighlighted());
     rack->setExternalDropTargeted(false);
+}
+
+TEST_F(RackViewTest, TheBoxAnswersEveryDropAsACopy) {
+    auto view = makeView();
+    QMimeData data;
+    const Qt::DropActions all = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    int hung = 0;
+    for (const Qt::DropAction proposed : {Qt::CopyAction, Qt::MoveAction, Qt::LinkAction}) {
+        const QString file = writePng(folders.home() + QStringLiteral("/Desktop/%1.png").arg(hung));
+        data.setUrls({QUrl::fromLocalFile(file)});
+        const DropAnswers answers = dropAnswers(view->box(), data, all, proposed);
+        EXPECT_EQ(answers.enter, Qt::CopyAction) << proposed;
+        EXPECT_EQ(answers.move, Qt::CopyAction) << proposed;
+        EXPECT_EQ(answers.drop, Qt::CopyAction) << proposed;
+        settle();
+        EXPECT_EQ(rack->items().size(), ++hung) << proposed;
+    }
+    const DropAnswers moveOnly = dropAnswers(view->box(), data, Qt::MoveAction, Qt::MoveAction);
+    EXPECT_EQ(moveOnly.enter, Qt::IgnoreAction);
+    EXPECT_EQ(moveOnly.drop, Qt::IgnoreAction);
+    settle();
+    EXPECT_EQ(rack->items().size(), hung);
 }
 
 TEST_F(RackViewTest, BasketFlightMovesSidewaysThenDrops) {

@@ -9,9 +9,7 @@
 #include "ui/controls/MenuText.h"
 #include "ui/controls/SymbolIcon.h"
 
-#include <QApplication>
 #include <QMenu>
-#include <QPalette>
 
 #include <functional>
 
@@ -28,8 +26,7 @@ bool isOneOf(const QString& ext, std::initializer_list<const char*> kinds) {
 }
 
 QIcon symbolIcon(const char* symbol, const QWidget* parent) {
-    const QColor color = (parent ? parent->palette() : QApplication::palette()).color(QPalette::Text);
-    return QIcon(symbolPixmap(QString::fromLatin1(symbol), 16, color, parent ? parent->devicePixelRatioF() : 1.0));
+    return kelvane::symbolIcon(QString::fromLatin1(symbol), parent);
 }
 
 // Adds an entry whose object name is "row.<id>"; the objects the action needs are captured by value.
