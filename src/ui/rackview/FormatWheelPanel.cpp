@@ -3,6 +3,7 @@
 #include "core/rack/wheel/FormatWheelGeometry.h"
 #include "core/settings/L10n.h"
 #include "core/settings/Theme.h"
+#include "ui/controls/SymbolIcon.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -94,15 +95,21 @@ void FormatWheelPanel::paintEvent(QPaintEvent*) {
             accent.setCoordinateMode(QGradient::ObjectMode);
             p.strokePath(rim, QPen(QBrush(accent), 3.5, Qt::SolidLine, Qt::FlatCap));
         }
-        // The label 76 points out along the slice's middle.
+        // The symbol over the label, 76 points out along the slice's middle.
         const double middle = wheelSliceMiddle(i, n) * std::numbers::pi / 180;
         const QPointF at = c + QPointF(std::cos(middle), std::sin(middle)) * wheel::kLabelRadius;
+        const QColor ink = highlighted ? QColor(Qt::white) : QColor(255, 255, 255, 173);
+        const int symbolSide = n >= 8 ? 12 : 13;
         QFont font = this->font();
         font.setPixelSize(n >= 8 ? 9 : 10);
         font.setBold(true);
         p.setFont(font);
-        p.setPen(highlighted ? QColor(Qt::white) : QColor(255, 255, 255, 173));
-        const QRectF labelBox(at.x() - 32, at.y() - 9, 64, 18);
+        const double textHeight = p.fontMetrics().height();
+        const double top = at.y() - (symbolSide + 2 + textHeight) / 2;
+        p.drawPixmap(QPointF(at.x() - symbolSide / 2.0, top),
+                     symbolPixmap(m_slices[i].icon, symbolSide, ink, devicePixelRatioF()));
+        p.setPen(ink);
+        const QRectF labelBox(at.x() - 32, top + symbolSide + 2, 64, textHeight);
         p.drawText(labelBox, Qt::AlignCenter | Qt::TextSingleLine,
                    p.fontMetrics().elidedText(L10n::t(m_slices[i].label), Qt::ElideRight, int(labelBox.width())));
     }
