@@ -44,6 +44,22 @@ private:
     QColor m_colour;
 };
 
+RackIcons::Glyph toolGlyph(RackMarkupTool tool) {
+    switch (tool) {
+    case RackMarkupTool::pen:
+        return RackIcons::Glyph::pencilTip;
+    case RackMarkupTool::arrow:
+        return RackIcons::Glyph::arrowUpRight;
+    case RackMarkupTool::highlight:
+        return RackIcons::Glyph::highlighter;
+    case RackMarkupTool::redact:
+        return RackIcons::Glyph::eyeSlash;
+    case RackMarkupTool::crop:
+        break;
+    }
+    return RackIcons::Glyph::crop;
+}
+
 QWidget* divider(QWidget* parent) {
     auto* line = new QWidget(parent);
     line->setFixedSize(1, 16);
@@ -61,6 +77,8 @@ MarkupBar::MarkupBar(ScreenshotPreview& preview, QWidget* parent) : QWidget(pare
     for (const RackMarkupTool tool : allRackMarkupTools()) {
         auto* button = new PreviewBarButton(rawValue(tool), this);
         button->setObjectName(QStringLiteral("markupTool") + rawValue(tool));
+        button->setIconSize(QSize(11, 11));
+        button->setIcon(RackIcons::icon(toolGlyph(tool), Qt::white, 11));
         bindChoice(
             button, [this, tool] { return m_preview.state().selectedTool == tool; },
             [this, tool] {
@@ -122,6 +140,7 @@ MarkupBar::MarkupBar(ScreenshotPreview& preview, QWidget* parent) : QWidget(pare
     connect(m_save, &QAbstractButton::clicked, this, [this] { m_preview.saveMarkup(); });
     connect(&preview.state(), &ScreenshotPreviewState::changed, this, &MarkupBar::sync);
     sync();
+    addBarShadow(this, 0.35, 10, 4);
 }
 
 void MarkupBar::sync() {

@@ -18,7 +18,13 @@ MarkupCanvas::MarkupCanvas(ScreenshotPreview& preview, QWidget* parent) : QWidge
     setObjectName(QStringLiteral("previewImage"));
     setAccessibleName(QStringLiteral("Screenshot"));
     setMouseTracking(true);
-    connect(&preview.state(), &ScreenshotPreviewState::changed, this, qOverload<>(&QWidget::update));
+    connect(&preview.state(), &ScreenshotPreviewState::changed, this, [this] {
+        // The crosshair belongs to the eyedropper: hiding, markup mode and the next preview turn
+        // it off and so take the crosshair away.
+        if (!m_preview.state().isEyedropperActive)
+            unsetCursor();
+        update();
+    });
 }
 
 QRectF MarkupCanvas::imageRect() const {

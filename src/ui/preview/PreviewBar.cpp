@@ -44,6 +44,8 @@ PreviewBar::PreviewBar(ScreenshotPreview& preview, QWidget* parent) : QWidget(pa
     m_eyedropper->setObjectName(QStringLiteral("previewEyedropper"));
     m_eyedropper->setPointSize(11, QFont::DemiBold);
     m_eyedropper->setPadding(10, 5);
+    m_eyedropper->setIconSize(QSize(11, 11));
+    m_eyedropper->setIcon(RackIcons::icon(RackIcons::Glyph::eyedropper, Qt::white, 11));
     row->addWidget(m_eyedropper);
 
     m_markup = new PreviewBarButton(QStringLiteral("Markup / Crop (E)"), this);
@@ -58,16 +60,14 @@ PreviewBar::PreviewBar(ScreenshotPreview& preview, QWidget* parent) : QWidget(pa
     connect(m_eyedropper, &QAbstractButton::clicked, this, [this] {
         ScreenshotPreviewState& state = m_preview.state();
         state.isEyedropperActive = !state.isEyedropperActive;
-        if (!state.isEyedropperActive) {
-            if (QWidget* w = m_preview.window())
-                w->unsetCursor();
+        if (!state.isEyedropperActive)
             state.clearHover();
-        }
         state.publish();
     });
     connect(m_markup, &QAbstractButton::clicked, this, [this] { m_preview.enterMarkupMode(); });
     connect(&preview.state(), &ScreenshotPreviewState::changed, this, &PreviewBar::sync);
     sync();
+    addBarShadow(this, 0.3, 8, 3);
 }
 
 void PreviewBar::sync() {

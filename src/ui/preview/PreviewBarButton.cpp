@@ -1,6 +1,7 @@
 #include "ui/preview/PreviewBarButton.h"
 
 #include <QFontMetricsF>
+#include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -83,6 +84,15 @@ void PreviewBarButton::paintEvent(QPaintEvent*) {
     }
 }
 
+void addBarShadow(QWidget* bar, double opacity, double radius, double offsetY) {
+    auto* shadow = new QGraphicsDropShadowEffect(bar);
+    shadow->setColor(QColor::fromRgbF(0, 0, 0, float(opacity)));
+    // A blur radius about twice the shadow's spread comes closest to its soft edge.
+    shadow->setBlurRadius(radius * 2);
+    shadow->setOffset(0, offsetY);
+    bar->setGraphicsEffect(shadow);
+}
+
 void paintBarCapsule(QWidget* bar, float outlineAlpha) {
     QPainter painter(bar);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -94,3 +104,4 @@ void paintBarCapsule(QWidget* bar, float outlineAlpha) {
 }
 
 } // namespace kelvane
+

@@ -33,5 +33,7 @@ private:
 
 // The dark capsule behind one of the preview's bars, outlined in white at `outlineAlpha`.
 void paintBarCapsule(QWidget* bar, float outlineAlpha);
+// The black shadow a bar casts `offsetY` points down, `radius` points soft.
+void addBarShadow(QWidget* bar, double opacity, double radius, double offsetY);
 
 } // namespace kelvane

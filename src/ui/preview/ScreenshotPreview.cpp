@@ -170,7 +170,6 @@ void ScreenshotPreview::hide() {
     m_wholeRequested = false;
     m_state.isEyedropperActive = false;
     m_state.clearHover();
-    m_window->unsetCursor();
     m_state.setMarkupMode(false);
     m_state.activeAnnotation.reset();
     m_state.publish();
@@ -195,7 +194,6 @@ void ScreenshotPreview::enterMarkupMode() {
     m_state.isEyedropperActive = false;
     m_state.clearHover();
     if (m_window) {
-        m_window->unsetCursor();
         const QRectF area = m_services.screenArea ? m_services.screenArea() : QRectF();
         if (!area.isEmpty()) {
             const QRectF current = m_window->geometry();

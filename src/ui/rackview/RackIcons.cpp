@@ -134,6 +134,82 @@ Drawn shape(Glyph glyph) {
         d.fill = d.fill.subtracted(stroker.createStroke(arrow));
         break;
     }
+    case Glyph::pencilTip: {
+        // A pencil's sharpened end, the lead cut off by a line.
+        d.fill.moveTo(5, 1);
+        d.fill.lineTo(11, 1);
+        d.fill.lineTo(11, 7);
+        d.fill.lineTo(8, 15);
+        d.fill.lineTo(5, 7);
+        d.fill.closeSubpath();
+        QPainterPath cut;
+        cut.moveTo(4, 7.4);
+        cut.lineTo(12, 7.4);
+        QPainterPathStroker stroker;
+        stroker.setWidth(1.2);
+        d.fill = d.fill.subtracted(stroker.createStroke(cut));
+        break;
+    }
+    case Glyph::arrowUpRight:
+        d.stroke.moveTo(3, 13);
+        d.stroke.lineTo(13, 3);
+        d.stroke.moveTo(6, 3);
+        d.stroke.lineTo(13, 3);
+        d.stroke.lineTo(13, 10);
+        break;
+    case Glyph::highlighter:
+        // A marker held at a slant over the line it draws.
+        d.fill.moveTo(10.5, 1.5);
+        d.fill.lineTo(14.5, 5.5);
+        d.fill.lineTo(8.5, 11.5);
+        d.fill.lineTo(4.5, 7.5);
+        d.fill.closeSubpath();
+        d.fill.moveTo(4, 8.5);
+        d.fill.lineTo(7.5, 12);
+        d.fill.lineTo(5, 13.5);
+        d.fill.lineTo(2.5, 11);
+        d.fill.closeSubpath();
+        d.stroke.moveTo(1.5, 14.5);
+        d.stroke.lineTo(8, 14.5);
+        break;
+    case Glyph::eyeSlash: {
+        d.fill.moveTo(1, 8);
+        d.fill.quadTo(8, 0.5, 15, 8);
+        d.fill.quadTo(8, 15.5, 1, 8);
+        d.fill.closeSubpath();
+        d.fill = d.fill.subtracted(circle(8, 8, 2.6)).united(circle(8, 8, 1.3));
+        QPainterPath slash;
+        slash.moveTo(2.5, 2.5);
+        slash.lineTo(13.5, 13.5);
+        QPainterPathStroker gap;
+        gap.setWidth(3.4);
+        d.fill = d.fill.subtracted(gap.createStroke(slash));
+        d.stroke = slash;
+        break;
+    }
+    case Glyph::crop:
+        d.stroke.moveTo(4, 1);
+        d.stroke.lineTo(4, 12);
+        d.stroke.lineTo(15, 12);
+        d.stroke.moveTo(1, 4);
+        d.stroke.lineTo(12, 4);
+        d.stroke.lineTo(12, 15);
+        break;
+    case Glyph::eyedropper: {
+        // The bulb up right, the glass tube down to the tip at the lower left.
+        QPainterPath tube;
+        tube.moveTo(10, 6);
+        tube.lineTo(3.5, 12.5);
+        QPainterPathStroker stroker;
+        stroker.setWidth(2.6);
+        stroker.setCapStyle(Qt::RoundCap);
+        d.fill = stroker.createStroke(tube).united(circle(11.8, 4.2, 2.8));
+        d.stroke.moveTo(8, 3.5);
+        d.stroke.lineTo(12.5, 8);
+        d.stroke.moveTo(3, 13);
+        d.stroke.lineTo(1.5, 14.5);
+        break;
+    }
     }
     return d;
 }

@@ -21,6 +21,13 @@ enum class Glyph {
     undoArrow,
     cameraViewfinder,
     arrowDownCircle,
+    // The markup tools and the eyedropper.
+    pencilTip,
+    arrowUpRight,
+    highlighter,
+    eyeSlash,
+    crop,
+    eyedropper,
 };
 
 // Paints `glyph` into `box` in `color`.

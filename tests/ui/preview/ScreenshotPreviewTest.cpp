@@ -13,6 +13,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include <functional>
+
 namespace kelvane::test {
 
 class ScreenshotPreviewTest : public RackFixture {
@@ -244,6 +246,28 @@ TEST_F(ScreenshotPreviewTest, EyedropperPicksIntoThePasteboardWithoutHangingIt) 
     bar->eyedropperButton()->click();
     EXPECT_FALSE(preview->state().hoverPoint);
     EXPECT_EQ(bar->hint()->text(), "Space / Esc to close");
+}
+
+TEST_F(ScreenshotPreviewTest, TheEyedroppersCrosshairGoesWithHideMarkupAndTheNextPreview) {
+    const RackPhotoItem item = hangImage(40, 30, QColor(255, 0, 0));
+    const std::pair<const char*, std::function<void()>> ends[] = {
+        {"hide", [&] { preview->hide(); }},
+        {"markup", [&] { preview->enterMarkupMode(); }},
+        {"next preview", [&] { preview->show(item, false); }},
+    };
+    for (const auto& [name, end] : ends) {
+        preview->show(item, false);
+        view()->resize(600, 400);
+        view()->previewBar()->eyedropperButton()->click();
+        MarkupCanvas* canvas = view()->canvas();
+        const QPoint over = canvas->imageRect().center().toPoint();
+        QMouseEvent move(QEvent::MouseMove, QPointF(over), canvas->mapToGlobal(QPointF(over)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &move);
+        ASSERT_EQ(canvas->cursor().shape(), Qt::CrossCursor) << name;
+        end();
+        EXPECT_FALSE(canvas->testAttribute(Qt::WA_SetCursor)) << name;
+    }
 }
 
 } // namespace kelvane::test
