@@ -10,11 +10,13 @@
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QToolTip>
 
 namespace kelvane {
 
@@ -173,11 +175,8 @@ void PDFPageGridView::clickAt(const QPoint& pos) {
             press(index, TilePart::addBox);
         return;
     }
-    const auto look = index.data(PDFPageListModel::LookRole).value<PDFPageTileLook>();
-    for (const auto& button : PDFPageTilePainter::buttons(tile, look)) {
-        if (!button.rect.contains(pos))
-            continue;
-        switch (button.button) {
+    if (const auto button = buttonAt(pos)) {
+        switch (button->button) {
         case PDFPageTilePainter::Button::rotate:
             return press(index, TilePart::rotate);
         case PDFPageTilePainter::Button::duplicate:
@@ -207,6 +206,31 @@ void PDFPageGridView::press(const QModelIndex& index, TilePart part) {
         m_document.duplicatePage(id);
     else // the tile itself and its third button take the page out or put it back
         m_document.togglePageIncluded(id);
+}
+
+std::optional<PDFPageTilePainter::ButtonRect> PDFPageGridView::buttonAt(const QPoint& pos) const {
+    const QModelIndex index = indexAt(pos);
+    if (!index.isValid() || m_model->isAddTile(index))
+        return std::nullopt;
+    const QRectF tile = PDFPageTileDelegate::tileRect(visualRect(index));
+    const auto look = index.data(PDFPageListModel::LookRole).value<PDFPageTileLook>();
+    for (const auto& button : PDFPageTilePainter::buttons(tile, look)) {
+        if (button.rect.contains(pos))
+            return button;
+    }
+    return std::nullopt;
+}
+
+bool PDFPageGridView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        if (const auto button = buttonAt(help->pos()))
+            QToolTip::showText(help->globalPos(), button->helpText, viewport(), button->rect.toAlignedRect());
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QListView::viewportEvent(event);
 }
 
 void PDFPageGridView::keyPressEvent(QKeyEvent* event) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/pdfeditor/PDFPageTilePainter.h"
+
 #include <QListView>
 #include <QPointer>
 #include <QUuid>
@@ -46,6 +48,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -58,6 +61,8 @@ private:
     bool isAddTileAt(const QPoint& pos) const;
     void updateHover(const QPoint& pos);
     void clickAt(const QPoint& pos);
+    // The hover button under `pos`, if the tile there shows its buttons.
+    std::optional<PDFPageTilePainter::ButtonRect> buttonAt(const QPoint& pos) const;
     void relayout();
     // Keeps the current tile across the model's resets.
     void rememberCurrent();

@@ -54,6 +54,7 @@ PDFPageTileLook tileLook(const PDFEditorPageItem& page, const PDFPageTileState& 
     look.footer = tileFooterLabel(page, state.outputPageNumber);
     look.footerStruck = removed;
     look.imageOpacity = removed ? 0.28 : 1.0;
+    look.imageSaturation = removed ? 0.25 : 1.0;
     return look;
 }
 

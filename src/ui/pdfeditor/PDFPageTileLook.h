@@ -30,6 +30,7 @@ struct PDFPageTileLook {
     QString footer;
     bool footerStruck = false;
     double imageOpacity = 1.0;
+    double imageSaturation = 1.0;
 
     bool operator==(const PDFPageTileLook&) const = default;
 };

@@ -8,6 +8,8 @@
 #include <QPainterPath>
 #include <QPalette>
 
+#include <cmath>
+
 namespace kelvane {
 
 using namespace pdfeditor;
@@ -56,6 +58,23 @@ void paintShadowedCard(QPainter& painter, const QRectF& card, double opacity, bo
     painter.drawRoundedRect(card, kCardRadius, kCardRadius);
 }
 
+// The picture with its colours pulled towards their grey by `saturation` (1 keeps them).
+QImage withSaturation(const QImage& image, double saturation) {
+    if (saturation >= 1.0)
+        return image;
+    QImage result = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < result.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < result.width(); ++x) {
+            const QRgb c = line[x];
+            const double grey = 0.2126 * qRed(c) + 0.7152 * qGreen(c) + 0.0722 * qBlue(c);
+            auto channel = [&](int v) { return qBound(0, int(std::lround(grey + (v - grey) * saturation)), 255); };
+            line[x] = qRgba(channel(qRed(c)), channel(qGreen(c)), channel(qBlue(c)), qAlpha(c));
+        }
+    }
+    return result;
+}
+
 void paintPage(QPainter& painter, const QRectF& card, const PDFEditorPageItem& page,
                const PDFPageTileLook& look, const QPalette& palette) {
     const bool removed = look.overlay == PDFPageTileLook::Overlay::removed;
@@ -79,7 +98,8 @@ void paintPage(QPainter& painter, const QRectF& card, const PDFEditorPageItem& p
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.translate(inner.center());
     painter.rotate(page.rotation);
-    painter.drawImage(QRectF(QPointF(-drawn.width() / 2, -drawn.height() / 2), drawn), page.thumbnail);
+    painter.drawImage(QRectF(QPointF(-drawn.width() / 2, -drawn.height() / 2), drawn),
+                      withSaturation(page.thumbnail, look.imageSaturation));
     painter.restore();
 }
 
@@ -165,7 +185,10 @@ QList<PDFPageTilePainter::ButtonRect> PDFPageTilePainter::buttons(const QRectF& 
     QList<ButtonRect> result;
     double right = area.right() - 7;
     for (auto it = shown.crbegin(); it != shown.crend(); ++it) {
-        result.prepend({*it, QRectF(right - kButtonSide, area.top() + 7, kButtonSide, kButtonSide)});
+        const QString help = *it == Button::rotate      ? QStringLiteral("Rotate 90\u00B0")
+                             : *it == Button::duplicate ? QStringLiteral("Duplicate Page")
+                                                        : look.toggleTooltip;
+        result.prepend({*it, QRectF(right - kButtonSide, area.top() + 7, kButtonSide, kButtonSide), help});
         right -= kButtonSide + 4;
     }
     return result;

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QRectF>
+#include <QString>
 
 class QPainter;
 class QPalette;
@@ -17,6 +18,7 @@ public:
     struct ButtonRect {
         Button button;
         QRectF rect;
+        QString helpText; // its tooltip
     };
 
     static constexpr double kPadding = 8;

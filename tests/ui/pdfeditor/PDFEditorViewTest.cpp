@@ -13,6 +13,7 @@
 #include <QDrag>
 #include <QLabel>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -153,7 +154,43 @@ TEST(PDFPageTileLookTest, LookFollowsTheFirstStateThatHolds) {
         EXPECT_EQ(look.offersRotateAndDuplicate, c.page.isIncluded);
         EXPECT_EQ(look.toggleTooltip,
                   c.page.isIncluded ? QStringLiteral("Remove Page") : QStringLiteral("Restore Page"));
+        EXPECT_DOUBLE_EQ(look.imageSaturation, c.page.isIncluded ? 1.0 : 0.25);
     }
+}
+
+TEST(PDFPageTile, HoverButtonsCarryTheirHelpAndARemovedPageIsDrawnGreyer) {
+    PDFEditorPageItem page;
+    page.thumbnail = QImage(120, 160, QImage::Format_ARGB32);
+    page.thumbnail.fill(QColor(230, 20, 20));
+    page.originalPageNumber = 1;
+    const QRectF tile(0, 0, 180, PDFPageTilePainter::tileHeight());
+    auto helps = [&](const PDFPageTileLook& look) {
+        QStringList texts;
+        for (const auto& button : PDFPageTilePainter::buttons(tile, look))
+            texts << button.helpText;
+        return texts;
+    };
+    // The red of the page at the card's centre, as painted.
+    auto centreSaturation = [&](const PDFPageTileLook& look) {
+        QImage canvas(tile.size().toSize(), QImage::Format_ARGB32);
+        canvas.fill(Qt::white);
+        QPainter painter(&canvas);
+        PDFPageTilePainter::paint(painter, tile, page, look, QPalette());
+        painter.end();
+        return canvas.pixelColor(PDFPageTilePainter::thumbnailArea(tile).center().toPoint() + QPoint(0, 50))
+            .hsvSaturationF();
+    };
+    page.isIncluded = true;
+    const PDFPageTileLook included = tileLook(page, {1, false, true, false, false});
+    EXPECT_EQ(helps(included), (QStringList{QStringLiteral("Rotate 90\u00B0"), "Duplicate Page", "Remove Page"}));
+    EXPECT_GT(centreSaturation(included), 0.8);
+    page.isIncluded = false;
+    const PDFPageTileLook removed = tileLook(page, {std::nullopt, false, true, false, false});
+    EXPECT_EQ(helps(removed), QStringList{"Restore Page"});
+    // Desaturated as well as dimmed: far paler than the dimmed page alone.
+    PDFPageTileLook dimmedOnly = removed;
+    dimmedOnly.imageSaturation = 1.0;
+    EXPECT_LT(centreSaturation(removed), centreSaturation(dimmedOnly) * 0.7);
 }
 
 class PDFEditorViewTest : public test::PDFEditorFixture {
