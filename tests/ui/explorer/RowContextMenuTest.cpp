@@ -13,10 +13,12 @@
 #include "ui/explorer/content/ExplorerContentView.h"
 #include "ui/explorer/frame/ExplorerKeyboardHandlerView.h"
 #include "ui/explorer/gallery/GalleryView.h"
+#include "ui/explorer/rename/InlineRenameTextField.h"
 #include "ui/explorer/rowmenu/RowContextMenu.h"
 
 #include <QAccessible>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QListView>
 #include <QMenu>
@@ -208,4 +210,41 @@ TEST_F(RowMenu, EveryViewOpensItByRightClickAndTheKeyboardWithoutChangingTheSele
     QApplication::sendEvent(view->keyInterceptor(), &key);
     ASSERT_TRUE(view->rowMenu());
     view->rowMenu()->close();
+}
+
+TEST_F(RowMenu, RenameOfAnItemInAnotherColumnOpensItsFieldThereAndRenamesIt) {
+    dir("inside");
+    file("inside/inner.txt");
+    file("beside.txt");
+    auto view = makeView();
+    showActive(view.get());
+    model->navigateTo(root + "/inside", true);
+    model->setViewMode(QStringLiteral("Columns"));
+    QApplication::processEvents();
+    auto* columns = qobject_cast<ColumnBrowserView*>(view->content()->currentModeView());
+    ASSERT_TRUE(columns);
+    columns->refreshNow();
+    ASSERT_TRUE(columns->parentColumn());
+
+    // The parent column's item is no row of the model; its menu's Rename edits it in place.
+    view->showRowMenu(root + "/beside.txt", view->mapToGlobal(QPoint(20, 20)));
+    ASSERT_TRUE(view->rowMenu());
+    choose(*view->rowMenu(), "rename");
+    view->rowMenu()->close();
+    QApplication::processEvents();
+    InlineRenameTextField* field = columns->renameField();
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->parentWidget(), columns->parentColumn()->list()->viewport());
+    EXPECT_EQ(field->text(), "beside.txt");
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("moved.txt"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(QFileInfo::exists(root + "/moved.txt"));
+    EXPECT_FALSE(QFileInfo::exists(root + "/beside.txt"));
+    EXPECT_FALSE(columns->renameField());
+    QStringList listed;
+    for (const auto& e : columns->parentColumn()->model()->entries())
+        listed << e.name;
+    EXPECT_TRUE(listed.contains("moved.txt"));
 }

@@ -1,11 +1,14 @@
 #include "ui/explorer/columns/ColumnBrowserView.h"
 
 #include "core/explorer/model/FinderExplorerViewModel.h"
+#include "core/settings/AppSettings.h"
 #include "platform/ItemFacts.h"
 #include "ui/explorer/ExplorerStyle.h"
+#include "ui/explorer/columns/ColumnRowDelegate.h"
 #include "ui/explorer/columns/FolderColumnModel.h"
 #include "ui/explorer/columns/FolderColumnView.h"
 #include "ui/explorer/preview/FilePreviewView.h"
+#include "ui/explorer/rename/InlineRenameTextField.h"
 #include "ui/explorer/rowmenu/RowMenuRequests.h"
 
 #include <QDir>
@@ -14,6 +17,8 @@
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace kelvane {
 
@@ -114,6 +119,7 @@ ColumnBrowserView::ColumnBrowserView(FinderExplorerViewModel& model, AppSettings
             column->highlightsChanged();
         scheduleRefresh();
     });
+    connect(&m_model, &FinderExplorerViewModel::nodeChanged, this, &ColumnBrowserView::nodeChanged);
     connect(&m_model, &FinderExplorerViewModel::treeRevisionChanged, this, [this] {
         for (FolderColumnModel* column : {m_parentModel, m_currentModel, m_focusModel})
             column->thumbnailsChanged();
@@ -209,6 +215,63 @@ void ColumnBrowserView::refreshFocus() {
         m_previewName->setText(QFileInfo(focused).fileName());
     }
     m_previewColumn->setVisible(preview);
+}
+
+InlineRenameTextField* ColumnBrowserView::renameField() const {
+    return m_renameField;
+}
+
+void ColumnBrowserView::nodeChanged(TreeFileNode* node) {
+    if (!node)
+        return;
+    if (node->isRenaming()) {
+        if (m_renaming.get() != node || !m_renameField)
+            openRenameField(node->shared_from_this());
+    } else if (m_renaming.get() == node) {
+        closeRenameField();
+        // The renamed item is listed under its new name wherever it shows, once the node has
+        // moved it (it leaves rename mode first).
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                for (FolderColumnModel* column : {m_parentModel, m_currentModel, m_focusModel})
+                    column->reload();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void ColumnBrowserView::openRenameField(const TreeFileNodePtr& node) {
+    if (!isVisible())
+        return;
+    closeRenameField();
+    for (FolderColumnView* column : {m_current, m_parent, m_focus}) {
+        if (column->isHidden())
+            continue;
+        const QModelIndexList found = column->model()->match(column->model()->index(0, 0), FolderColumnModel::PathRole,
+                                                             node->url(), 1, Qt::MatchExactly);
+        if (found.isEmpty())
+            continue;
+        QListView* list = column->list();
+        list->scrollTo(found.first());
+        const QRect name = ColumnRowDelegate::nameRect(list->visualRect(found.first()));
+        const double fontSize = m_settings.debugFileListFontSize();
+        const int height = int(std::max(fontSize + 6, 18.0));
+        InlineRenameTextField* field = makeRenameField(node, fontSize, list->viewport());
+        field->setGeometry(name.left() - 4, name.center().y() - height / 2 + 1, name.width() + 4, height);
+        field->show();
+        m_renaming = node;
+        m_renameField = field;
+        return;
+    }
+}
+
+void ColumnBrowserView::closeRenameField() {
+    // Later: the field may be the one finishing the rename right now.
+    if (m_renameField)
+        m_renameField->deleteLater();
+    m_renameField = nullptr;
+    m_renaming.reset();
 }
 
 void ColumnBrowserView::choose(const QString& path, bool browsable, bool byKeyboard) {

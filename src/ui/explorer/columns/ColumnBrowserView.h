@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/explorer/tree/TreeFileNode.h"
+
+#include <QPointer>
 #include <QScrollArea>
 
 #include <functional>
@@ -14,6 +17,7 @@ class FilePreviewView;
 class FinderExplorerViewModel;
 class FolderColumnModel;
 class FolderColumnView;
+class InlineRenameTextField;
 class PreviewImageLoader;
 
 // The column mode: the parent folder, the shown folder and, for the focused item, its folder's
@@ -37,6 +41,8 @@ public:
     // The preview column, when the focused item is not a folder the browser enters.
     QWidget* previewColumn() const;
     FilePreviewView* preview() const { return m_preview; }
+    // The rename field open over an item of one of the columns, if any.
+    InlineRenameTextField* renameField() const;
 
     // Brings the columns up to date now if something changed (tests, first show).
     void refreshNow();
@@ -57,6 +63,11 @@ private:
     void leave();
     FolderColumnView* makeColumn(FolderColumnModel* model, bool isCurrent);
     bool isBrowsableFolder(const QString& path) const;
+    // An item of any column entering or leaving rename mode (a row of the model, or an item of
+    // another column the row menu made a node for) gets or loses its field.
+    void nodeChanged(TreeFileNode* node);
+    void openRenameField(const TreeFileNodePtr& node);
+    void closeRenameField();
 
     FinderExplorerViewModel& m_model;
     AppSettings& m_settings;
@@ -74,6 +85,8 @@ private:
     bool m_foldersDirty = true;
     bool m_focusDirty = true;
     bool m_refreshQueued = false;
+    TreeFileNodePtr m_renaming;
+    QPointer<InlineRenameTextField> m_renameField;
 };
 
 } // namespace kelvane

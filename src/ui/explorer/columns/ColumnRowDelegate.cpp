@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace kelvane {
 
 namespace {
@@ -17,6 +19,12 @@ constexpr int kSpacing = 6;
 
 ColumnRowDelegate::ColumnRowDelegate(AppSettings& settings, QObject* parent)
     : QStyledItemDelegate(parent), m_settings(settings) {}
+
+QRect ColumnRowDelegate::nameRect(const QRect& rowRect) {
+    const QRect row = rowRect.adjusted(2, 1, -2, -1);
+    const int left = row.left() + kInset + kIcon + kSpacing;
+    return QRect(left, row.top(), std::max(0, row.right() - kInset - left), row.height());
+}
 
 QSize ColumnRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
     return {0, kRowHeight + 2};

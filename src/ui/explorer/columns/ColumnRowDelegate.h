@@ -15,6 +15,9 @@ public:
 
     explicit ColumnRowDelegate(AppSettings& settings, QObject* parent = nullptr);
 
+    // Where a row's name is drawn, and where its rename field goes.
+    static QRect nameRect(const QRect& rowRect);
+
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
