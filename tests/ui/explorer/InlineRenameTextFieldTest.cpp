@@ -118,6 +118,26 @@ TEST(InlineRenameField, OutsideDraftsWaitWhileTheUserTypesAndSmallFontChangesAre
     EXPECT_NE(rig.field->font(), before);
 }
 
+TEST(InlineRenameField, DrawsItsOwnFieldWithAnAccentOutlineOnASelectedRow) {
+    QWidget row;
+    QPalette blue = row.palette();
+    blue.setColor(QPalette::Window, QColor::fromRgbF(0.08f, 0.46f, 0.94f));
+    row.setPalette(blue);
+    row.setAutoFillBackground(true);
+    row.resize(200, 30);
+    InlineRenameTextField field(QStringLiteral("name.txt"), false, 13, &row);
+    field.setGeometry(10, 5, 160, 20);
+    const QImage picture = row.grab().toImage();
+    const QColor accent = field.palette().color(QPalette::Highlight);
+    const QColor edge = picture.pixelColor(10 + 80, 5);
+    EXPECT_LT(std::abs(edge.red() - accent.red()) + std::abs(edge.green() - accent.green()) +
+                  std::abs(edge.blue() - accent.blue()),
+              60);
+    // Inside, the text background, not the row's blue.
+    const QColor inside = picture.pixelColor(10 + 150, 5 + 10);
+    EXPECT_EQ(inside, QApplication::palette().color(QPalette::Base));
+}
+
 using InlineRenameBinding = ExplorerViewFixture;
 
 TEST_F(InlineRenameBinding, CommitRenamesOnDiskAndARefusedNameKeepsTheOldOneWithTheReasonShown) {

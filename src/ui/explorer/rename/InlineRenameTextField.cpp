@@ -4,6 +4,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPointer>
 
 namespace kelvane {
@@ -15,6 +16,13 @@ InlineRenameTextField::InlineRenameTextField(const QString& text, bool isDirecto
     setAccessibleName(QStringLiteral("Name"));
     setFrame(false);
     setAttribute(Qt::WA_MacShowFocusRect, false);
+    // The field paints its own rounded background and accent outline, so it reads as a field
+    // on a selected row's blue too.
+    m_background = palette().color(QPalette::Base);
+    QPalette clear = palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    setPalette(clear);
+    setTextMargins(2, 0, 2, 0);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     setFontSize(fontSize);
     connect(this, &QLineEdit::textEdited, this, &InlineRenameTextField::draftChanged);
@@ -60,6 +68,23 @@ void InlineRenameTextField::showEvent(QShowEvent* event) {
             self->setSelection(part.start, part.length);
         },
         Qt::QueuedConnection);
+}
+
+void InlineRenameTextField::paintEvent(QPaintEvent* event) {
+    const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_background);
+        painter.drawRoundedRect(box, 3, 3);
+    }
+    QLineEdit::paintEvent(event);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 1.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(box, 3, 3);
 }
 
 void InlineRenameTextField::keyPressEvent(QKeyEvent* event) {

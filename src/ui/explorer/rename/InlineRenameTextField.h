@@ -43,6 +43,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void commit();
@@ -52,6 +53,7 @@ private:
     bool m_didInitialFocus = false;
     bool m_didFinish = false;
     double m_fontSize = 0;
+    QColor m_background;
 };
 
 // Ties a field to the node it renames: the draft follows every keystroke, a commit renames the
