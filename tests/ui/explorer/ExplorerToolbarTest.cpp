@@ -11,6 +11,8 @@
 #include "platform/Workspace.h"
 #include "support/Accessibility.h"
 
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
@@ -178,4 +180,21 @@ TEST_F(Toolbar, AssistiveToggleAndSearchTextReachTheModel) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return names(model->visibleNodesList()) == QStringList{"pear.txt"}; }));
     model->setSearchText(QString()); // written back by the model: no loop, the field follows
     EXPECT_TRUE(toolbar.searchField()->text().isEmpty());
+}
+
+TEST_F(Toolbar, TheFolderSymbolSlidesInWhileThePointerRestsOnTheTitleAndCaptionsLiftIt) {
+    QLabel* symbol = toolbar.folderTitleSymbol();
+    EXPECT_EQ(symbol->maximumWidth(), 0);
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(toolbar.folderTitleBox(), &enter);
+    EXPECT_TRUE(hover.hovering());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return symbol->maximumWidth() == symbol->sizeHint().width(); }, 2000));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(toolbar.folderTitleBox(), &leave);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return symbol->maximumWidth() == 0; }, 2000));
+
+    for (const bool labels : {true, false}) {
+        settings.setShowToolbarLabels(labels);
+        EXPECT_EQ(toolbar.folderTitleBox()->layout()->contentsMargins().bottom(), labels ? 15 : 0);
+    }
 }

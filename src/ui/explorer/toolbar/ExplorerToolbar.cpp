@@ -8,6 +8,8 @@
 #include "core/settings/AppSettings.h"
 #include "ui/controls/LiveTexts.h"
 #include "ui/controls/MenuText.h"
+#include "ui/controls/Motion.h"
+#include "ui/controls/SymbolIcon.h"
 #include "ui/explorer/ExplorerStyle.h"
 #include "ui/explorer/frame/TitleHoverState.h"
 #include "ui/explorer/toolbar/ToolbarActionsMenu.h"
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -99,13 +102,35 @@ ExplorerToolbar::ExplorerToolbar(FinderExplorerViewModel& model, AppSettings& se
     connect(button(QStringLiteral("back")), &QToolButton::clicked, this, [this] { m_model.goBack(); });
     connect(button(QStringLiteral("forward")), &QToolButton::clicked, this, [this] { m_model.goForward(); });
 
+    // The title: a folder symbol that slides in while the pointer rests on it, then the name.
+    // The whole box takes the pointer, so the symbol appearing under it keeps the hover.
+    m_titleBox = new QWidget;
+    m_titleBox->setObjectName(QStringLiteral("folderTitleBox"));
+    m_titleBox->installEventFilter(this);
+    auto* titleRow = new QHBoxLayout(m_titleBox);
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    titleRow->setSpacing(0);
+    m_titleSymbol = new QLabel;
+    m_titleSymbol->setObjectName(QStringLiteral("folderTitleSymbol"));
+    const int symbolSide = qRound(m_settings.debugFolderTitleSize() * 0.8);
+    m_titleSymbol->setPixmap(symbolPixmap(QStringLiteral("folder.fill"), symbolSide,
+                                          explorerstyle::secondaryText(palette()), devicePixelRatioF()));
+    m_titleSymbol->setContentsMargins(0, 0, 6, 0); // the gap to the name travels with the symbol
+    m_titleSymbol->setMaximumWidth(0);
+    auto* symbolFade = new QGraphicsOpacityEffect(m_titleSymbol);
+    symbolFade->setOpacity(0);
+    m_titleSymbol->setGraphicsEffect(symbolFade);
+    m_titleSymbolSlide = new QPropertyAnimation(m_titleSymbol, "maximumWidth", this);
+    m_titleSymbolFade = new QPropertyAnimation(symbolFade, "opacity", this);
+    for (QPropertyAnimation* animation : {m_titleSymbolSlide, m_titleSymbolFade})
+        animation->setEasingCurve(QEasingCurve::InOutQuad);
+    titleRow->addWidget(m_titleSymbol);
     m_title = explorerstyle::plainLabel({}, m_settings.debugFolderTitleSize(), QFont::Bold);
     m_title->setObjectName(QStringLiteral("folderTitle"));
     m_title->setMaximumWidth(kTitleMaxWidth);
     m_title->setMinimumWidth(40);
-    m_title->setAttribute(Qt::WA_Hover);
-    m_title->installEventFilter(this);
-    row->addWidget(m_title);
+    titleRow->addWidget(m_title);
+    row->addWidget(m_titleBox);
     m_fullTitle = explorerstyle::plainLabel({}, m_settings.debugFolderTitleSize(), QFont::Bold);
     m_fullTitle->setParent(this);
     m_fullTitle->setAutoFillBackground(true);
@@ -285,6 +310,23 @@ QLabel* ExplorerToolbar::caption(const QString& english) {
 void ExplorerToolbar::applyCaptions() {
     for (QLabel* caption : m_captions)
         caption->setVisible(m_settings.showToolbarLabels());
+    // Level with the controls that carry captions.
+    m_titleBox->layout()->setContentsMargins(0, 0, 0, m_settings.showToolbarLabels() ? 15 : 0);
+}
+
+void ExplorerToolbar::showTitleSymbol(bool shown) {
+    if (shown == m_titleSymbolShown)
+        return;
+    m_titleSymbolShown = shown;
+    const int duration = motion::enabled() ? 200 : 0;
+    m_titleSymbolSlide->stop();
+    m_titleSymbolFade->stop();
+    m_titleSymbolSlide->setDuration(duration);
+    m_titleSymbolFade->setDuration(duration);
+    m_titleSymbolSlide->setEndValue(shown ? m_titleSymbol->sizeHint().width() : 0);
+    m_titleSymbolFade->setEndValue(shown ? 1.0 : 0.0);
+    m_titleSymbolSlide->start();
+    m_titleSymbolFade->start();
 }
 
 void ExplorerToolbar::refresh() {
@@ -308,13 +350,14 @@ void ExplorerToolbar::refreshTitle() {
     m_title->setText(m_title->fontMetrics().elidedText(shown, Qt::ElideMiddle, kTitleMaxWidth));
     m_title->setToolTip(shown);
     m_fullTitle->setText(shown);
+    showTitleSymbol(m_hover.hovering());
     const bool expanded = m_hover.expanded();
     // The full name may run over the faded controls to its right.
     m_menusFade->setOpacity(expanded ? 0 : 1);
     m_rightFade->setOpacity(expanded ? 0 : 1);
     if (expanded) {
         m_fullTitle->adjustSize();
-        m_fullTitle->move(m_title->pos());
+        m_fullTitle->move(m_title->mapTo(this, QPoint(0, 0)));
         m_fullTitle->raise();
     }
     m_fullTitle->setVisible(expanded);
@@ -343,7 +386,7 @@ void ExplorerToolbar::fillGroupMenu() {
 }
 
 bool ExplorerToolbar::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == m_title || watched == m_fullTitle) && m_setTitleHovering) {
+    if ((watched == m_titleBox || watched == m_fullTitle) && m_setTitleHovering) {
         if (event->type() == QEvent::Enter)
             m_setTitleHovering(true);
         else if (event->type() == QEvent::Leave)

@@ -9,6 +9,7 @@ class QGraphicsOpacityEffect;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPropertyAnimation;
 class QToolButton;
 
 namespace kelvane {
@@ -41,6 +42,9 @@ public:
     QMenu* actionsMenu() const { return m_actionsMenu; }
     QLineEdit* searchField() const { return m_searchField; }
     QLabel* folderTitle() const { return m_title; }
+    // The box of the title: its symbol and name.
+    QWidget* folderTitleBox() const { return m_titleBox; }
+    QLabel* folderTitleSymbol() const { return m_titleSymbol; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -55,6 +59,7 @@ private:
     void applyCaptions();
     // A caption under a control, in the interface language.
     QLabel* caption(const QString& english);
+    void showTitleSymbol(bool shown);
 
     FinderExplorerViewModel& m_model;
     AppSettings& m_settings;
@@ -64,6 +69,11 @@ private:
     LiveTexts* m_texts = nullptr;
     QHash<QString, QToolButton*> m_buttons;
     QList<QLabel*> m_captions;
+    QWidget* m_titleBox = nullptr;
+    QLabel* m_titleSymbol = nullptr;
+    QPropertyAnimation* m_titleSymbolSlide = nullptr;
+    QPropertyAnimation* m_titleSymbolFade = nullptr;
+    bool m_titleSymbolShown = false;
     QLabel* m_title = nullptr;
     QLabel* m_fullTitle = nullptr;
     QMenu* m_pathMenu = nullptr;
