@@ -17,6 +17,8 @@ public:
     virtual QString movies() const = 0;
     virtual QString downloads() const = 0;
     virtual QString music() const = 0;
+    // The folder the user shares with others (XDG_PUBLICSHARE_DIR, "Public").
+    virtual QString publicShare() const = 0;
     virtual QString applicationSupport() const = 0;
     virtual QString config() const = 0;
     // The user's cache folder (XDG_CACHE_HOME).

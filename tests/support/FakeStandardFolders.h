@@ -24,6 +24,7 @@ public:
     QString movies() const override { return m_root + QStringLiteral("/Videos"); }
     QString downloads() const override { return m_root + QStringLiteral("/Downloads"); }
     QString music() const override { return m_root + QStringLiteral("/Music"); }
+    QString publicShare() const override { return m_root + QStringLiteral("/Public"); }
     QString applicationSupport() const override { return m_root + QStringLiteral("/.local/share"); }
     QString config() const override { return m_root + QStringLiteral("/.config"); }
     QString cache() const override { return m_root + QStringLiteral("/.cache"); }

@@ -16,6 +16,7 @@ public:
     QString movies() const override { return location(QStandardPaths::MoviesLocation); }
     QString downloads() const override { return location(QStandardPaths::DownloadLocation); }
     QString music() const override { return location(QStandardPaths::MusicLocation); }
+    QString publicShare() const override { return location(QStandardPaths::PublicShareLocation); }
     QString applicationSupport() const override { return location(QStandardPaths::GenericDataLocation); }
     QString config() const override { return location(QStandardPaths::GenericConfigLocation); }
     QString cache() const override { return location(QStandardPaths::GenericCacheLocation); }

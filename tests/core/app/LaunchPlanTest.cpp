@@ -102,6 +102,7 @@ public:
     QString movies() const override { return m_root; }
     QString downloads() const override { return m_root + "/Downloads"; }
     QString music() const override { return m_root; }
+    QString publicShare() const override { return m_root; }
     QString applicationSupport() const override { return m_root + "/.local/share"; }
     QString config() const override { return m_root + "/.config"; }
     QString cache() const override { return m_root + "/.cache"; }

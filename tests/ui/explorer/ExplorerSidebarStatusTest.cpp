@@ -48,15 +48,18 @@ TEST_F(ExplorerSidebarTest, PlacesInOrderWithMissingFoldersHiddenAndShownAgainWh
                                   "Green", "Blue", "Purple"}));
     EXPECT_EQ(places.row(rowNamed(places, "Movies")).path, root + "/Videos");
 
-    // The trash and the music folder appear: the next navigation shows them.
+    // The trash, the music and the shared folder appear: the next navigation shows them.
     QDir().mkpath(root + "/.local/share/Trash/files");
     QDir().mkpath(root + "/Music");
+    QDir().mkpath(root + "/Public");
     hasApplications = false;
     model->navigateTo(root + "/Desktop", true);
     EXPECT_GE(rowNamed(places, "Trash"), 0);
     EXPECT_EQ(places.row(rowNamed(places, "Trash")).path, root + "/.local/share/Trash/files");
     EXPECT_EQ(rowNamed(places, "Music"), rowNamed(places, "Pictures") + 1);
     EXPECT_EQ(rowNamed(places, "Applications"), -1);
+    EXPECT_EQ(rowNamed(places, "Shared"), 0); // above the sections
+    EXPECT_EQ(places.row(0).path, root + "/Public");
     // Titles and tags are never selectable; tags do nothing.
     EXPECT_EQ(places.flags(places.index(rowNamed(places, "Tags"))) & Qt::ItemIsEnabled, 0);
     EXPECT_EQ(places.flags(places.index(rowNamed(places, "Red"))) & Qt::ItemIsSelectable, 0);

@@ -23,6 +23,8 @@ constexpr int kSectionGap = 14;
 QIcon placeIcon(const QString& key) {
     QStyle* style = QApplication::style();
     const QIcon folder = style->standardIcon(QStyle::SP_DirIcon);
+    if (key == QLatin1String("shared"))
+        return explorerstyle::themeIcon({"folder-publicshare"}, folder);
     if (key == QLatin1String("applications"))
         return explorerstyle::themeIcon({"applications-other", "application-x-executable"}, folder);
     if (key == QLatin1String("desktop"))

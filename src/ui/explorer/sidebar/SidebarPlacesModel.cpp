@@ -46,6 +46,8 @@ QList<SidebarPlacesModel::Row> SidebarPlacesModel::allRows(const StandardFolders
     Row homeRow = place("", "home", home);
     homeRow.name = homeName;
     return {
+        // The folder shared with others, above the sections.
+        place("Shared", "shared", folders.publicShare()),
         header("Favorites"),
         place("Applications", "applications", QStringLiteral("/usr/share/applications")),
         place("Desktop", "desktop", folders.desktop()),
