@@ -322,7 +322,8 @@ void PDFPageGridView::startDrag(Qt::DropActions) {
         QPainter painter(&image);
         PDFPageTilePainter::paint(painter, PDFPageTileDelegate::tileRect(QRect(QPoint(), cell.size())),
                                   index.data(PDFPageListModel::PageRole).value<PDFEditorPageItem>(),
-                                  index.data(PDFPageListModel::LookRole).value<PDFPageTileLook>(), palette());
+                                  index.data(PDFPageListModel::LookRole).value<PDFPageTileLook>(),
+                                  window()->palette());
     }
     drag->setPixmap(image.scaled(image.size() / 2, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     drag->setHotSpot(QPoint(image.width() / 4, image.height() / 4));

@@ -5,6 +5,7 @@
 #include "ui/pdfeditor/PDFPageTilePainter.h"
 
 #include <QPainter>
+#include <QWidget>
 
 namespace kelvane {
 
@@ -23,12 +24,15 @@ QSize PDFPageTileDelegate::sizeHint(const QStyleOptionViewItem&, const QModelInd
 void PDFPageTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const {
     const QRectF tile = tileRect(option.rect);
+    // The window's colours: the grid itself is see-through, so its own window colour is clear,
+    // and the hover buttons are filled with the window's background.
+    const QPalette palette = option.widget ? option.widget->window()->palette() : option.palette;
     if (index.data(PDFPageListModel::IsAddTileRole).toBool()) {
-        AddPageTilePainter::paint(*painter, tile, m_document.isAddTileHovered(), option.palette);
+        AddPageTilePainter::paint(*painter, tile, m_document.isAddTileHovered(), palette);
     } else {
         PDFPageTilePainter::paint(
             *painter, tile, index.data(PDFPageListModel::PageRole).value<PDFEditorPageItem>(),
-            index.data(PDFPageListModel::LookRole).value<PDFPageTileLook>(), option.palette);
+            index.data(PDFPageListModel::LookRole).value<PDFPageTileLook>(), palette);
     }
     // Keyboard users need to see which tile the keys act on.
     if ((option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_Active)) {

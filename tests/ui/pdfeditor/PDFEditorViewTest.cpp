@@ -319,6 +319,18 @@ TEST_F(PDFEditorViewTest, ClicksAndKeysOnTiles) {
     const auto look = grid->pageModel()->index(0).data(PDFPageListModel::LookRole).value<PDFPageTileLook>();
     const auto buttons = PDFPageTilePainter::buttons(tile, look);
     ASSERT_EQ(buttons.size(), 3);
+    // Rotate and duplicate sit on the window's background with their symbols in the text colour:
+    // the see-through grid's own window colour would leave dark discs with nothing to see.
+    const QImage shown = grid->viewport()->grab().toImage();
+    for (int i : {0, 1}) {
+        const QRectF disc = buttons[i].rect;
+        EXPECT_GT(shown.pixelColor(QPointF(disc.left() + 3, disc.center().y()).toPoint()).lightness(), 150) << i;
+        int ink = 0;
+        for (int y = int(disc.top()) + 6; y < int(disc.bottom()) - 6; ++y)
+            for (int x = int(disc.left()) + 6; x < int(disc.right()) - 6; ++x)
+                ink += shown.pixelColor(x, y).lightness() < 120 ? 1 : 0;
+        EXPECT_GT(ink, 5) << i;
+    }
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, buttons[0].rect.center().toPoint());
     EXPECT_EQ(model.pages()[0].rotation, 90);
     EXPECT_TRUE(model.pages()[0].isIncluded);
