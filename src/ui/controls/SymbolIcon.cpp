@@ -55,7 +55,6 @@ QString themeIconName(const QString& symbol) {
         {QStringLiteral("keyboard"), QStringLiteral("input-keyboard-symbolic")},
         {QStringLiteral("bell.badge"), QStringLiteral("preferences-system-notifications-symbolic")},
         {QStringLiteral("info.circle"), QStringLiteral("help-about-symbolic")},
-        {QStringLiteral("link"), QStringLiteral("insert-link-symbolic")},
         {QStringLiteral("text.viewfinder"), QStringLiteral("scanner-symbolic")},
         {QStringLiteral("checkmark.circle"), QStringLiteral("object-select-symbolic")},
         {QStringLiteral("checklist"), QStringLiteral("edit-select-all-symbolic")},

@@ -456,7 +456,8 @@ QMenu* HangerRow::buildContextMenu(const QUuid& id) {
     add(item.copiedText ? QStringLiteral("Copy Text") : QStringLiteral("Copy Image"),
         symbol(item.copiedText ? "doc.on.clipboard" : "doc.on.doc"), [this, item] { m_rack.copyToClipboard(item); });
     if (item.hasFile())
-        add(QStringLiteral("Copy File Path"), symbol("link"), [this, item] { m_rack.copyFilePath(item); });
+        add(QStringLiteral("Copy File Path"), RackIcons::icon(RackIcons::Glyph::link, ink),
+            [this, item] { m_rack.copyFilePath(item); });
     add(QStringLiteral("OCR Text to Clipboard"), symbol("text.viewfinder"), [this, item] { m_rack.ocrTextToClipboard(item); });
     // Sharing is a new mail with the item's file attached (a picture written for one without).
     add(QStringLiteral("Share / AirDrop\u2026"), symbol("square.and.arrow.up"), [this, item] {

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPixmap>
+#include <QTransform>
 
 namespace kelvane::RackIcons {
 
@@ -208,6 +209,14 @@ Drawn shape(Glyph glyph) {
         d.stroke.lineTo(12.5, 8);
         d.stroke.moveTo(3, 13);
         d.stroke.lineTo(1.5, 14.5);
+        break;
+    }
+    case Glyph::link: {
+        // Two chain links hooked into each other, on the diagonal.
+        QPainterPath links;
+        links.addRoundedRect(QRectF(1.5, 5.5, 8, 5), 2.5, 2.5);
+        links.addRoundedRect(QRectF(6.5, 5.5, 8, 5), 2.5, 2.5);
+        d.stroke = QTransform().translate(8, 8).rotate(-45).translate(-8, -8).map(links);
         break;
     }
     }

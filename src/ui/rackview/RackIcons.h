@@ -28,6 +28,7 @@ enum class Glyph {
     eyeSlash,
     crop,
     eyedropper,
+    link,
 };
 
 // Paints `glyph` into `box` in `color`.
