@@ -188,7 +188,8 @@ TEST_F(Toolbar, TheFolderSymbolSlidesInWhileThePointerRestsOnTheTitleAndCaptions
     QEvent enter(QEvent::Enter);
     QCoreApplication::sendEvent(toolbar.folderTitleBox(), &enter);
     EXPECT_TRUE(hover.hovering());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return symbol->maximumWidth() == symbol->sizeHint().width(); }, 2000));
+    // 0.8 of the 16-point title, and the 6 points to the name.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return symbol->maximumWidth() == 13 + 6; }, 2000));
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(toolbar.folderTitleBox(), &leave);
     EXPECT_TRUE(QTest::qWaitFor([&] { return symbol->maximumWidth() == 0; }, 2000));

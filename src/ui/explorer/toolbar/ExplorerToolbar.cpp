@@ -115,12 +115,17 @@ ExplorerToolbar::ExplorerToolbar(FinderExplorerViewModel& model, AppSettings& se
     const int symbolSide = qRound(m_settings.debugFolderTitleSize() * 0.8);
     m_titleSymbol->setPixmap(symbolPixmap(QStringLiteral("folder.fill"), symbolSide,
                                           explorerstyle::secondaryText(palette()), devicePixelRatioF()));
-    m_titleSymbol->setContentsMargins(0, 0, 6, 0); // the gap to the name travels with the symbol
-    m_titleSymbol->setMaximumWidth(0);
+    // The gap to the name travels with the symbol.
+    m_titleSymbol->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_titleSymbolWidth = symbolSide + 6;
+    m_titleSymbol->setFixedWidth(0);
     auto* symbolFade = new QGraphicsOpacityEffect(m_titleSymbol);
     symbolFade->setOpacity(0);
     m_titleSymbol->setGraphicsEffect(symbolFade);
-    m_titleSymbolSlide = new QPropertyAnimation(m_titleSymbol, "maximumWidth", this);
+    // The symbol's width, so the name moves aside as the symbol comes in.
+    m_titleSymbolSlide = new QPropertyAnimation(m_titleSymbol, "minimumWidth", this);
+    connect(m_titleSymbolSlide, &QVariantAnimation::valueChanged, m_titleSymbol,
+            [this](const QVariant& width) { m_titleSymbol->setFixedWidth(width.toInt()); });
     m_titleSymbolFade = new QPropertyAnimation(symbolFade, "opacity", this);
     for (QPropertyAnimation* animation : {m_titleSymbolSlide, m_titleSymbolFade})
         animation->setEasingCurve(QEasingCurve::InOutQuad);
@@ -323,7 +328,7 @@ void ExplorerToolbar::showTitleSymbol(bool shown) {
     m_titleSymbolFade->stop();
     m_titleSymbolSlide->setDuration(duration);
     m_titleSymbolFade->setDuration(duration);
-    m_titleSymbolSlide->setEndValue(shown ? m_titleSymbol->sizeHint().width() : 0);
+    m_titleSymbolSlide->setEndValue(shown ? m_titleSymbolWidth : 0);
     m_titleSymbolFade->setEndValue(shown ? 1.0 : 0.0);
     m_titleSymbolSlide->start();
     m_titleSymbolFade->start();
@@ -357,7 +362,9 @@ void ExplorerToolbar::refreshTitle() {
     m_rightFade->setOpacity(expanded ? 0 : 1);
     if (expanded) {
         m_fullTitle->adjustSize();
-        m_fullTitle->move(m_title->mapTo(this, QPoint(0, 0)));
+        // Over the collapsed name, centred on it as the layout centres that.
+        const QRect collapsed(m_title->mapTo(this, QPoint(0, 0)), m_title->size());
+        m_fullTitle->move(collapsed.left(), collapsed.center().y() - m_fullTitle->height() / 2);
         m_fullTitle->raise();
     }
     m_fullTitle->setVisible(expanded);

@@ -74,6 +74,7 @@ private:
     QPropertyAnimation* m_titleSymbolSlide = nullptr;
     QPropertyAnimation* m_titleSymbolFade = nullptr;
     bool m_titleSymbolShown = false;
+    int m_titleSymbolWidth = 0;
     QLabel* m_title = nullptr;
     QLabel* m_fullTitle = nullptr;
     QMenu* m_pathMenu = nullptr;
