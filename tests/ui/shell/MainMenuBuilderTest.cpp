@@ -97,8 +97,9 @@ TEST_F(MainMenu, TheApplicationMenuOpensWithAboutAndEndsWithQuit) {
         if (entry.menu != "Kelvane" || entry.title.isEmpty())
             continue;
         titles << entry.title;
-        if (entry.title == "About Kelvane")
+        if (entry.title == "About Kelvane") {
             EXPECT_TRUE(entry.action);
+        }
     }
     EXPECT_EQ(titles, (QStringList{"About Kelvane", "Settings...", "Hide Kelvane", "Quit Kelvane"}));
 }
