@@ -2,6 +2,7 @@
 // QTextDocument, and PDFs are drawn by the paginated writer.
 #include "core/conversion/ArchiveCodec.h"
 #include "core/conversion/ConversionRoutes.h"
+#include "core/conversion/DocumentResources.h"
 #include "core/conversion/PaginatedPdfWriter.h"
 #include "core/conversion/PropertyList.h"
 #include "core/conversion/RtfWriter.h"
@@ -119,9 +120,12 @@ RouteResult markdownRoute(const RouteInput& in) {
     const auto bytes = readRegularFile(in.source, kMaxDocumentBytes);
     if (!bytes)
         return std::nullopt;
-    QTextDocument document;
-    document.setMarkdown(utf8Text(*bytes).value_or(QString::fromUtf8(*bytes)));
     const QString& target = in.target;
+    const bool written = target == QLatin1String("txt") || target == QLatin1String("rtf") ||
+                         target == QLatin1String("html");
+    ConfinedTextDocument document(in.source);
+    document.setContent(utf8Text(*bytes).value_or(QString::fromUtf8(*bytes)), DocumentSyntax::Markdown,
+                        written ? DocumentPictures::Reference : DocumentPictures::Embed);
     if (target == QLatin1String("txt"))
         return writeRouteBytes(in, document.toPlainText().toUtf8());
     if (target == QLatin1String("rtf"))
@@ -144,14 +148,13 @@ RouteResult markdownRoute(const RouteInput& in) {
 // Styled text of a document for the PDF writer: HTML and text read directly, everything else
 // through LibreOffice's HTML; as a last resort the source's own text.
 RouteResult pdfRoute(const RouteInput& in) {
-    QTextDocument document;
+    ConfinedTextDocument document(in.source);
     if (in.sourceExt == QLatin1String("html") || in.sourceExt == QLatin1String("txt")) {
         const auto text = readText(in.source);
         if (!text)
             return std::nullopt;
         if (in.sourceExt == QLatin1String("html")) {
-            document.setMetaInformation(QTextDocument::DocumentUrl, QUrl::fromLocalFile(in.source).toString());
-            document.setHtml(*text);
+            document.setContent(*text, DocumentSyntax::Html);
         } else {
             document.setPlainText(*text);
         }
@@ -161,9 +164,9 @@ RouteResult pdfRoute(const RouteInput& in) {
     if (const auto html = office(in.tools, in.source, QStringLiteral("html"), work)) {
         if (const auto text = readText(*html)) {
             // Pictures LibreOffice wrote beside the page are found relative to it.
-            document.setMetaInformation(QTextDocument::DocumentUrl, QUrl::fromLocalFile(*html).toString());
-            document.setHtml(*text);
-            return writeRouteBytes(in, pdfOf(document));
+            ConfinedTextDocument page(*html);
+            page.setContent(*text, DocumentSyntax::Html);
+            return writeRouteBytes(in, pdfOf(page));
         }
     }
     const auto text = readText(in.source);

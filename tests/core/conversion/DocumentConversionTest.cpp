@@ -7,6 +7,9 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <poppler/qt6/poppler-qt6.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kelvane {
 namespace {
@@ -28,6 +31,32 @@ protected:
         for (int i = 0; doc && i < doc->numPages(); ++i)
             text += doc->page(i)->text(QRectF());
         return text;
+    }
+    static QStringList zipEntries(const QString& path) {
+        QStringList names;
+        archive* a = archive_read_new();
+        archive_read_support_format_zip(a);
+        if (archive_read_open_filename(a, QFile::encodeName(path).constData(), 65536) == ARCHIVE_OK) {
+            archive_entry* entry = nullptr;
+            while (archive_read_next_header(a, &entry) == ARCHIVE_OK)
+                names << QString::fromUtf8(archive_entry_pathname(entry));
+        }
+        archive_read_free(a);
+        return names;
+    }
+    // Pixels of the first page, at 72 dpi, that are clearly red.
+    static int redPixels(const QString& pdf) {
+        const auto doc = Poppler::Document::load(pdf);
+        if (!doc || doc->numPages() < 1)
+            return -1;
+        const QImage page = doc->page(0)->renderToImage(72, 72);
+        int red = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                red += c.red() > 200 && c.green() < 60 && c.blue() < 60;
+            }
+        return red;
     }
     // A zipped Pages document holding only its preview.
     bool writePagesZip(const QString& path, const QByteArray& preview) const {
@@ -72,6 +101,44 @@ TEST_F(DocumentConversionTest, MarkdownTargets) {
     EXPECT_TRUE(pdfText(convertOne(docx, "pdf")).contains(QLatin1String("emphasis")));
     EXPECT_EQ(leftovers(), QStringList());
     EXPECT_EQ(entries().filter(QStringLiteral(".kelvane")), QStringList());
+}
+
+// Pictures a document names are read only from regular files of a sane size: a device, a FIFO, a
+// huge sparse file, a folder or a remote address is left out, and the one real picture stays.
+TEST_F(DocumentConversionTest, PicturesThatMayNotBeReadAreLeftOut) {
+    QImage red(40, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(at("red.png")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(at("pipe.png")).constData(), 0600), 0);
+    QFile sparse(at("huge.png"));
+    ASSERT_TRUE(sparse.open(QIODevice::WriteOnly) && sparse.resize(1LL << 30));
+    sparse.close();
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("folder.png")));
+
+    const QString html = writeFile(at("page.html"),
+                                   "<html><head><link rel=\"stylesheet\" href=\"pipe.png\"></head>"
+                                   "<body background=\"/dev/zero\"><p>before</p>"
+                                   "<img src=\"/dev/zero\"><img src=\"pipe.png\"><img src=\"huge.png\">"
+                                   "<img src=\"folder.png\"><img src=\"http://192.0.2.1/x.png\">"
+                                   "<img src=\"red.png\"><p>after</p></body></html>");
+    const QString md = writeFile(at("notes.md"), "before\n\n![z](/dev/zero) ![p](pipe.png) ![h](huge.png) "
+                                                 "![f](folder.png) ![r](red.png)\n\nafter\n");
+    for (const QString& source : {html, md}) {
+        const QString pdf = convertOne(source, "pdf");
+        ASSERT_FALSE(pdf.isEmpty()) << source.toStdString();
+        const QString text = pdfText(pdf);
+        EXPECT_TRUE(text.contains(QLatin1String("before")) && text.contains(QLatin1String("after")));
+        // The red square is drawn.
+        EXPECT_GT(redPixels(pdf), 400) << source.toStdString();
+    }
+    // Written as ODF, the real picture is the only one inside.
+    const QStringList pictures = zipEntries(convertOne(md, "odt")).filter(QStringLiteral("Pictures/"));
+    EXPECT_EQ(pictures.size(), 1) << pictures.join(' ').toStdString();
+
+    // Nothing was read whole: far below the gigabyte the sparse file holds.
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss, 400 * 1024);
 }
 
 TEST_F(DocumentConversionTest, TextToMarkdownIsByteExact) {
