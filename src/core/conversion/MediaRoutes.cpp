@@ -1,11 +1,14 @@
-// Audio and video through ffmpeg (lame for MP3 when ffmpeg is missing) and the in-process GIF
-// encoder. The system's own audio converter and media exporter have no counterpart here: their
+// Audio and video through ffmpeg (lame for MP3 when ffmpeg is missing or fails) and the in-process
+// GIF encoder. The system's own audio converter and media exporter have no counterpart here: their
 // attempts are skipped and the fallbacks after them run.
 #include "core/conversion/ConversionRoutes.h"
 #include "core/conversion/VideoFrames.h"
+#include "platform/ProcessRunner.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <cmath>
 
 namespace kelvane {
 
@@ -15,9 +18,31 @@ const QString kGifFilter = QStringLiteral(
     "fps=15,scale=640:-1:flags=lanczos,split[s0][s1];[s0]palettegen=max_colors=256:stats_mode=diff[p];"
     "[s1][p]paletteuse=dither=sierra2_4a");
 
-// Long enough for a slow encoder on a long input, short enough that a hung one gives way.
-int timeoutFor(const QString& source) {
-    const double seconds = VideoFrames::duration(source).value_or(600);
+constexpr int kProbeTimeoutMs = 60 * 1000;
+
+// The playing time as ffprobe reads it, in a child of its own: a demuxer that crashes on a
+// hostile file takes only the probe down. Nothing when ffprobe is missing or cannot tell.
+std::optional<double> probedDuration(const ConversionTools& tools, const QString& source) {
+    const QString ffprobe = tools.findExecutable(QStringLiteral("ffprobe"));
+    if (ffprobe.isEmpty() || !tools.runner)
+        return std::nullopt;
+    const ProcessResult probe =
+        tools.runner->run(ffprobe,
+                          {QStringLiteral("-v"), QStringLiteral("quiet"), QStringLiteral("-show_entries"),
+                           QStringLiteral("format=duration"), QStringLiteral("-of"),
+                           QStringLiteral("default=noprint_wrappers=1:nokey=1"), QStringLiteral("file:") + source},
+                          kProbeTimeoutMs);
+    bool ok = false;
+    const double seconds = QString::fromLatin1(probe.standardOutput).trimmed().toDouble(&ok);
+    if (!probe.succeeded() || !ok || !std::isfinite(seconds) || seconds <= 0)
+        return std::nullopt;
+    return seconds;
+}
+
+// Long enough for a slow encoder on a long input, short enough that a hung one gives way; an input
+// of unknown length gets the time of a ten-minute one.
+int timeoutFor(const ConversionTools& tools, const QString& source) {
+    const double seconds = probedDuration(tools, source).value_or(600);
     return static_cast<int>(std::min(6.0 * 3600, 300 + 20 * seconds) * 1000);
 }
 
@@ -27,7 +52,7 @@ class MediaAttempt {
 public:
     explicit MediaAttempt(const RouteInput& in)
         : m_in(in), m_staged(*in.tools.files, in.name.baseDir, in.name.baseName, in.target),
-          m_timeout(timeoutFor(in.source)) {}
+          m_timeout(timeoutFor(in.tools, in.source)) {}
 
     bool valid() const { return m_staged.isValid() && QFileInfo(m_in.source).isFile(); }
     QString output() const { return m_staged.path(); }
@@ -69,6 +94,17 @@ private:
     int m_timeout;
 };
 
+// lame takes a file without a WAV or AIFF header for raw samples and makes noise of it.
+bool startsAsWaveOrAiff(const QString& source) {
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(12);
+    const QByteArray form = head.mid(8, 4);
+    return (head.startsWith("RIFF") && form == "WAVE") ||
+           (head.startsWith("FORM") && (form == "AIFF" || form == "AIFC"));
+}
+
 QStringList audioEncoding(const QString& target) {
     static const QHash<QString, QStringList> encodings{
         {QStringLiteral("m4a"), {"-c:a", "aac", "-b:a", "192k"}},
@@ -103,9 +139,10 @@ RouteResult convertAudioFile(const RouteInput& in) {
     bool done = false;
     if (in.target == QLatin1String("mp3")) {
         done = attempt.ffmpeg({"-vn", "-c:a", "libmp3lame", "-qscale:a", "2"});
-        // lame reads WAV and AIFF itself; other sources needed the system converter, which is absent.
-        if (!done && in.tools.findExecutable(QStringLiteral("ffmpeg")).isEmpty() &&
-            (in.sourceExt == QLatin1String("wav") || in.sourceExt == QLatin1String("aiff")))
+        // Missing or failed, ffmpeg gives way to lame, which reads WAV and AIFF itself; other
+        // sources needed the system converter, which is absent.
+        if (!done && (in.sourceExt == QLatin1String("wav") || in.sourceExt == QLatin1String("aiff")) &&
+            startsAsWaveOrAiff(in.source))
             done = attempt.lame(in.source);
     } else if (in.target == QLatin1String("ogg")) {
         done = attempt.ffmpeg({"-vn", "-c:a", "libvorbis", "-qscale:a", "5"}) ||

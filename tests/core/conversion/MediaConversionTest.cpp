@@ -72,20 +72,34 @@ TEST_F(MediaConversionTest, AudioToEveryTarget) {
     }
     const QString wav = at("song.wav");
     EXPECT_EQ(convertOne(wav, "flac"), at("song_1.flac"));
+    // Without ffprobe to tell the length, the encoder still gets its time.
+    hidden = {QStringLiteral("ffprobe")};
+    EXPECT_EQ(probe(convertOne(wav, "m4a")).codecs, QStringList{"aac"});
     EXPECT_EQ(entries().filter(QStringLiteral(".kelvane")), QStringList());
 }
 
-TEST_F(MediaConversionTest, Mp3WithLameOnly) {
-    hidden = {QStringLiteral("ffmpeg")};
-    const QString flac = tone("song.flac");
+// An ffmpeg without an MP3 encoder gives way to lame for WAV and AIFF; lame never takes bytes
+// without such a header for samples.
+TEST_F(MediaConversionTest, Mp3FallsBackToLameWhenFfmpegFails) {
+    if (ProcessRunner::findInProgramFolders(QStringLiteral("lame")).isEmpty())
+        GTEST_SKIP() << "lame is not installed";
     const QString wav = tone("voice.wav");
-    EXPECT_EQ(convertOne(flac, "mp3"), QString());
-    EXPECT_FALSE(QFileInfo::exists(at("song.mp3")));
-    EXPECT_EQ(convertOne(wav, "mp3"), at("voice.mp3"));
-    EXPECT_EQ(probe(at("voice.mp3")).codecs, QStringList{"mp3"});
-    // Without ffmpeg there is no way to Ogg.
-    EXPECT_EQ(convertOne(wav, "ogg"), QString());
-    EXPECT_EQ(entries(), (QStringList{"song.flac", "voice.mp3", "voice.wav"}));
+    const QString aiff = tone("voice.aiff");
+    const QString raw = lavfi("raw.wav", {"sine=frequency=440:duration=1"}, {"-f", "s16le"});
+    const QString ffmpeg = test::writeFile(at("bin/ffmpeg"), "#!/bin/sh\necho \"Unknown encoder\" >&2\nexit 1\n");
+    QFile::setPermissions(ffmpeg, QFile::ReadOwner | QFile::ExeOwner);
+    ConversionTools t = tools();
+    t.finder = [ffmpeg](const QString& name) {
+        return name == QLatin1String("ffmpeg") ? ffmpeg : ProcessRunner::findInProgramFolders(name);
+    };
+    const FileConversionResult result = FileConversion(t).run({wav, aiff, raw}, "mp3");
+    EXPECT_EQ(result.outputs, (QStringList{at("voice.mp3"), at("voice_1.mp3")}));
+    for (const QString& mp3 : result.outputs) {
+        const Probe p = probe(mp3);
+        EXPECT_EQ(p.codecs, QStringList{"mp3"});
+        EXPECT_NEAR(p.seconds, 1.0, 0.1);
+    }
+    EXPECT_FALSE(QFileInfo::exists(at("raw.mp3")));
     EXPECT_EQ(leftovers(), QStringList());
 }
 
