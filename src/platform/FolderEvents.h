@@ -39,8 +39,9 @@ public:
     virtual ~FolderEvents() = default;
 
     // Starts watching. An event's path is its folder, as given with dot components and trailing
-    // slashes removed, joined with the item's name. A folder that cannot be watched (missing, not
-    // a folder) is skipped. Returns false when watching cannot begin at all.
+    // slashes removed, joined with the item's name. A folder that is missing is watched from the
+    // moment it appears, and one that is removed, moved away or unmounted from the moment it is
+    // back. Returns false when watching cannot begin at all.
     virtual bool start(const QStringList& folders, Sink sink) = 0;
 
     // Stops watching; once it returns the sink is never called again. Harmless when not started.

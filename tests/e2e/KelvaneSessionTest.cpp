@@ -5,10 +5,14 @@
 #include "support/TempHome.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace kelvane::test;
 
@@ -50,6 +54,63 @@ TEST(KelvaneSession, FilesAnInvoiceFromDownloadsWhileASecondLaunchOnlyAsksItToRe
     ASSERT_TRUE(first->waitForFinished(10000));
     EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first->exitCode(), 0);
+}
+
+namespace {
+
+// Whether the process holds an inotify watch on `folder`: its inode is listed in the fdinfo of
+// one of the process's inotify descriptors.
+bool isWatchedBy(qint64 pid, const QString& folder) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
+        return false;
+    const QByteArray inode = " ino:" + QByteArray::number(qulonglong(st.st_ino), 16) + " ";
+    const QDir fdinfo(QStringLiteral("/proc/%1/fdinfo").arg(pid));
+    for (const QString& fd : fdinfo.entryList(QDir::Files)) {
+        if (readFile(fdinfo.filePath(fd)).contains(inode))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// Downloads removed and made again, and a watched folder made only after the start: invoices
+// dropped into them are filed.
+TEST(KelvaneSession, FoldersMadeAgainOrLaterAreWatched) {
+    DesktopSession session(QStringLiteral(KELVANE_EXECUTABLE));
+    ASSERT_TRUE(session.isRunning());
+    const QString downloads = session.home() + QStringLiteral("/Downloads");
+    const QString inbox = session.home() + QStringLiteral("/Scans/Inbox");
+    writeFile(
+        session.home() + QStringLiteral("/.config/Pindle/defaults.json"),
+        QStringLiteral(R"({"autoSortInvoices": {"bool": true}, "customWatchedFolders": {"strings": ["%1"]}})")
+            .arg(inbox)
+            .toUtf8());
+    auto kelvane = session.startKelvane();
+    ASSERT_TRUE(session.waitForWindow(kStatusTitle, kStartMs))
+        << kelvane->readAllStandardError().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isWatchedBy(kelvane->processId(), downloads); }, 5000));
+
+    const QString receipts = session.home() + QStringLiteral("/Documents/Receipts");
+    auto filedCount = [&] { return QDir(receipts).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(); };
+    ASSERT_TRUE(QDir(downloads).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(downloads));
+    QDir().mkpath(inbox);
+    for (const QString& folder : {downloads, inbox}) {
+        SCOPED_TRACE(folder.toStdString());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return isWatchedBy(kelvane->processId(), folder); }, 5000));
+        const qsizetype before = filedCount();
+        const QString invoice =
+            writeTextPdf(folder + QStringLiteral("/invoice.pdf"),
+                         {QStringLiteral("TAX INVOICE\nApple services\nAmount due: 12 EUR")});
+        ASSERT_FALSE(invoice.isEmpty());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return filedCount() == before + 1; }, 20000));
+        EXPECT_FALSE(QFileInfo::exists(invoice));
+    }
+
+    kelvane->terminate();
+    ASSERT_TRUE(kelvane->waitForFinished(10000));
 }
 
 TEST(KelvaneSession, AnIdleProgramMapsNoModuleAndNoneOfTheirLibraries) {

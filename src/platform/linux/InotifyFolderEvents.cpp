@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 
 #include <chrono>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
@@ -26,9 +28,17 @@ using SteadyClock = std::chrono::steady_clock;
 namespace Flag = FolderEventFlag;
 
 // IN_MODIFY is left out on purpose: a large write raises one per chunk and would flood the
-// kernel queue; the close after writing is what tells that a file is complete.
-constexpr uint32_t kWatchMask =
-    IN_CREATE | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE | IN_ONLYDIR | IN_EXCL_UNLINK;
+// kernel queue; the close after writing is what tells that a file is complete. IN_MOVE_SELF tells
+// that a watched folder no longer stands at its path.
+constexpr uint32_t kWatchMask = IN_CREATE | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE |
+                                IN_MOVE_SELF | IN_ONLYDIR | IN_EXCL_UNLINK;
+
+QString parentFolder(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash <= 0)
+        return slash == 0 && path.size() > 1 ? QStringLiteral("/") : QString();
+    return path.left(slash);
+}
 
 class InotifyFolderEvents final : public FolderEvents {
 public:
@@ -49,13 +59,14 @@ public:
             closeDescriptors();
             return false;
         }
+        // The mount table signals a change with POLLPRI: a disk mounted again over a folder.
+        m_mounts = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
         for (const QString& folder : folders) {
             const QString clean = QDir::cleanPath(folder);
-            const int wd = inotify_add_watch(m_fd, QFile::encodeName(clean).constData(), kWatchMask);
-            // Two entries that are the same folder share one watch; the first names its events.
-            if (wd >= 0 && !m_folders.contains(wd))
-                m_folders.insert(wd, clean);
+            if (!clean.isEmpty() && !m_wanted.contains(clean))
+                m_wanted.append(clean);
         }
+        rearm();
         m_sink = std::move(sink);
         m_reader = std::thread([this] { run(); });
         return true;
@@ -68,7 +79,9 @@ public:
             m_reader.join();
         }
         closeDescriptors();
+        m_wanted.clear();
         m_folders.clear();
+        m_watches.clear();
         m_pending.clear();
         m_ready.clear();
         m_readyIndex.clear();
@@ -83,11 +96,46 @@ private:
     };
 
     void closeDescriptors() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        if (m_wake >= 0)
-            ::close(m_wake);
-        m_fd = m_wake = -1;
+        for (int fd : {m_fd, m_wake, m_mounts})
+            if (fd >= 0)
+                ::close(fd);
+        m_fd = m_wake = m_mounts = -1;
+    }
+
+    // Puts a watch on every wanted folder that exists now, and on the nearest existing parent of
+    // every one that does not, so its appearance is seen. A path that now names another folder (a
+    // folder made again, a disk mounted over it) gets a watch of its own; watches no longer
+    // needed are removed.
+    void rearm() {
+        QHash<int, QString> folders;
+        QSet<int> needed;
+        auto watch = [this](const QString& path) {
+            return inotify_add_watch(m_fd, QFile::encodeName(path).constData(), kWatchMask);
+        };
+        m_missing = false;
+        for (const QString& folder : std::as_const(m_wanted)) {
+            int wd = watch(folder);
+            if (wd >= 0) {
+                // Two entries that are the same folder share one watch; the first names its events.
+                if (!folders.contains(wd))
+                    folders.insert(wd, folder);
+                needed.insert(wd);
+                continue;
+            }
+            m_missing = true;
+            for (QString parent = parentFolder(folder); !parent.isEmpty(); parent = parentFolder(parent)) {
+                wd = watch(parent);
+                if (wd >= 0) {
+                    needed.insert(wd);
+                    break;
+                }
+            }
+        }
+        for (const int wd : std::as_const(m_watches))
+            if (!needed.contains(wd))
+                inotify_rm_watch(m_fd, wd);
+        m_watches = needed;
+        m_folders = folders;
     }
 
     void run() {
@@ -101,12 +149,14 @@ private:
                     std::chrono::ceil<std::chrono::milliseconds>(m_ready.front().due - SteadyClock::now());
                 timeout = static_cast<int>(std::max<qint64>(0, left.count()));
             }
-            pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_wake, POLLIN, 0}};
-            const int n = ::poll(fds, 2, timeout);
+            pollfd fds[3] = {{m_fd, POLLIN, 0}, {m_wake, POLLIN, 0}, {m_mounts, POLLPRI, 0}};
+            const int n = ::poll(fds, m_mounts >= 0 ? 3 : 2, timeout);
             if (n < 0 && errno != EINTR)
                 break;
             if (fds[1].revents)
                 break;
+            if (m_mounts >= 0 && (fds[2].revents & (POLLPRI | POLLERR)))
+                rearm();
             if (fds[0].revents & POLLIN) {
                 // Drain the kernel queue completely, handing on what is due between reads, so a
                 // long burst never waits for the queue to fall quiet.
@@ -129,12 +179,22 @@ private:
     void handle(const inotify_event& event) {
         if (event.mask & IN_Q_OVERFLOW) {
             std::printf("Folder events overflowed: some changes were not seen\n");
+            rearm(); // a folder's removal may have been among them
             return;
         }
-        if (event.mask & IN_IGNORED) {
-            m_folders.remove(event.wd);
+        // A watched folder (or a parent waited on) was removed, unmounted or moved away: watch its
+        // path again, or its nearest parent until it comes back.
+        if (event.mask & (IN_IGNORED | IN_MOVE_SELF)) {
+            if (m_watches.remove(event.wd)) {
+                if (event.mask & IN_MOVE_SELF)
+                    inotify_rm_watch(m_fd, event.wd);
+                m_folders.remove(event.wd);
+                rearm();
+            }
             return;
         }
+        if (m_missing && (event.mask & IN_ISDIR) && (event.mask & (IN_CREATE | IN_MOVED_TO)))
+            rearm(); // perhaps a missing folder, or one of its parents, has appeared
         const auto folder = m_folders.constFind(event.wd);
         if (folder == m_folders.cend() || event.len == 0)
             return;
@@ -191,10 +251,14 @@ private:
     const std::chrono::milliseconds m_merge;
     int m_fd = -1;
     int m_wake = -1;
+    int m_mounts = -1;
     std::thread m_reader;
     Sink m_sink;
     // Reader-thread state; touched elsewhere only while the reader is not running.
-    QHash<int, QString> m_folders;
+    QStringList m_wanted;              // the folders asked for, cleaned, each once
+    QSet<int> m_watches;               // every watch held: the folders and parents waited on
+    QHash<int, QString> m_folders;     // the watches whose events are reported, by folder
+    bool m_missing = false;            // some wanted folder has no watch of its own
     QHash<QString, quint32> m_pending; // created files still open for writing
     std::deque<Ready> m_ready;         // in the order they became ready; all share one delay
     QHash<QString, Ready*> m_readyIndex;

@@ -185,6 +185,46 @@ TEST(DirectoryWatcherTest, StopIsHarmlessWhenIdleAndEndsReports) {
     EXPECT_TRUE(recorder.entriesFor(folder + QStringLiteral("/after-stop.txt")).isEmpty());
 }
 
+// Folders come and go while the program runs: made after the start (two levels of it missing),
+// removed and made again, moved away and replaced. Each is watched from the moment it is there.
+TEST(DirectoryWatcherTest, FoldersAreWatchedWhenTheyAppearOrComeBack) {
+    const QString root = makeTempFolder(QStringLiteral("home"));
+    const QString downloads = root + QStringLiteral("/Downloads");
+    const QString inbox = root + QStringLiteral("/Disk/Projects/Inbox");
+    const QString desktop = root + QStringLiteral("/Desktop");
+    QDir().mkpath(downloads);
+    QDir().mkpath(desktop);
+    Recorder recorder;
+    DirectoryWatcher watcher({downloads, inbox, desktop}, recorder.callback());
+    watcher.start();
+
+    // The watch is put in place on the events' own thread a moment after a folder appears: drop
+    // files until one is reported.
+    int drops = 0;
+    auto watched = [&](const QString& folder) {
+        return QTest::qWaitFor(
+            [&] {
+                const QString file = writeFile(folder + QStringLiteral("/invoice%1.pdf").arg(++drops));
+                return recorder.waitFor(file, 200);
+            },
+            5000);
+    };
+
+    QDir().mkpath(inbox);
+    EXPECT_TRUE(watched(inbox));
+
+    ASSERT_TRUE(QDir(downloads).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(downloads));
+    EXPECT_TRUE(watched(downloads));
+
+    ASSERT_TRUE(QDir().rename(desktop, desktop + QStringLiteral(".old")));
+    writeFile(desktop + QStringLiteral(".old/stale.txt"));
+    ASSERT_TRUE(QDir().mkpath(desktop));
+    EXPECT_TRUE(watched(desktop));
+    // What happens in the folder that moved away is not reported under the old name.
+    EXPECT_TRUE(recorder.entriesFor(desktop + QStringLiteral("/stale.txt")).isEmpty());
+}
+
 // A callback that is stuck while far more events happen than the kernel queue holds
 // (16,384 by default) still receives every one of them, in order.
 TEST(DirectoryWatcherTest, BlockedCallbackLosesNothing) {
