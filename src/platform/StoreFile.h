@@ -14,6 +14,16 @@ namespace StoreFile {
 // The bytes of the store, or nothing when the file does not exist or cannot be read.
 std::optional<QByteArray> read(const QString& path);
 
+// A read that tells a missing store from one that is there but cannot be read (no permission,
+// an I/O error): the latter must never be replaced.
+struct ReadResult {
+    enum class Outcome { Missing, Read, Unreadable };
+    Outcome outcome = Outcome::Missing;
+    QByteArray bytes;
+    QString reason; // why an unreadable store could not be read
+};
+ReadResult readStore(const QString& path);
+
 // Writes the whole store atomically: folder 0700, file 0600. Returns false on any failure,
 // leaving the previous store as it was.
 bool write(const QString& path, const QByteArray& bytes);

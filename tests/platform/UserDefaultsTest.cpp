@@ -1,4 +1,5 @@
 #include "platform/StandardFolders.h"
+#include "platform/StoreFile.h"
 #include "platform/linux/JsonFileUserDefaults.h"
 
 #include "support/TempHome.h"
@@ -62,6 +63,51 @@ TEST(UserDefaults, AnUnreadableStoreIsMovedAsideBeforeTheFirstWrite) {
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(readFile(dir + "/" + aside[0]), "{ not json");
     EXPECT_EQ(JsonFileUserDefaults(path).boolValue("b"), true);
+}
+
+// A passing I/O error or a permission slip must not cost the user every other setting.
+TEST(UserDefaults, AStoreThatCannotBeReadIsNeverReplaced) {
+    const QString dir = makeTempFolder();
+    const QByteArray original = R"({"autoSortMedia": {"bool": true}, "rackMaxHangers": {"int": 7}})";
+    const QString path = writeFile(dir + "/defaults.json", original);
+    bool readable = false;
+    auto reader = [&readable](const QString& p) {
+        return readable ? StoreFile::readStore(p)
+                        : StoreFile::ReadResult{StoreFile::ReadResult::Outcome::Unreadable,
+                                                {},
+                                                QStringLiteral("Input/output error")};
+    };
+
+    testing::internal::CaptureStderr();
+    JsonFileUserDefaults d(path, reader);
+    d.setBool("enableNotifications", false);
+    d.setInt("rackMaxHangers", 5);
+    const QString log = QString::fromStdString(testing::internal::GetCapturedStderr());
+
+    EXPECT_EQ(readFile(path), original);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"defaults.json"});
+    EXPECT_EQ(d.boolValue("enableNotifications"), false); // kept for this run
+    EXPECT_EQ(log.count("cannot be read"), 1) << qPrintable(log);
+
+    // Once it can be read, what it holds survives beneath this run's changes.
+    readable = true;
+    d.setBool("renamePhotos", true);
+    JsonFileUserDefaults reread(path);
+    EXPECT_EQ(reread.boolValue("autoSortMedia"), true);
+    EXPECT_EQ(reread.intValue("rackMaxHangers"), 5);
+    EXPECT_EQ(reread.boolValue("enableNotifications"), false);
+    EXPECT_EQ(reread.boolValue("renamePhotos"), true);
+}
+
+TEST(UserDefaults, StoreReadTellsMissingFromUnreadable) {
+    const QString dir = makeTempFolder();
+    EXPECT_EQ(StoreFile::readStore(dir + "/none.json").outcome, StoreFile::ReadResult::Outcome::Missing);
+    const StoreFile::ReadResult read = StoreFile::readStore(writeFile(dir + "/a.json", "{}"));
+    EXPECT_EQ(read.outcome, StoreFile::ReadResult::Outcome::Read);
+    EXPECT_EQ(read.bytes, "{}");
+    // A folder in the store's place stands for a file that is there but cannot be read.
+    QDir(dir).mkdir("b.json");
+    EXPECT_EQ(StoreFile::readStore(dir + "/b.json").outcome, StoreFile::ReadResult::Outcome::Unreadable);
 }
 
 TEST(StandardFolders, HomeAndRootAreNotUsableFolders) {

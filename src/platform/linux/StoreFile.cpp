@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -18,6 +19,20 @@ std::optional<QByteArray> read(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return file.readAll();
+}
+
+ReadResult readStore(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENOENT)
+            return {};
+        return {ReadResult::Outcome::Unreadable, {}, file.errorString()};
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {ReadResult::Outcome::Unreadable, {}, file.errorString()};
+    return {ReadResult::Outcome::Read, std::move(bytes), {}};
 }
 
 bool ensurePrivateFolder(const QString& folder) {
