@@ -32,6 +32,8 @@ packages=(
   ffmpeg webp lame zip unzip tar libreoffice-writer-nogui libreoffice-calc-nogui udisks2
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth dbus dbus-x11 attr fonts-dejavu-core
+  # msgfmt: tests compile the message catalogs they bind
+  gettext
   # xmllint: tests check that every generated XML part is well-formed
   libxml2-utils
   # driving and photographing the real windows under Xvfb

@@ -173,7 +173,16 @@ TEST(KelvaneSession, ADueScheduledCleanMovesTheDesktopScreenshotsAtLaunch) {
     const QString name = QStringLiteral("Screenshot 2026-11-10 at 09.15.00.png");
     const QString shot = session.home() + QStringLiteral("/Desktop/") + name;
     ASSERT_TRUE(writeImage(shot, QSize(4, 4)));
-    const QString other = writeFile(session.home() + QStringLiteral("/Desktop/notes.txt"));
+    const QString recording = QStringLiteral("Screencast from 2026-11-10 09-16-00.webm");
+    writeFile(session.home() + QStringLiteral("/Desktop/") + recording);
+    // Named like screenshots, but no capture: they stay.
+    QStringList others;
+    for (const char* name :
+         {"notes.txt", "screenshot-list.txt", "Screenshots notes.md", "Screenshot archive.zip"})
+        others << writeFile(session.home() + QStringLiteral("/Desktop/") + QLatin1String(name));
+    const QString link = session.home() + QStringLiteral("/Desktop/Screenshot shortcut.png");
+    ASSERT_TRUE(QFile::link(session.home() + QStringLiteral("/Documents"), link));
+    others << link;
 
     auto kelvane = session.startKelvane();
     ASSERT_TRUE(session.waitForWindow(kStatusTitle, kStartMs))
@@ -181,7 +190,9 @@ TEST(KelvaneSession, ADueScheduledCleanMovesTheDesktopScreenshotsAtLaunch) {
     const QString moved = session.home() + QStringLiteral("/Pictures/Screenshots/") + name;
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(moved); }, 10000));
     EXPECT_FALSE(QFileInfo::exists(shot));
-    EXPECT_TRUE(QFileInfo::exists(other));
+    EXPECT_TRUE(QFileInfo::exists(session.home() + QStringLiteral("/Pictures/Screenshots/") + recording));
+    for (const QString& other : others)
+        EXPECT_TRUE(QFileInfo(other).exists() || QFileInfo(other).isSymLink()) << qPrintable(other);
     // The time of this clean is remembered, so the next launch today does not clean again.
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {

@@ -73,6 +73,8 @@ int TriageEngine::cleanUpDesktopScreenshots() {
     int moved = 0;
     for (const QString& source : sources) {
         for (const QString& path : visibleFiles(source)) {
+            if (QFileInfo(path).isDir())
+                continue; // a link to a folder is no screenshot, whatever its name
             const QString fileName = lastPathComponent(path);
             const QString name = fileName.toLower();
             const QString ext = pathExtension(fileName).toLower();

@@ -1,6 +1,7 @@
 #include "platform/ScreenshotLocations.h"
 
 #include "platform/StandardFolders.h"
+#include "platform/linux/DesktopCaptureNames.h"
 
 #include <QFileInfo>
 #include <QMutex>
@@ -9,16 +10,24 @@ namespace kelvane {
 
 namespace {
 
-// The desktops' screenshot tools save into Pictures/Screenshots; none of them records a last
-// location or offers a floating-thumbnail preference, so that write is only remembered.
+// The desktops' screenshot tools save into a Pictures subfolder: GNOME's is named in the session's
+// language by its own catalog, the others' is "Screenshots". None records a last location or
+// offers a floating-thumbnail preference, so that write is only remembered.
 class DesktopScreenshotLocations final : public ScreenshotLocations {
 public:
+    DesktopScreenshotLocations(const StandardFolders& folders, DesktopCaptureNames names)
+        : m_folders(folders), m_names(std::move(names)) {}
+
     std::optional<QString> location() const override {
-        const QString folder = StandardFolders::system().pictures() + QStringLiteral("/Screenshots");
-        if (!StandardFolders::system().isUsable(StandardFolders::system().pictures()) ||
-            !QFileInfo(folder).isDir())
+        const QString pictures = m_folders.pictures();
+        if (!m_folders.isUsable(pictures))
             return std::nullopt;
-        return folder;
+        for (const QString& name : {m_names.screenshotsFolder(), QStringLiteral("Screenshots")}) {
+            const QString folder = pictures + QLatin1Char('/') + name;
+            if (QFileInfo(folder).isDir())
+                return folder;
+        }
+        return std::nullopt;
     }
 
     std::optional<QString> locationLast() const override { return std::nullopt; }
@@ -29,15 +38,23 @@ public:
     }
 
 private:
+    const StandardFolders& m_folders;
+    const DesktopCaptureNames m_names;
     QMutex m_mutex;
     std::optional<bool> m_lastShowThumbnail;
 };
 
 } // namespace
 
+std::unique_ptr<ScreenshotLocations> makeDesktopScreenshotLocations(const StandardFolders& folders,
+                                                                    const DesktopCaptureNames& names) {
+    return std::make_unique<DesktopScreenshotLocations>(folders, names);
+}
+
 ScreenshotLocations& ScreenshotLocations::system() {
-    static DesktopScreenshotLocations locations;
-    return locations;
+    static const std::unique_ptr<ScreenshotLocations> locations =
+        makeDesktopScreenshotLocations(StandardFolders::system(), DesktopCaptureNames::session());
+    return *locations;
 }
 
 } // namespace kelvane

@@ -1,6 +1,13 @@
 #include "core/triage/ScreenshotCopyService.h"
 
+#include "core/app/WatchPlan.h"
 #include "core/rack/RackFixture.h"
+#include "platform/Clock.h"
+#include "platform/FileOps.h"
+#include "platform/ScreenCaptureMarks.h"
+#include "platform/ScreenshotLocations.h"
+#include "platform/linux/DesktopCaptureNames.h"
+#include "support/BoundCatalog.h"
 #include "support/FakeFileOps.h"
 #include "support/FakeScreenCaptureMarks.h"
 
@@ -195,6 +202,38 @@ TEST_F(ScreenshotCopyServiceTest, ItemsThatNeverPassAreHandedBackAfterTwentyChec
     }
     EXPECT_TRUE(copies.isEmpty());
     EXPECT_TRUE(rack->items().isEmpty());
+}
+
+// A desktop in another language names its screenshot folder and files in that language; they are
+// screenshots all the same. Real marks, folders and file dates; the catalog is the test's own.
+TEST_F(ScreenshotCopyServiceTest, ATranslatedScreenshotInTheTranslatedFolderReachesTheRack) {
+    test::BoundCatalog catalog(
+        "kelvane-test-shell", QStringLiteral("de"),
+        {{QStringLiteral("Screenshots"), QStringLiteral("Bildschirmfotos")},
+         {QStringLiteral("Screenshot from %s"), QStringLiteral("Bildschirmfoto vom %s")}});
+    ASSERT_TRUE(catalog.isReady()) << qPrintable(catalog.error());
+    const DesktopCaptureNames german("kelvane-test-shell");
+    const QString translated = folders.pictures() + QStringLiteral("/Bildschirmfotos");
+    QDir().mkpath(translated);
+    const auto locations = makeDesktopScreenshotLocations(folders, german);
+    const auto realMarks = makeDesktopScreenCaptureMarks(german);
+    const WatchPlan plan = buildWatchPlan(folders, {}, *locations);
+    EXPECT_TRUE(plan.watchPaths.contains(translated));
+
+    ScreenshotCopyService service(
+        plan.copyServiceFolders, QDateTime::currentDateTime().addSecs(-60),
+        [this](const QString& path, const QImage& image) {
+            ScreenshotCopyService::handleCapturedScreenshot(path, image, *rack, pasteboard, *settings,
+                                                            notifications);
+        },
+        ScreenshotCopyService::Services{Clock::system(), FileOps::system(), *realMarks},
+        /*passIntervalMs=*/1);
+    const QString name = QStringLiteral("Bildschirmfoto vom 2026-05-01 10-00-00.png");
+    const QString shot = writePng(translated + QLatin1Char('/') + name, solidImage(4, 3));
+    ASSERT_TRUE(offer(service, shot));
+    ASSERT_TRUE(waitForHandBacks(1));
+    settle();
+    EXPECT_EQ(names(*rack), QStringList{name});
 }
 
 } // namespace
