@@ -321,7 +321,7 @@ void AppViewModel::selectFileToSyncCreationDate() {
         const std::optional<QDateTime> date = m_services.syncDateFromName(path);
         if (!date)
             continue;
-        m_services.notifications.sendNotification(QStringLiteral("Creation Date Updated 📅"),
+        m_services.notifications.sendNotification(QStringLiteral("Modification Date Updated 📅"),
                                                   QFileInfo(path).fileName() + QStringLiteral(" set to ") +
                                                       QLocale().toString(*date, QLocale::ShortFormat));
     }

@@ -60,7 +60,7 @@ TEST_F(MetadataCommandsTest, DatesFromNamesReportTheCountAndReload) {
     QSignalSpy reloads(model.get(), &FinderExplorerViewModel::rootNodesChanged);
 
     model->syncCreationDateFromFilename({photo, f + "/notes.txt"});
-    EXPECT_EQ(model->statusMessage(), "Updated Creation Date from filename for 1 file(s)");
+    EXPECT_EQ(model->statusMessage(), "Updated Modification Date from filename for 1 file(s)");
     EXPECT_EQ(reloads.count(), 1);
     EXPECT_EQ(find(model->rootNodes(), "IMG_20240305_140709.jpg")->modificationDate(),
               QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
@@ -99,7 +99,7 @@ TEST_F(MetadataCommandsTest, TakeoutRestoreReportsProgressAndWritesEachFileOnce)
     ASSERT_TRUE(waitForStatus(*model, "Restored"));
     EXPECT_EQ(statuses, (QStringList{"Syncing Google Photos EXIF & dates...",
                                      "Restoring EXIF & dates (1/2)...", "Restoring EXIF & dates (2/2)...",
-                                     "Restored Google Takeout date & EXIF for 2 file(s)"}));
+                                     "Restored Google Takeout EXIF & modification date for 2 file(s)"}));
     EXPECT_FALSE(QFileInfo::exists(aSidecar));
     EXPECT_FALSE(QFileInfo::exists(bSidecar));
     EXPECT_EQ(QFileInfo(a).lastModified(), QDateTime::fromSecsSinceEpoch(1600000000, QTimeZone::utc()));

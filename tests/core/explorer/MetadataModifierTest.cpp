@@ -71,7 +71,7 @@ TEST(MetadataModifier, UpdateFromFilenameSetsTheFileDateAndReports) {
     const FilenameDateResult ok = f.modifier.updateFileCreationDateFromFilename(dated);
     EXPECT_TRUE(ok.success);
     EXPECT_EQ(modified(dated), local(2024, 3, 5, 14, 7, 9));
-    EXPECT_EQ(ok.message, "Successfully updated creation date to " +
+    EXPECT_EQ(ok.message, "Successfully updated modification date to " +
                               local(2024, 3, 5, 14, 7, 9).toUTC().toString("yyyy-MM-dd HH:mm:ss") + " +0000");
 
     const QString plain = writeFile(dir + "/notes.txt");

@@ -161,7 +161,7 @@ FilenameDateResult MetadataModifier::updateFileCreationDateFromFilename(const QS
     }
     result.success = applyDate(*result.date, path);
     result.message =
-        result.success ? QStringLiteral("Successfully updated creation date to ") + utcText(*result.date)
+        result.success ? QStringLiteral("Successfully updated modification date to ") + utcText(*result.date)
                        : QStringLiteral("Error setting file attributes for '") + fileName + QLatin1Char('\'');
     return result;
 }

@@ -29,7 +29,7 @@ template <typename Work> void onMainThread(QPointer<FinderExplorerViewModel> mod
 void FinderExplorerViewModel::syncCreationDateFromFilename(const QStringList& urls) {
     const int count = MetadataModifier::shared().updateCreationDatesFromFilenames(urls);
     loadRootNodes(true);
-    setStatusMessage(QStringLiteral("Updated Creation Date from filename for %1 file(s)").arg(count));
+    setStatusMessage(QStringLiteral("Updated Modification Date from filename for %1 file(s)").arg(count));
 }
 
 void FinderExplorerViewModel::stripGPSAndPrivacyEXIF(const QStringList& urls) {
@@ -61,7 +61,7 @@ void FinderExplorerViewModel::fixGooglePhotosMetadata(const QStringList& urls, b
         onMainThread(model, [count = report.modifiedCount](FinderExplorerViewModel& m) {
             m.loadRootNodes(true);
             m.setStatusMessage(
-                QStringLiteral("Restored Google Takeout date & EXIF for %1 file(s)").arg(count));
+                QStringLiteral("Restored Google Takeout EXIF & modification date for %1 file(s)").arg(count));
         });
     });
 }
