@@ -85,6 +85,17 @@ TEST(GooglePhotosTakeout, FindsSidecarsByEveryNameAnExportGives) {
     }
 }
 
+TEST(GooglePhotosTakeout, AFolderNamedLikeASidecarIsPassedOver) {
+    Fixture f;
+    const QString dir = makeTempFolder();
+    const QString media = writeFile(dir + "/IMG_1.jpg");
+    ASSERT_TRUE(QDir(dir).mkdir("IMG_1.jpg.supplemental-metadata.json"));
+    const QString sidecar = writeFile(dir + "/IMG_1.jpg.json", kDatedSidecar);
+    const TakeoutMatchResult match = f.service.matchForMediaFile(media);
+    EXPECT_EQ(match.jsonURL, sidecar);
+    EXPECT_EQ(match.takenDate, utc(1600000000));
+}
+
 TEST(GooglePhotosTakeout, ScanPairsThroughSidecarsAnywhereBelowTheFolder) {
     Fixture f;
     const QString dir = makeTempFolder();

@@ -82,7 +82,7 @@ std::optional<QString> findSidecarOnDisk(const QString& mediaPath, TakeoutFolder
     const QString name = media.fileName();
     for (const QString& candidate : sidecarCandidates(name)) {
         const QString path = folder + QLatin1Char('/') + candidate;
-        if (QFileInfo::exists(path))
+        if (QFileInfo(path).isFile()) // a folder of that name is no sidecar
             return path;
     }
     // A sidecar whose name was cut anywhere after the media name.
