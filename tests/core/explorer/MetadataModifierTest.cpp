@@ -2,10 +2,13 @@
 
 #include "MetadataFixtures.h"
 #include "platform/FileOps.h"
+#include "platform/FileTags.h"
 #include "support/FakeProcessRunner.h"
 
 #include <QDir>
 #include <QTimeZone>
+
+#include <sys/xattr.h>
 
 using namespace kelvane;
 using namespace kelvane::test;
@@ -22,6 +25,24 @@ QDateTime modified(const QString& path) {
 
 void setModified(const QString& path, const QDateTime& date) {
     ASSERT_TRUE(FileOps::system().setFileTimes(path, date, date));
+}
+
+// What a rewrite of the file must keep besides its contents: a tag and unusual permission bits.
+void giveTagAndPermissions(const QString& path) {
+    const QByteArray tags = "Trip,Work";
+    ASSERT_EQ(
+        ::setxattr(QFile::encodeName(path).constData(), "user.xdg.tags", tags.constData(), tags.size(), 0),
+        0);
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+}
+
+void expectTagAndPermissionsKept(const QString& path) {
+    EXPECT_EQ(FileTags::system().tagNames(path), QStringList({"Trip", "Work"}));
+    const auto modeBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                          QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                          QFile::ExeOther;
+    EXPECT_EQ(QFileInfo(path).permissions() & modeBits,
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
 }
 
 struct Fixture {
@@ -152,8 +173,10 @@ TEST(MetadataModifier, StripWithExifToolKeepsOtherTagsAndTheFileDates) {
                "-GPSLongitudeRef=E", "-BodySerialNumber=X123", "-CameraOwnerName=Ann"});
     const QDateTime date = local(2019, 7, 7, 7, 7, 7);
     setModified(photo, date);
+    giveTagAndPermissions(photo);
 
     EXPECT_EQ(modifier.stripGPSAndPrivacyEXIF({photo}), 1);
+    expectTagAndPermissionsKept(photo);
     const FileEXIFInfo info = modifier.inspectEXIF(photo);
     EXPECT_FALSE(info.hasGPS());
     EXPECT_EQ(info.cameraMake, "Kodak");
@@ -173,8 +196,10 @@ TEST(MetadataModifier, StripWithoutExifToolRewritesImagesWithoutGps) {
     const QString text = writeFile(dir + "/notes.txt", "not an image");
     const QDateTime date = local(2018, 2, 3, 4, 5, 6);
     setModified(located, date);
+    giveTagAndPermissions(located);
 
     EXPECT_EQ(f.modifier.stripGPSAndPrivacyEXIF({located, bare, text, dir}), 2);
+    expectTagAndPermissionsKept(located);
     const FileEXIFInfo info = f.modifier.inspectEXIF(located);
     EXPECT_FALSE(info.hasGPS());
     EXPECT_EQ(info.cameraMake, "Kodak");

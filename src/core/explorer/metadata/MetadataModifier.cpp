@@ -2,6 +2,7 @@
 
 #include "core/explorer/tree/NodeOrdering.h"
 #include "core/explorer/tree/PathNames.h"
+#include "platform/ExtendedAttributes.h"
 #include "platform/FileOps.h"
 #include "platform/ImageMetadata.h"
 #include "platform/ProcessRunner.h"
@@ -253,6 +254,8 @@ int MetadataModifier::stripGPSAndPrivacyEXIF(const QStringList& paths) {
     for (const QString& path : paths) {
         const QFileInfo before(path);
         const QDateTime modified = before.exists() ? before.lastModified() : QDateTime();
+        // Both rewrites put a new file in place: its tags and other attributes are carried over.
+        const ExtendedAttributeList attributes = readExtendedAttributes(path);
 
         if (!exifTool.isEmpty()) {
             const ProcessResult result = m_runner.run(
@@ -266,6 +269,7 @@ int MetadataModifier::stripGPSAndPrivacyEXIF(const QStringList& paths) {
         } else if (!before.isFile() || !removeGPSData(path)) {
             continue;
         }
+        writeExtendedAttributes(path, attributes);
 
         if (modified.isValid())
             applyDate(modified, path);
