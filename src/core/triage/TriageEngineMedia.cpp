@@ -33,6 +33,7 @@ std::optional<TriageAction> TriageEngine::imageStep(const QString& path) {
         return std::nullopt;
 
     const QDateTime now = m_services.clock.now();
+    bool queued = false;
     bool askNow = false;
     {
         QMutexLocker lock(&m_lock);
@@ -44,6 +45,7 @@ std::optional<TriageAction> TriageEngine::imageStep(const QString& path) {
             m_recentImageTimestamps.append(now);
         } else {
             m_pendingImageConfirmationQueue.append(path);
+            queued = true;
             askNow = !m_isConfirmationDialogShowing;
             m_isConfirmationDialogShowing = true;
         }
@@ -53,6 +55,9 @@ std::optional<TriageAction> TriageEngine::imageStep(const QString& path) {
         QMetaObject::invokeMethod(
             this, [this] { promptBurstImageConfirmation(); }, Qt::QueuedConnection);
     }
+    // A queued image is the answer's to file or leave, even when the answer comes at once.
+    if (queued)
+        return std::nullopt;
     {
         QMutexLocker lock(&m_lock);
         if (m_pendingImageConfirmationQueue.contains(path))
