@@ -3,6 +3,7 @@
 #include "support/TempHome.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <QTemporaryDir>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kelvane;
 using namespace kelvane::test;
@@ -29,6 +31,30 @@ TEST(FileOps, MoveNeverReplacesAnExistingItem) {
     EXPECT_EQ(ops.moveNoReplace(a, dir + "/c.txt"), MoveResult::Moved);
     EXPECT_FALSE(QFileInfo::exists(a));
     EXPECT_EQ(readFile(dir + "/c.txt"), "A");
+}
+
+// A case-only rename on a file system that ignores case sees its target taken by the file itself.
+// Here a hard link stands in for that second name of the same file: the move goes through a
+// temporary name, finds the name truly taken, and puts the file back where it was.
+TEST(FileOps, CaseOnlyRenameOfTheSameFileGoesThroughATemporaryName) {
+    FileOps& ops = FileOps::system();
+    const QString dir = makeTempFolder();
+    const QString lower = writeFile(dir + "/photo.jpg", "P");
+    ASSERT_EQ(::link(QFile::encodeName(lower).constData(), QFile::encodeName(dir + "/PHOTO.JPG").constData()),
+              0);
+    EXPECT_EQ(ops.moveNoReplace(lower, dir + "/PHOTO.JPG"), MoveResult::TargetExists);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({"PHOTO.JPG", "photo.jpg"}));
+    EXPECT_EQ(readFile(lower), "P");
+
+    // Another file under the other case is no second name: nothing is tried.
+    const QString other = writeFile(dir + "/Notes.txt", "N");
+    writeFile(dir + "/notes.txt", "n");
+    EXPECT_EQ(ops.moveNoReplace(other, dir + "/notes.txt"), MoveResult::TargetExists);
+    EXPECT_EQ(readFile(dir + "/notes.txt"), "n");
+    // Where case counts, the rename is a plain one.
+    EXPECT_EQ(ops.moveNoReplace(other, dir + "/NOTES.TXT"), MoveResult::Moved);
+    EXPECT_EQ(readFile(dir + "/NOTES.TXT"), "N");
 }
 
 TEST(FileOps, MoveToFreeNameTakesTheNextFreeCandidate) {

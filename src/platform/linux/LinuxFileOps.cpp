@@ -19,6 +19,8 @@ public:
     MoveResult moveNoReplace(const QString& from, const QString& to, QString* error) override {
         bool crossDevice = false;
         const MoveResult result = linux_fs::renameNoReplace(from, to, &crossDevice, error);
+        if (result == MoveResult::TargetExists && isSameItemInOtherCase(from, to))
+            return renameThroughTemporaryName(from, to, error);
         if (!crossDevice)
             return result;
         if (itemExists(to))
@@ -38,6 +40,33 @@ public:
         if (!linux_fs::removeTree(from) && error)
             *error = QStringLiteral("copied, but the original could not be removed");
         return MoveResult::Moved;
+    }
+
+    // On a file system that ignores letter case (FAT, exFAT), "photo.jpg" finds "Photo.jpg" taken
+    // by the file itself.
+    bool isSameItemInOtherCase(const QString& from, const QString& to) const {
+        const QFileInfo source(from);
+        const QFileInfo target(to);
+        if (QDir::cleanPath(source.absolutePath()) != QDir::cleanPath(target.absolutePath()) ||
+            source.fileName() == target.fileName() ||
+            source.fileName().compare(target.fileName(), Qt::CaseInsensitive) != 0)
+            return false;
+        const auto a = identity(from);
+        const auto b = identity(to);
+        return a && b && a->device == b->device && a->inode == b->inode;
+    }
+
+    // A rename in two steps through a free hidden name; put back when the second step fails.
+    static MoveResult renameThroughTemporaryName(const QString& from, const QString& to, QString* error) {
+        const QString temp = QFileInfo(to).absolutePath() + QStringLiteral("/.kelvane-rename-") +
+                             QUuid::createUuid().toString(QUuid::Id128);
+        const MoveResult away = linux_fs::renameNoReplace(from, temp, nullptr, error);
+        if (away != MoveResult::Moved)
+            return away;
+        const MoveResult placed = linux_fs::renameNoReplace(temp, to, nullptr, error);
+        if (placed != MoveResult::Moved)
+            linux_fs::renameNoReplace(temp, from, nullptr, nullptr);
+        return placed;
     }
 
     MoveResult copyNoReplace(const QString& from, const QString& to, QString* error) override {
