@@ -10,7 +10,8 @@ struct ExtractLimits {
 };
 
 // Unpacks a tar.xz into `folder`, which must exist and be empty, confined to it: entries with an
-// absolute path or a ".." part, links pointing outside the tree, hard links, devices, set-id
+// absolute path or a ".." part, links pointing outside the tree or through another link, hard
+// links, devices, set-id
 // files and anything past the limits fail the whole run. No owner is restored and permissions
 // are kept only within 0755. Returns an empty text on success, else the reason; what was
 // unpacked before a failure is left for the caller to remove with the folder.

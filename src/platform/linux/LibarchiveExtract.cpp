@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <archive.h>
@@ -38,22 +40,28 @@ std::optional<QString> confinedPath(const QString& raw) {
     return kept.join(QLatin1Char('/'));
 }
 
-// Whether a link at `entryPath` pointing at `target` stays inside the tree, read lexically.
-bool linkStaysInside(const QString& entryPath, const QString& target) {
+// Whether a link at `entryPath` pointing at `target` stays inside the tree. The target is walked
+// as the tree will resolve it: passing through another of the tree's links (`links`) would make
+// the walk depend on where that one points, so such a chain is refused as leaving.
+bool linkStaysInside(const QString& entryPath, const QString& target, const QSet<QString>& links) {
     if (target.isEmpty() || target.startsWith(QLatin1Char('/')))
         return false;
     QStringList parts = entryPath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     parts.removeLast(); // the link's own folder
-    for (const QString& part : target.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        if (part == QLatin1String("."))
+    const QStringList steps = target.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        const QString& step = steps[i];
+        if (step == QLatin1String("."))
             continue;
-        if (part == QLatin1String("..")) {
+        if (step == QLatin1String("..")) {
             if (parts.isEmpty())
                 return false;
             parts.removeLast();
-        } else {
-            parts.append(part);
+            continue;
         }
+        parts.append(step);
+        if (i + 1 < steps.size() && links.contains(parts.join(QLatin1Char('/'))))
+            return false;
     }
     return true;
 }
@@ -99,6 +107,8 @@ QString extractTarXzConfined(const QString& archivePath, const QString& folder, 
 
     qint64 total = 0;
     int entries = 0;
+    QHash<QString, QString> links; // path in the tree → target
+    QSet<QString> linkPaths;
     archive_entry* entry = nullptr;
     for (;;) {
         const int status = archive_read_next_header(reader.get(), &entry);
@@ -127,7 +137,11 @@ QString extractTarXzConfined(const QString& archivePath, const QString& folder, 
             return QStringLiteral("entry %1 is set-id").arg(raw);
         if (type == AE_IFLNK) {
             const char* target = archive_entry_symlink(entry);
-            if (!target || !linkStaysInside(path, QString::fromUtf8(target)))
+            if (!target)
+                return QStringLiteral("link %1 points outside the folder").arg(raw);
+            links.insert(path, QString::fromUtf8(target));
+            linkPaths.insert(path);
+            if (!linkStaysInside(path, links.value(path), linkPaths))
                 return QStringLiteral("link %1 points outside the folder").arg(raw);
         }
         if (type == AE_IFREG && archive_entry_size(entry) > limits.maxTotalBytes - total)
@@ -151,6 +165,12 @@ QString extractTarXzConfined(const QString& archivePath, const QString& folder, 
     }
     if (archive_write_close(writer.get()) != ARCHIVE_OK)
         return archiveError(writer.get());
+    // A link may pass through one that came later in the archive: every one is walked again
+    // with all of them known.
+    for (auto it = links.cbegin(); it != links.cend(); ++it) {
+        if (!linkStaysInside(it.key(), it.value(), linkPaths))
+            return QStringLiteral("link %1 points outside the folder").arg(it.key());
+    }
     return {};
 }
 
