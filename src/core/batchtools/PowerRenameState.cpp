@@ -224,6 +224,11 @@ void PowerRenameState::endDrag() {
     resetDrag();
 }
 
+void PowerRenameState::cancelDrag() {
+    if (m_draggingToken)
+        resetDrag();
+}
+
 void PowerRenameState::resetDrag() {
     m_draggingToken.reset();
     m_draggingFromSegmentIndex.reset();

@@ -58,6 +58,8 @@ public:
     bool isDraggingOutsideField() const { return m_isDraggingOutsideField; }
     void updateDrag(QPointF globalPoint);
     void endDrag();
+    // Ends a drag without dropping it: the pattern stays as it was.
+    void cancelDrag();
     // Frames the editor reports, in global coordinates.
     void setEditorGlobalFrame(const QRectF& frame) { m_editorGlobalFrame = frame; }
     void setSlotGlobalFrame(int index, const QRectF& frame) { m_slotGlobalFrames[index] = frame; }

@@ -3,6 +3,7 @@
 #include "core/batchtools/PowerRenameService.h"
 #include "core/batchtools/PowerRenameState.h"
 #include "core/explorer/model/FinderExplorerViewModel.h"
+#include "core/settings/AppSettings.h"
 #include "ui/batchtools/PatternTokenEditor.h"
 #include "ui/batchtools/PowerRenameKeyMonitor.h"
 #include "ui/batchtools/PowerRenamePreviewDelegate.h"
@@ -97,7 +98,9 @@ PowerRenameDialog* PowerRenameDialog::create(FinderExplorerViewModel& explorer, 
     return dialog;
 }
 
-PowerRenameDialog::~PowerRenameDialog() = default;
+PowerRenameDialog::~PowerRenameDialog() {
+    m_state.cancelDrag();
+}
 
 void PowerRenameDialog::showEvent(QShowEvent* event) {
     QFrame::showEvent(event);
@@ -150,6 +153,15 @@ PowerRenameDialog::PowerRenameDialog(FinderExplorerViewModel& explorer, PowerRen
     });
     connect(&explorer, &FinderExplorerViewModel::powerRenameTargetURLsChanged, this,
             &PowerRenameDialog::refresh);
+    // The date texts follow the format chosen in the settings, also while the dialog is open.
+    if (AppSettings* settings = explorer.dependencies().settings)
+        connect(settings, &AppSettings::powerRenameDateFormatChanged, this, &PowerRenameDialog::refresh);
+    // A drag still running when the dialog closes (Escape, the backdrop) ends with it, dropping
+    // nothing: the shared state outlives the dialog.
+    connect(&explorer, &FinderExplorerViewModel::showPowerRenameModalChanged, this, [this](bool shown) {
+        if (!shown)
+            m_state.cancelDrag();
+    });
     syncControls();
     refresh();
 }

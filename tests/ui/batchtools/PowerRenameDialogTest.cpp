@@ -1,4 +1,5 @@
 #include "ui/batchtools/PowerRenameDialog.h"
+#include "ui/batchtools/PowerRenamePreviewModel.h"
 
 #include "core/batchtools/PowerRenameService.h"
 #include "core/batchtools/PowerRenameState.h"
@@ -154,6 +155,51 @@ TEST_F(PowerRenameDialogTest, AssistiveTextsAndActionsDriveThePreviewAndTheRenam
     test::accessible(dialog->findChild<QLineEdit*>(QStringLiteral("powerRenameCounterStart")))
         ->setText(QAccessible::Value, QStringLiteral("7"));
     EXPECT_EQ(state.options().counterStart, 7);
+}
+
+TEST_F(PowerRenameDialogTest, ATokenDragEndsWithTheDialog) {
+    state.setMode(QStringLiteral("Format"));
+    state.setFormatPattern(QStringLiteral("{date}_{name}"));
+    // A chip dragged out of the field, then Escape before the drop.
+    state.beginTokenDrag(QStringLiteral("{name}"), 2);
+    state.updateDrag(QPointF(-500, -500));
+    auto* pill = dialog->findChild<QWidget*>(QStringLiteral("powerRenameFormatMode"));
+    pill->setFocus();
+    QTest::keyClick(pill, Qt::Key_Escape);
+    EXPECT_FALSE(model->showPowerRenameModal());
+    EXPECT_FALSE(state.draggingToken().has_value());
+    EXPECT_EQ(state.options().formatPattern, QStringLiteral("{date}_{name}"));
+
+    // The next drag is its own: a palette token let go away from the field changes nothing.
+    model->setShowPowerRenameModal(true);
+    state.beginTokenDrag(QStringLiteral("{count}"), std::nullopt);
+    EXPECT_EQ(state.draggingToken(), QStringLiteral("{count}"));
+    state.updateDrag(QPointF(-500, -500));
+    state.endDrag();
+    EXPECT_EQ(state.options().formatPattern, QStringLiteral("{date}_{name}"));
+}
+
+TEST_F(PowerRenameDialogTest, ThePreviewFollowsTheDateFormatSetMeanwhile) {
+    state.setMode(QStringLiteral("Format"));
+    state.setFormatPattern(QStringLiteral("{date}_{name}"));
+    clock.set(QDateTime(QDate(2026, 11, 11), QTime(17, 30)));
+    const QAbstractItemModel* preview =
+        dialog->findChild<QListView*>(QStringLiteral("powerRenamePreview"))->model();
+    auto firstNewName = [&] {
+        return preview->index(0, 0).data(PowerRenamePreviewModel::NewNameRole).toString();
+    };
+    const struct {
+        PowerRenameDateFormat format;
+        const char* name;
+    } cases[] = {
+        {PowerRenameDateFormat::yearOnly, "2026_alpha.txt"},
+        {PowerRenameDateFormat::compactDate, "20261111_alpha.txt"},
+        {PowerRenameDateFormat::dayMonthYear, "11-11-2026_alpha.txt"},
+    };
+    for (const auto& c : cases) {
+        settings.setPowerRenameDateFormat(c.format);
+        EXPECT_EQ(firstNewName(), QLatin1String(c.name));
+    }
 }
 
 } // namespace
