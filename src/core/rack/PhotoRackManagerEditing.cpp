@@ -127,7 +127,7 @@ void PhotoRackManager::removePhotos(const QList<RackPhotoItem>& items) {
     } else {
         m_env.notifications.sendNotification(
             QStringLiteral("Dropped %1 Items into Basket 🧺").arg(removed.size()),
-            QStringLiteral("Press ⌘Z or click Undo on the rack to restore."));
+            QStringLiteral("Press Ctrl+Z or click Undo on the rack to restore."));
     }
 }
 
@@ -185,7 +185,7 @@ void PhotoRackManager::finishMoveAll(const QList<QUuid>& ids) {
         return;
     m_env.notifications.sendNotification(
         QStringLiteral("Moved to Basket 🧺"),
-        QStringLiteral("%1 screenshot%2 removed from clothes rack. Press ⌘Z to undo.")
+        QStringLiteral("%1 screenshot%2 removed from clothes rack. Press Ctrl+Z to undo.")
             .arg(removed)
             .arg(removed == 1 ? QString() : QStringLiteral("s")));
 }

@@ -117,7 +117,7 @@ MarkupBar::MarkupBar(ScreenshotPreview& preview, QWidget* parent) : QWidget(pare
     m_undo->setRound(true);
     m_undo->setIconSize(QSize(11, 11));
     m_undo->setIcon(RackIcons::icon(RackIcons::Glyph::undoArrow, Qt::white, 11));
-    m_undo->setToolTip(QStringLiteral("Undo (⌘Z)"));
+    m_undo->setToolTip(QStringLiteral("Undo (Ctrl+Z)"));
     m_undo->setAccessibleName(QStringLiteral("Undo"));
     row->addWidget(m_undo);
 

@@ -35,7 +35,7 @@ void paintFocus(QPainter& painter, const QWidget* widget, const QPainterPath& sh
 RackUndoButton::RackUndoButton(QWidget* parent) : QAbstractButton(parent) {
     setObjectName(QStringLiteral("rackUndo"));
     setText(L10n::t(QStringLiteral("Undo")));
-    setToolTip(QStringLiteral("Restore last removed screenshot(s) (⌘Z)"));
+    setToolTip(QStringLiteral("Restore last removed screenshot(s) (Ctrl+Z)"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
 }

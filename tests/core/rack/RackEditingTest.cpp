@@ -113,7 +113,7 @@ TEST_F(RackEditingTest, RemovalNotifiesDropsTheSelectionAndKeepsAssets) {
                              {QStringLiteral("Dropped into Basket 🧺"),
                               QStringLiteral("A removed from clothes rack.")},
                              {QStringLiteral("Dropped 2 Items into Basket 🧺"),
-                              QStringLiteral("Press ⌘Z or click Undo on the rack to restore.")}}));
+                              QStringLiteral("Press Ctrl+Z or click Undo on the rack to restore.")}}));
     EXPECT_TRUE(QFileInfo::exists(assetA));
 }
 
@@ -191,7 +191,7 @@ TEST_F(RackEditingTest, MoveAllFliesEverythingIntoTheBasketAsOneUndoStep) {
     EXPECT_EQ(posted(1),
               (QList<QPair<QString, QString>>{
                   {QStringLiteral("Moved to Basket 🧺"),
-                   QStringLiteral("2 screenshots removed from clothes rack. Press ⌘Z to undo.")}}));
+                   QStringLiteral("2 screenshots removed from clothes rack. Press Ctrl+Z to undo.")}}));
     rack->undoLastRemoval(); // back at the places they had when they were removed
     EXPECT_EQ(joined(*rack), QStringLiteral("NAB"));
 }

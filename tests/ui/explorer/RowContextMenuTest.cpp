@@ -97,6 +97,8 @@ TEST_F(RowMenu, EntriesFollowTheKindOfItem) {
         for (int i = 0; i < quick->childCount(); ++i)
             names << quick->child(i)->text(QAccessible::Name);
         EXPECT_TRUE(names.contains("Preview & Set Date from Filename...")) << names.join(" | ").toStdString();
+        // Keys go by their names on this system.
+        EXPECT_TRUE(entry(*menu, "inspect")->text().endsWith("(Ctrl+I)"));
     }
 }
 

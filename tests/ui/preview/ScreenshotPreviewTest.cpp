@@ -118,6 +118,8 @@ TEST_F(ScreenshotPreviewTest, DragsMakeMarksAndCrops) {
 
     // A second crop replaces the first; Apply Crop shows only while one exists.
     MarkupBar* bar = view()->markupBar();
+    EXPECT_EQ(bar->findChild<QWidget*>(QStringLiteral("markupUndo"))->toolTip(),
+              QStringLiteral("Undo (Ctrl+Z)"));
     EXPECT_FALSE(bar->applyCropButton()->isVisibleTo(bar));
     state.selectedTool = RackMarkupTool::crop;
     drag({10, 10}, {{60, 60}});

@@ -108,6 +108,7 @@ TEST_F(RackViewTest, DropOnBasketRemovesExactlyTheDraggedSetAndUndoRestoresIt) {
     EXPECT_FALSE(rack->isBasketHovered());
     EXPECT_TRUE(rack->activeDraggedIDs().isEmpty());
     EXPECT_TRUE(undo->isVisibleTo(view.get()));
+    EXPECT_EQ(undo->toolTip(), "Restore last removed screenshot(s) (Ctrl+Z)");
 
     undo->click();
     EXPECT_EQ(joined(*rack), "ABC");

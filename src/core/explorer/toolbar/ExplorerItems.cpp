@@ -39,7 +39,7 @@ const QList<BatchActionEntry>& batchActions() {
         {BatchAction::shiftDates, QStringLiteral("Shift Dates (\u00b1Hours/Days)...")},
         {BatchAction::sequentialTimestamps, QStringLiteral("Sequential Timestamping...")},
         {BatchAction::stripGPS, QStringLiteral("Strip GPS & Privacy EXIF")},
-        {BatchAction::toggleInspector, QStringLiteral("Show EXIF Inspector (\u2318I)")},
+        {BatchAction::toggleInspector, QStringLiteral("Show EXIF Inspector (Ctrl+I)")},
     };
     return entries;
 }

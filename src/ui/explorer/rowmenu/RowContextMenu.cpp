@@ -57,7 +57,8 @@ void addQuickActions(QMenu* menu, const TreeFileNodePtr& node, MainMenuActionHan
         });
         action->setObjectName(QStringLiteral("row.batch.%1").arg(int(batch.action)));
     }
-    entry(menu, QStringLiteral("Inspect EXIF & GPS (\u2318I)"), "inspect", [h, url] { h->inspectItem(url, false); });
+    entry(menu, QStringLiteral("Inspect EXIF & GPS (Ctrl+I)"), "inspect",
+          [h, url] { h->inspectItem(url, false); });
     menu->addSeparator();
     if (shown.restore) {
         entry(menu, QStringLiteral("Restore Google Photos EXIF & Date (Clean JSON)"), "restoreClean",

@@ -173,7 +173,7 @@ TEST(ExplorerItems, TablesOfTheToolbarAndTheActionMenu) {
     EXPECT_EQ(modes, (QStringList{"Icons", "List", "Columns", "Gallery"}));
     EXPECT_EQ(ExplorerItems::batchActions().size(), 6);
     EXPECT_EQ(ExplorerItems::caption(ExplorerItems::BatchAction::toggleInspector, false),
-              QString::fromUtf8("Show EXIF Inspector (\u2318I)"));
+              QString::fromUtf8("Show EXIF Inspector (Ctrl+I)"));
     EXPECT_EQ(ExplorerItems::caption(ExplorerItems::BatchAction::toggleInspector, true), "Hide EXIF Inspector");
 }
 
