@@ -1,4 +1,5 @@
 #include "core/settings/AppSettings.h"
+#include "platform/linux/JsonFileUserDefaults.h"
 
 #include "support/FakeScreenshotLocations.h"
 #include "support/FakeStandardFolders.h"
@@ -6,6 +7,8 @@
 #include "support/TempHome.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QMetaProperty>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -162,6 +165,84 @@ TEST_F(AppSettingsTest, AutoExtractZipsIsWrittenButNeverRead) {
     load()->setAutoExtractZips(true);
     EXPECT_EQ(defaults.boolValue(QStringLiteral("autoExtractZips")), true);
     EXPECT_FALSE(load()->autoExtractZips());
+}
+
+// What the settings file holds after every setting was assigned once: each persisted setting
+// under its own name with its type, nothing of the layout values.
+constexpr char kEveryStoredSetting[] =
+    R"j({"appLanguage":{"string":"de"},"autoCleanDesktopScreenshots":{"bool":true},)j"
+    R"j("autoCleanDuplicates":{"bool":true},"autoCopyLastImageToClipboard":{"bool":true},)j"
+    R"j("autoExtractZips":{"bool":true},"autoPopRackOnScreenshot":{"bool":false},)j"
+    R"j("autoSortGeneralPDFs":{"bool":true},"autoSortInvoices":{"bool":true},)j"
+    R"j("autoSortMedia":{"bool":true},"autoTrashDMGs":{"bool":true},)j"
+    R"j("autoUnmountDMGs":{"bool":true},"customRules":{"data":"RULES"},)j"
+    R"j("customWatchedFolders":{"strings":["/kept","customWatchedFolders"]},)j"
+    R"j("disableTranslucency":{"bool":true},"enableNotifications":{"bool":false},)j"
+    R"j("fileListFontSize":{"double":14.75},"globalHotkeyEnabled":{"bool":false},)j"
+    R"j("hangCopiedTextOnRack":{"bool":true},"instantScreenshotSaving":{"bool":false},)j"
+    R"j("lastExplorerFolderPath":{"string":"/kept/lastExplorerFolderPath"},)j"
+    R"j("lastScheduledCleanTimestamp":{"double":1.25},)j"
+    R"j("photoNamingFormat":{"string":"Date + Suffix (2026-11-10_14-32-28_Photo)"},)j"
+    R"j("powerRenameDateFormat":{"string":"dd-MM-yyyy"},"rackCopiedTextMaxLetters":{"int":33},)j"
+    R"j("rackMaxHangers":{"int":33},"rackRetentionMinutes":{"int":33},)j"
+    R"j("renamePhotos":{"bool":true},)j"
+    R"j("scheduledCleanFrequency":{"string":"/kept/scheduledCleanFrequency"},)j"
+    R"j("showDragDropSuggestion":{"bool":false},"showMenuBarCountBadge":{"bool":false},)j"
+    R"j("showToolbarLabels":{"bool":true}})j";
+
+TEST_F(AppSettingsTest, EverySettingIsStoredUnderItsOwnNameAndReadsBack) {
+    const QString path = makeTempFolder(QStringLiteral("store")) + QStringLiteral("/defaults.json");
+    const QList<CustomTriageRule> rules{CustomTriageRule::make(
+        QUuid(QStringLiteral("{6f1c3c9a-1b0a-4e0b-9b8e-2a4c5d6e7f80}")), "Zips", "zip", "/kept/zips", true)};
+    // A value other than the one at launch, for every property.
+    auto changed = [&](const QMetaProperty& property, const QVariant& current) -> QVariant {
+        const QString name = QString::fromLatin1(property.name());
+        switch (current.typeId()) {
+        case QMetaType::Bool:
+            return !current.toBool();
+        case QMetaType::LongLong:
+            return qint64(33);
+        case QMetaType::Double:
+            return current.toDouble() + 1.25;
+        case QMetaType::QString:
+            return QStringLiteral("/kept/") + name;
+        case QMetaType::QStringList:
+            return QStringList{QStringLiteral("/kept"), name};
+        }
+        if (current.metaType() == QMetaType::fromType<AppLanguage>())
+            return QVariant::fromValue(AppLanguage::de);
+        if (current.metaType() == QMetaType::fromType<PhotoNamingFormat>())
+            return QVariant::fromValue(PhotoNamingFormat::dateSuffix);
+        if (current.metaType() == QMetaType::fromType<PowerRenameDateFormat>())
+            return QVariant::fromValue(PowerRenameDateFormat::dayMonthYear);
+        return QVariant::fromValue(rules);
+    };
+    QMap<QString, QVariant> assigned;
+    {
+        JsonFileUserDefaults store(path);
+        AppSettings s(store, folders, screenshots);
+        const QMetaObject* meta = s.metaObject();
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            const QVariant value = changed(property, property.read(&s));
+            ASSERT_TRUE(property.write(&s, value)) << property.name();
+            assigned.insert(QString::fromLatin1(property.name()), value);
+        }
+    }
+
+    const QJsonObject file = QJsonDocument::fromJson(readFile(path)).object();
+    QByteArray expected(kEveryStoredSetting);
+    expected.replace("RULES", encodeCustomRules(rules).toBase64());
+    EXPECT_EQ(QJsonDocument(file).toJson(QJsonDocument::Compact), expected);
+
+    JsonFileUserDefaults store(path);
+    AppSettings reloaded(store, folders, screenshots);
+    AppSettings atLaunch(defaults, folders, screenshots);
+    for (auto it = assigned.cbegin(); it != assigned.cend(); ++it) {
+        const QByteArray name = it.key().toLatin1();
+        const bool kept = file.contains(it.key()) && it.key() != QLatin1String("autoExtractZips");
+        EXPECT_EQ(reloaded.property(name), kept ? it.value() : atLaunch.property(name)) << name.constData();
+    }
 }
 
 TEST_F(AppSettingsTest, RulesKeepIdsAndOrderAcrossReload) {
