@@ -8,8 +8,15 @@
 namespace kelvane::MimeContents {
 
 namespace {
+
 const QString kGnomeCopiedFiles = QStringLiteral("x-special/gnome-copied-files");
+
+bool isReadableImageFormat(const QString& format) {
+    static const QList<QByteArray> readable = QImageReader::supportedMimeTypes();
+    return format.startsWith(QLatin1String("image/")) && readable.contains(format.toLatin1());
 }
+
+} // namespace
 
 QList<QUrl> fileUrls(const QMimeData& data) {
     QList<QUrl> files;
@@ -36,19 +43,23 @@ QImage image(const QMimeData& data) {
 }
 
 QByteArray encodedImage(const QMimeData& data) {
-    static const QList<QByteArray> readable = QImageReader::supportedMimeTypes();
     QStringList formats = data.formats();
     // PNG keeps every pixel; the toolkit's own in-process image has no file format.
     std::stable_partition(formats.begin(), formats.end(),
                           [](const QString& format) { return format == QLatin1String("image/png"); });
     for (const QString& format : std::as_const(formats)) {
-        if (!format.startsWith(QLatin1String("image/")) || !readable.contains(format.toLatin1()))
+        if (!isReadableImageFormat(format))
             continue;
         const QByteArray bytes = data.data(format);
         if (!bytes.isEmpty())
             return bytes;
     }
     return {};
+}
+
+bool hasImage(const QMimeData& data) {
+    const QStringList formats = data.formats();
+    return data.hasImage() || std::any_of(formats.begin(), formats.end(), isReadableImageFormat);
 }
 
 std::optional<QString> text(const QMimeData& data) {

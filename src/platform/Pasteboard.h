@@ -53,6 +53,9 @@ QList<QUrl> fileUrls(const QMimeData& data);
 QImage image(const QMimeData& data);
 // The bytes of an image format the image reader decodes, PNG first; empty when there are none.
 QByteArray encodedImage(const QMimeData& data);
+// Whether image() or encodedImage() has something to give, told from the formats alone (a drag
+// in progress is not asked for its bytes).
+bool hasImage(const QMimeData& data);
 std::optional<QString> text(const QMimeData& data);
 
 // File lists go out as text/uri-list plus x-special/gnome-copied-files so file managers paste

@@ -115,9 +115,11 @@ public:
     void addDroppedImage(const QImage& image, const QString& name);
     // Hangs the image that dragged data carries as "Dropped Image"; false when it carries none.
     bool addDroppedImage(const QMimeData& data);
+    // The drop rule of every drop target: the local files of the drop that exist, each hung in
+    // order, or else its image; false when it carries neither.
     bool handlePasteboardDrop(const QMimeData& data);
-    bool canAcceptPasteboard(const QMimeData& data) const;
-    static QStringList acceptedDragTypes();
+    // Whether handlePasteboardDrop would take the data (read while a drag hovers).
+    static bool canAcceptPasteboard(const QMimeData& data);
     void addCopiedText(const QString& text);
 
     // The 0.5 s pasteboard poll.

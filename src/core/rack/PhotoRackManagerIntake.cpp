@@ -29,9 +29,6 @@ const QStringList kScreenshotExtensions = {QStringLiteral("png"), QStringLiteral
                                            QStringLiteral("jpeg"), QStringLiteral("webp")};
 const QStringList kScreenshotWords = {QStringLiteral("screenshot"), QStringLiteral("scherm"),
                                       QStringLiteral("capture")};
-const QStringList kImageDragTypes = {QStringLiteral("image/tiff"), QStringLiteral("image/png"),
-                                     QStringLiteral("application/x-qt-image"), QStringLiteral("image/jpeg"),
-                                     QStringLiteral("image/heic")};
 
 // An item for a file whose picture was read.
 RackPhotoItem fileItem(const QUrl& fileUrl, const RackPicture::Loaded& loaded) {
@@ -42,6 +39,13 @@ RackPhotoItem fileItem(const QUrl& fileUrl, const RackPicture::Loaded& loaded) {
     item.contentRect = loaded.contentRect;
     item.name = QFileInfo(fileUrl.toLocalFile()).fileName();
     return item;
+}
+
+// Local files that are really there, in order: a stale or remote URL is nothing to hang.
+QList<QUrl> existingFileUrls(const QMimeData& data) {
+    QList<QUrl> files = MimeContents::fileUrls(data);
+    files.removeIf([](const QUrl& url) { return !QFileInfo::exists(url.toLocalFile()); });
+    return files;
 }
 
 } // namespace
@@ -256,27 +260,14 @@ bool PhotoRackManager::addDroppedImage(const QMimeData& data) {
 }
 
 bool PhotoRackManager::handlePasteboardDrop(const QMimeData& data) {
-    const QList<QUrl> files = MimeContents::fileUrls(data);
-    if (!files.isEmpty()) {
-        for (const QUrl& file : files)
-            addDroppedItem(file);
-        return true;
-    }
-    return addDroppedImage(data);
+    const QList<QUrl> files = existingFileUrls(data);
+    for (const QUrl& file : files)
+        addDroppedItem(file);
+    return !files.isEmpty() || addDroppedImage(data);
 }
 
-QStringList PhotoRackManager::acceptedDragTypes() {
-    return QStringList{QStringLiteral("text/uri-list")} + kImageDragTypes;
-}
-
-bool PhotoRackManager::canAcceptPasteboard(const QMimeData& data) const {
-    if (!MimeContents::fileUrls(data).isEmpty())
-        return true;
-    const QStringList formats = data.formats();
-    if (std::any_of(kImageDragTypes.begin(), kImageDragTypes.end(),
-                    [&formats](const QString& type) { return formats.contains(type); }))
-        return true;
-    return data.hasImage();
+bool PhotoRackManager::canAcceptPasteboard(const QMimeData& data) {
+    return !existingFileUrls(data).isEmpty() || MimeContents::hasImage(data);
 }
 
 } // namespace kelvane

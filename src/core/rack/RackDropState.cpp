@@ -1,10 +1,6 @@
 #include "core/rack/RackDropState.h"
 
 #include "core/rack/PhotoRackManager.h"
-#include "platform/Pasteboard.h"
-
-#include <QFileInfo>
-#include <QMimeData>
 
 namespace kelvane {
 
@@ -20,19 +16,7 @@ bool RackDropState::accepts(const PhotoRackManager& rack, const QMimeData& data)
 }
 
 bool RackDropState::performDrop(PhotoRackManager& rack, const QMimeData& data, bool isDraggingOut) {
-    if (isDraggingOut)
-        return false;
-    bool taken = false;
-    // Only files that are really there: a stale or remote URL falls through to the image data.
-    for (const QUrl& url : MimeContents::fileUrls(data)) {
-        if (!QFileInfo::exists(url.toLocalFile()))
-            continue;
-        rack.addDroppedItem(url);
-        taken = true;
-    }
-    if (taken)
-        return true;
-    return rack.addDroppedImage(data);
+    return !isDraggingOut && rack.handlePasteboardDrop(data);
 }
 
 } // namespace kelvane

@@ -9,8 +9,7 @@ namespace kelvane {
 class PhotoRackManager;
 
 // The rack box's drop target: whether an accepted drag hovers over the box, and how a drop is
-// handed to the rack. Existing local files hang as files; otherwise image data hangs as
-// "Dropped Image"; anything else is refused.
+// handed to the rack (which decides what it takes).
 class RackDropState : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isTargeted READ isTargeted NOTIFY isTargetedChanged)

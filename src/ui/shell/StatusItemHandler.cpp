@@ -3,6 +3,7 @@
 #include "core/app/ExplicitQuit.h"
 #include "core/common/AppEvents.h"
 #include "core/rack/PhotoRackManager.h"
+#include "core/rack/RackDropState.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/NotificationHelper.h"
 #include "platform/DragOffers.h"
@@ -107,10 +108,7 @@ void StatusItemHandler::setup(StatusItem* statusItem, AppViewModel* viewModel) {
         // items is being dragged out, every drop target refuses.
         const auto canAccept = [this](const QMimeData& data) { return acceptsRackDrop(data, dragOutRunning()); };
         const auto take = [this, rack](const QMimeData& data) {
-            if (dragOutRunning())
-                return false;
-            const std::unique_ptr<QMimeData> usable = usableRackDrop(data);
-            return usable && rack->handlePasteboardDrop(*usable);
+            return RackDropState::performDrop(*rack, data, dragOutRunning());
         };
         DropTarget& drops = m_panel->drops();
         drops.canAccept = canAccept;

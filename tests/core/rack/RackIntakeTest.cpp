@@ -205,6 +205,10 @@ TEST_F(RackIntakeTest, DropsHangFilesImagesAndIcons) {
     words.setText(QStringLiteral("no file here"));
     EXPECT_FALSE(rack->canAcceptPasteboard(words));
     EXPECT_FALSE(rack->handlePasteboardDrop(words));
+    QMimeData stale;
+    stale.setUrls({QUrl::fromLocalFile(folders.documents() + QStringLiteral("/gone.png"))});
+    EXPECT_FALSE(rack->canAcceptPasteboard(stale));
+    EXPECT_FALSE(rack->handlePasteboardDrop(stale));
     settle();
 
     ASSERT_EQ(names(*rack), (QStringList{"Dropped Image", "pic.png", "notes.txt"}));

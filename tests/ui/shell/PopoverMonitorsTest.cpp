@@ -334,10 +334,6 @@ TEST(RackDrops, ExistingLocalFilesAndImagesOnlyAndNothingDuringADragOut) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(acceptsRackDrop(*c.data, c.dragOut), c.accepted);
     }
-    // Of a mixed drop only the existing files go on.
-    const auto mixed = urls({QUrl::fromLocalFile(file), QUrl::fromLocalFile(rig.root + "/gone.png")});
-    EXPECT_EQ(usableRackDrop(*mixed)->urls(), QList<QUrl>{QUrl::fromLocalFile(file)});
-    EXPECT_EQ(usableRackDrop(*text()), nullptr);
 }
 
 TEST(StatusItemHandler, ADropOnTheStatusItemOpensTheRackOnlyPanelOnlyWhenNoneShows) {
@@ -358,6 +354,24 @@ TEST(StatusItemHandler, ADropOnTheStatusItemOpensTheRackOnlyPanelOnlyWhenNoneSho
     rig.companions.dragging = true;
     EXPECT_FALSE(rig.item.canAccept(data));
     EXPECT_FALSE(rig.item.drop(data));
+}
+
+// A URL whose file is gone hangs nothing, not even an empty icon; of a mixed drop only the files
+// that are there go on.
+TEST(StatusItemHandler, ADropOnTheStatusItemSkipsFilesThatAreGone) {
+    MonitorRig rig;
+    const QString file = writeFile(rig.root + "/here.png");
+    const QUrl gone = QUrl::fromLocalFile(rig.root + "/gone.png");
+    QMimeData stale;
+    stale.setUrls({gone});
+    EXPECT_FALSE(rig.item.drop(stale));
+    QMimeData mixed;
+    mixed.setUrls({gone, QUrl::fromLocalFile(file)});
+    EXPECT_TRUE(rig.item.drop(mixed));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.rack().items().isEmpty(); }));
+    QTest::qWait(50);
+    ASSERT_EQ(rig.rack().items().size(), 1);
+    EXPECT_EQ(rig.rack().items().first().filePath(), file);
 }
 
 // A tray that reports no place (a StatusNotifier host) activates the item on release: the press
