@@ -3,8 +3,9 @@
 #include "core/app/ArrivalRouter.h"
 #include "core/app/ExplicitQuit.h"
 #include "core/app/WatchPlan.h"
-#include "core/conversion/FormatWheelState.h"
 #include "core/common/AppEvents.h"
+#include "core/conversion/FormatWheelState.h"
+#include "core/explorer/model/FinderExplorerViewModel.h"
 #include "core/rack/PhotoRackManager.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/NotificationHelper.h"
@@ -103,6 +104,9 @@ void AppDelegate::applicationDidFinishLaunching() {
             urls.append(QUrl::fromLocalFile(file));
         return FormatWheelState::options(urls);
     };
+    // Files the rack's conversions write show in the explorer at once.
+    PhotoRackManager::shared().setFilesChangedHandler(
+        [] { FinderExplorerViewModel::shared().loadRootNodes(true); });
     wheel.services().applyToFiles = [](const QStringList& files, const QString& choice) {
         QList<QUrl> urls;
         for (const QString& file : files)

@@ -2,7 +2,6 @@
 
 #include "core/common/AppEvents.h"
 #include "core/common/Publish.h"
-#include "core/explorer/model/FinderExplorerViewModel.h"
 #include "core/rack/RackLimits.h"
 #include "core/rack/TextSquare.h"
 #include "platform/FileIcons.h"
@@ -97,14 +96,10 @@ PhotoRackManager::~PhotoRackManager() {
 }
 
 PhotoRackManager& PhotoRackManager::shared() {
-    static PhotoRackManager* manager = [] {
-        auto* rack = new PhotoRackManager(RackEnvironment{
-            AppSettings::shared(), Pasteboard::general(), FrontmostApplication::system(), Clock::system(),
-            StandardFolders::system(), ScreenshotLocations::system(), NotificationHelper::shared(),
-            TextRecognizer::system(), AppEvents::shared(), largestScreenPixelRatio()});
-        rack->setFilesChangedHandler([] { FinderExplorerViewModel::shared().loadRootNodes(true); });
-        return rack;
-    }();
+    static PhotoRackManager* manager = new PhotoRackManager(RackEnvironment{
+        AppSettings::shared(), Pasteboard::general(), FrontmostApplication::system(), Clock::system(),
+        StandardFolders::system(), ScreenshotLocations::system(), NotificationHelper::shared(),
+        TextRecognizer::system(), AppEvents::shared(), largestScreenPixelRatio()});
     return *manager;
 }
 
