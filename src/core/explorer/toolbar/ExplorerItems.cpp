@@ -4,24 +4,6 @@
 
 namespace kelvane::ExplorerItems {
 
-const QList<ToolbarItem>& toolbar() {
-    using P = ToolbarItem::Place;
-    static const QList<ToolbarItem> items{
-        {P::navigation, QStringLiteral("back"), QString(), QString()},
-        {P::navigation, QStringLiteral("forward"), QString(), QString()},
-        {P::menus, QStringLiteral("path"), QString(), QStringLiteral("Path")},
-        {P::menus, QStringLiteral("view"), QString(), QStringLiteral("View")},
-        {P::menus, QStringLiteral("group"), QString(), QStringLiteral("Group")},
-        {P::right, QStringLiteral("share"), QString(), QString()},
-        {P::right, QStringLiteral("tags"), QStringLiteral("tag"), QStringLiteral("Edit Tags")},
-        {P::right, QStringLiteral("inspector"), QString(), QString()},
-        {P::right, QStringLiteral("action"), QStringLiteral("ellipsis"), QStringLiteral("Action")},
-        {P::right, QStringLiteral("search"), QStringLiteral("magnifyingglass"), QStringLiteral("Search")},
-        {P::right, QStringLiteral("searchClose"), QStringLiteral("xmark.circle.fill"), QString()},
-    };
-    return items;
-}
-
 const QList<ViewModeEntry>& viewModes() {
     static const QList<ViewModeEntry> entries{
         {QStringLiteral("Icons"), QStringLiteral("Icons")},

@@ -10,20 +10,9 @@ namespace kelvane {
 
 class FinderExplorerViewModel;
 
-// The per-item values of the explorer's toolbar and action menu: the one table the toolbar, the
-// actions menu and the header read (the header's sorting columns are ListColumns::all()).
+// The per-item values of the explorer's View and action menus: the one table the toolbar, the
+// actions menu and the row menu read (the header's sorting columns are ListColumns::all()).
 namespace ExplorerItems {
-
-// A toolbar control: where it sits, its symbol (empty where the toolbar draws its own) and its
-// caption (English, translated when shown; empty for none).
-struct ToolbarItem {
-    enum class Place { navigation, menus, right };
-    Place place;
-    QString id;
-    QString symbol;
-    QString caption;
-};
-const QList<ToolbarItem>& toolbar();
 
 // The View menu: the title shown (translated) and the mode written to the model.
 struct ViewModeEntry {
