@@ -3,10 +3,10 @@
 #include "core/explorer/metadata/MetadataModifier.h"
 #include "core/explorer/model/FinderExplorerViewModel.h"
 #include "platform/Clock.h"
+#include "ui/controls/Typography.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -18,25 +18,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace kelvane {
 
 namespace {
-
-QFont sized(double size, QFont::Weight weight = QFont::Normal) {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPixelSize(static_cast<int>(std::lround(size)));
-    font.setWeight(weight);
-    return font;
-}
-
-QLabel* plain(const QString& text, const QFont& font) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    return label;
-}
 
 QSpinBox* stepper(const QString& prefix, int limit, const QString& name) {
     auto* box = new QSpinBox;
@@ -45,7 +29,7 @@ QSpinBox* stepper(const QString& prefix, int limit, const QString& name) {
     box->setPrefix(prefix);
     box->setRange(-limit, limit);
     box->setSingleStep(1);
-    box->setFont(sized(12));
+    box->setFont(uiFont(12));
     return box;
 }
 
@@ -66,11 +50,11 @@ BatchDateModalView::BatchDateModalView(FinderExplorerViewModel& model, MetadataM
     layout->setSpacing(14);
 
     auto* header = new QHBoxLayout;
-    QLabel* title = plain(BatchDates::title(kind.kind), sized(15, QFont::Bold));
+    QLabel* title = plainLabel(BatchDates::title(kind.kind), uiFont(15, QFont::Bold));
     title->setObjectName(QStringLiteral("batchDateTitle"));
     header->addWidget(title);
     header->addStretch();
-    m_count = plain(QString(), sized(11, QFont::DemiBold));
+    m_count = plainLabel(QString(), uiFont(11, QFont::DemiBold));
     m_count->setObjectName(QStringLiteral("batchDateCount"));
     m_count->setForegroundRole(QPalette::PlaceholderText);
     header->addWidget(m_count);
@@ -147,7 +131,7 @@ QWidget* BatchDateModalView::buildSequentialControls() {
     start->setCalendarPopup(true);
     connect(start, &QDateTimeEdit::dateTimeChanged, m_state, &BatchDateModalState::setSeqStartDate);
     layout->addWidget(start);
-    QLabel* stepLabel = plain(QStringLiteral("Step:"), sized(12));
+    QLabel* stepLabel = plainLabel(QStringLiteral("Step:"), uiFont(12));
     layout->addWidget(stepLabel);
     auto* step = new QComboBox;
     step->setObjectName(QStringLiteral("batchDateStep"));
@@ -192,10 +176,10 @@ void BatchDateModalView::refresh() {
     secondary.setAlphaF(0.6f);
     for (const BatchDatePreviewRow& row : std::as_const(rows)) {
         auto* item = new QTreeWidgetItem(m_preview, {row.name, row.before, QStringLiteral("\u2192  ") + row.after});
-        item->setFont(0, sized(11, QFont::Medium));
-        item->setFont(1, sized(10.5));
+        item->setFont(0, uiFont(11, QFont::Medium));
+        item->setFont(1, uiFont(10.5));
         item->setForeground(1, secondary);
-        item->setFont(2, sized(10.5, QFont::DemiBold));
+        item->setFont(2, uiFont(10.5, QFont::DemiBold));
         if (names)
             item->setForeground(2, row.matched ? QColor(52, 199, 89) : secondary);
         else

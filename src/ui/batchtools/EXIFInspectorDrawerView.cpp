@@ -4,6 +4,8 @@
 #include "core/explorer/model/FinderExplorerViewModel.h"
 #include "platform/Workspace.h"
 #include "ui/batchtools/StripConfirmation.h"
+#include "ui/controls/Typography.h"
+#include "ui/explorer/ExplorerStyle.h"
 
 #include <QFontDatabase>
 #include <QFrame>
@@ -15,31 +17,13 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
-#include <cmath>
-
 namespace kelvane {
 
 namespace {
 
-QFont sized(double size, QFont::Weight weight = QFont::Normal) {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPixelSize(static_cast<int>(std::lround(size)));
-    font.setWeight(weight);
-    return font;
-}
-
+// A label for outside text, in the secondary text colour when asked.
 QLabel* plain(const QString& text, const QFont& font, bool secondary, QWidget* parent = nullptr) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    if (secondary) {
-        QPalette palette = label->palette();
-        QColor color = palette.color(QPalette::WindowText);
-        color.setAlphaF(0.6f);
-        palette.setColor(QPalette::WindowText, color);
-        label->setPalette(palette);
-    }
-    return label;
+    return plainLabel(text, font, secondary ? explorerstyle::secondaryText() : QColor(), parent);
 }
 
 void clearLayout(QLayout* layout) {
@@ -74,7 +58,7 @@ EXIFInspectorDrawerView::EXIFInspectorDrawerView(FinderExplorerViewModel& model,
     auto* icon = new QLabel;
     icon->setPixmap(QIcon::fromTheme(QStringLiteral("camera-photo")).pixmap(14, 14));
     header->addWidget(icon);
-    header->addWidget(plain(QStringLiteral("EXIF & GPS Inspector"), sized(12, QFont::DemiBold), false));
+    header->addWidget(plain(QStringLiteral("EXIF & GPS Inspector"), uiFont(12, QFont::DemiBold), false));
     header->addStretch();
     auto* close = new QToolButton;
     close->setObjectName(QStringLiteral("exifInspectorClose"));
@@ -97,7 +81,7 @@ EXIFInspectorDrawerView::EXIFInspectorDrawerView(FinderExplorerViewModel& model,
     emptyIcon->setAlignment(Qt::AlignCenter);
     emptyIcon->setPixmap(QIcon::fromTheme(QStringLiteral("image-x-generic")).pixmap(28, 28));
     emptyLayout->addWidget(emptyIcon);
-    QLabel* emptyText = plain(QStringLiteral("Select a file to inspect EXIF & GPS"), sized(11.5), true);
+    QLabel* emptyText = plain(QStringLiteral("Select a file to inspect EXIF & GPS"), uiFont(11.5), true);
     emptyText->setObjectName(QStringLiteral("exifInspectorEmpty"));
     emptyText->setAlignment(Qt::AlignCenter);
     emptyText->setWordWrap(true);
@@ -172,7 +156,7 @@ void EXIFInspectorDrawerView::addDivider(QVBoxLayout* layout) {
 void EXIFInspectorDrawerView::addSectionHeading(QVBoxLayout* layout, const QString& text, QWidget* badge) {
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
-    row->addWidget(plain(text, sized(9.5, QFont::Bold), true));
+    row->addWidget(plain(text, uiFont(9.5, QFont::Bold), true));
     if (badge)
         row->addWidget(badge);
     row->addStretch();
@@ -182,10 +166,10 @@ void EXIFInspectorDrawerView::addSectionHeading(QVBoxLayout* layout, const QStri
 void EXIFInspectorDrawerView::addRow(QVBoxLayout* layout, const EXIFRow& row) {
     auto* line = new QHBoxLayout;
     line->setSpacing(6);
-    QLabel* label = plain(row.label, sized(10.5), true);
+    QLabel* label = plain(row.label, uiFont(10.5), true);
     label->setFixedWidth(82);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QLabel* value = plain(row.value, sized(10.5, QFont::Medium), false);
+    QLabel* value = plain(row.value, uiFont(10.5, QFont::Medium), false);
     value->setObjectName(QStringLiteral("exifValue:") + row.label);
     value->setWordWrap(true);
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -207,15 +191,15 @@ void EXIFInspectorDrawerView::rebuild() {
     auto* file = new QVBoxLayout;
     file->setSpacing(4);
     QLabel* name = plain(fontMetrics().elidedText(m_content.fileName, Qt::ElideMiddle, 2 * (kWidth - 24)),
-                         sized(12.5, QFont::DemiBold), false);
+                         uiFont(12.5, QFont::DemiBold), false);
     name->setObjectName(QStringLiteral("exifFileName"));
     name->setWordWrap(true);
     file->addWidget(name);
     auto* facts = new QHBoxLayout;
     facts->setSpacing(8);
     if (!m_content.dimensions.isEmpty())
-        facts->addWidget(plain(m_content.dimensions, sized(10.5), true));
-    facts->addWidget(plain(m_content.sizeText, sized(10.5), true));
+        facts->addWidget(plain(m_content.dimensions, uiFont(10.5), true));
+    facts->addWidget(plain(m_content.sizeText, uiFont(10.5), true));
     facts->addStretch();
     file->addLayout(facts);
     layout->addLayout(file);
@@ -235,7 +219,7 @@ void EXIFInspectorDrawerView::rebuild() {
     times->setSpacing(6);
     QLabel* badge = nullptr;
     if (m_content.dateMismatch) {
-        badge = plain(QStringLiteral("MISMATCH"), sized(8.5, QFont::Bold), false);
+        badge = plain(QStringLiteral("MISMATCH"), uiFont(8.5, QFont::Bold), false);
         badge->setObjectName(QStringLiteral("exifMismatchBadge"));
         badge->setStyleSheet(QStringLiteral("color: rgb(255,149,0); background: rgba(255,149,0,64);"
                                             "border-radius: 6px; padding: 1px 5px;"));
@@ -258,13 +242,12 @@ void EXIFInspectorDrawerView::rebuild() {
     place->setSpacing(8);
     addSectionHeading(place, QStringLiteral("LOCATION & PRIVACY"));
     if (!m_content.coordinates) {
-        QLabel* none = plain(QStringLiteral("No GPS coordinates embedded."), sized(11), true);
+        QLabel* none = plain(QStringLiteral("No GPS coordinates embedded."), uiFont(11), true);
         none->setObjectName(QStringLiteral("exifNoGPS"));
         place->addWidget(none);
     } else {
-        QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        mono.setPixelSize(11);
-        QLabel* coordinates = plain(*m_content.coordinates, mono, true);
+        QLabel* coordinates =
+            plain(*m_content.coordinates, uiFont(QFontDatabase::systemFont(QFontDatabase::FixedFont), 11), true);
         coordinates->setObjectName(QStringLiteral("exifCoordinates"));
         coordinates->setTextInteractionFlags(Qt::TextSelectableByMouse);
         place->addWidget(coordinates);

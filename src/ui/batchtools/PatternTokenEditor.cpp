@@ -2,6 +2,7 @@
 
 #include "core/batchtools/PowerRenameState.h"
 #include "ui/batchtools/PowerRenameStyle.h"
+#include "ui/controls/Typography.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -64,13 +65,6 @@ private:
     int m_index;
     bool m_last;
 };
-
-QFont chipFont(const QFont& base) {
-    QFont f = base;
-    f.setPointSizeF(8.5);
-    f.setWeight(QFont::DemiBold);
-    return f;
-}
 
 } // namespace
 
@@ -197,7 +191,7 @@ PatternTokenChip::PatternTokenChip(PowerRenameState& state, PatternTokenEditor& 
     : QWidget(parent), m_state(state), m_editor(editor), m_index(index), m_token(token) {
     setObjectName(QStringLiteral("powerRenamePatternChip%1").arg(index));
     setAccessibleName(token);
-    setFont(chipFont(font()));
+    setFont(uiFont(font(), 11, QFont::DemiBold));
     setCursor(Qt::OpenHandCursor);
     setFixedSize(sizeHint());
 }

@@ -11,6 +11,7 @@
 #include "ui/batchtools/PowerRenameStyle.h"
 #include "ui/batchtools/TokenPaletteChip.h"
 #include "ui/controls/SettingBinding.h"
+#include "ui/controls/Typography.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,13 +36,10 @@ namespace {
 const QString kReplace = QStringLiteral("Replace");
 const QString kFormat = QStringLiteral("Format");
 
-QLabel* label(const QString& text, double points, double whiteLevel, QWidget* parent,
+QLabel* label(const QString& text, double size, double whiteLevel, QWidget* parent,
               QFont::Weight weight = QFont::Normal) {
-    auto* l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setPointSizeF(points);
-    f.setWeight(weight);
-    l->setFont(f);
+    QLabel* l = plainLabel(text, parent);
+    l->setFont(uiFont(l->font(), size, weight));
     l->setStyleSheet(QStringLiteral("color: %1;").arg(grey(whiteLevel).name()));
     return l;
 }
@@ -70,9 +68,7 @@ QLineEdit* field(const QString& objectName, const QString& placeholder, const QS
 QCheckBox* checkbox(const QString& text, const QString& objectName, QWidget* parent) {
     auto* box = new QCheckBox(text, parent);
     box->setObjectName(objectName);
-    QFont f = box->font();
-    f.setPointSizeF(8.5);
-    box->setFont(f);
+    box->setFont(uiFont(box->font(), 11, box->font().weight()));
     box->setStyleSheet(
         QStringLiteral("QCheckBox { color: rgb(191, 191, 191); } QCheckBox:checked { color: white; }"));
     return box;
@@ -171,11 +167,11 @@ QWidget* PowerRenameDialog::buildHeader() {
     header->setObjectName(QStringLiteral("powerRenameHeader"));
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(16, 12, 16, 12);
-    auto* icon = label(QStringLiteral("✎"), 12, 1, header, QFont::DemiBold);
+    auto* icon = label(QStringLiteral("✎"), 15, 1, header, QFont::DemiBold);
     icon->setStyleSheet(QStringLiteral("color: %1;").arg(cyan().name()));
     row->addWidget(icon);
-    row->addWidget(label(QStringLiteral("Power Rename"), 11, 1, header, QFont::Bold));
-    m_count = label(QString(), 8.5, 0.6, header);
+    row->addWidget(label(QStringLiteral("Power Rename"), 14, 1, header, QFont::Bold));
+    m_count = label(QString(), 11, 0.6, header);
     m_count->setObjectName(QStringLiteral("powerRenameTargetCount"));
     row->addWidget(m_count);
     row->addStretch();
@@ -224,7 +220,7 @@ QWidget* PowerRenameDialog::buildReplaceSection() {
     const auto labelled = [&](const QString& caption, QLineEdit* edit) {
         auto* c = new QVBoxLayout;
         c->setSpacing(4);
-        QLabel* l = label(caption, 8.5, 0.7, m_replaceSection, QFont::Medium);
+        QLabel* l = label(caption, 11, 0.7, m_replaceSection, QFont::Medium);
         l->setBuddy(edit);
         c->addWidget(l);
         c->addWidget(edit);
@@ -261,9 +257,9 @@ QWidget* PowerRenameDialog::buildFormatSection() {
     auto* editor = new PatternTokenEditor(m_state, m_formatSection);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(label(QStringLiteral("Format Template:"), 8.5, 0.7, m_formatSection, QFont::Medium));
+    top->addWidget(label(QStringLiteral("Format Template:"), 11, 0.7, m_formatSection, QFont::Medium));
     top->addStretch();
-    top->addWidget(label(QStringLiteral("Click token to add:"), 7.5, 0.6, m_formatSection));
+    top->addWidget(label(QStringLiteral("Click token to add:"), 10, 0.6, m_formatSection));
     auto* palette = new QHBoxLayout;
     palette->setSpacing(4);
     for (const QString& token : knownPatternTokens())
@@ -276,7 +272,7 @@ QWidget* PowerRenameDialog::buildFormatSection() {
     bottom->setSpacing(12);
     auto* startRow = new QHBoxLayout;
     startRow->setSpacing(4);
-    QLabel* startLabel = label(QStringLiteral("Start:"), 8.5, 0.7, m_formatSection);
+    QLabel* startLabel = label(QStringLiteral("Start:"), 11, 0.7, m_formatSection);
     m_start = field(QStringLiteral("powerRenameCounterStart"), QStringLiteral("1"),
                     QStringLiteral("Counter start"), m_formatSection);
     m_start->setStyleSheet(QStringLiteral("QLineEdit { color: white; background: rgba(255, 255, 255, 20);"
@@ -296,7 +292,7 @@ QWidget* PowerRenameDialog::buildFormatSection() {
     bottom->addLayout(startRow);
     auto* digitsRow = new QHBoxLayout;
     digitsRow->setSpacing(4);
-    QLabel* digitsLabel = label(QStringLiteral("Digits:"), 8.5, 0.7, m_formatSection);
+    QLabel* digitsLabel = label(QStringLiteral("Digits:"), 11, 0.7, m_formatSection);
     m_digits = picker(QStringLiteral("powerRenameDigits"), QStringLiteral("Digits"), 90,
                       {{QStringLiteral("1 (1)"), qint64(1)},
                        {QStringLiteral("2 (01)"), qint64(2)},
@@ -310,8 +306,8 @@ QWidget* PowerRenameDialog::buildFormatSection() {
     digitsRow->addWidget(m_digits);
     bottom->addLayout(digitsRow);
     bottom->addStretch();
-    bottom->addWidget(label(QStringLiteral("Date:"), 8.5, 0.7, m_formatSection));
-    m_dateSample = label(QString(), 8.5, 1, m_formatSection, QFont::DemiBold);
+    bottom->addWidget(label(QStringLiteral("Date:"), 11, 0.7, m_formatSection));
+    m_dateSample = label(QString(), 11, 1, m_formatSection, QFont::DemiBold);
     m_dateSample->setObjectName(QStringLiteral("powerRenameDateSample"));
     m_dateSample->setStyleSheet(QStringLiteral("color: %1;").arg(cyan().name()));
     bottom->addWidget(m_dateSample);
@@ -343,7 +339,7 @@ QWidget* PowerRenameDialog::buildOptionRows() {
 
     auto* caseRow = new QHBoxLayout;
     caseRow->setSpacing(12);
-    QLabel* caseLabel = label(QStringLiteral("Letter Case:"), 8.5, 0.7, rows);
+    QLabel* caseLabel = label(QStringLiteral("Letter Case:"), 11, 0.7, rows);
     m_case = picker(QStringLiteral("powerRenameCase"), QStringLiteral("Letter Case"), 140,
                     {{QStringLiteral("No Change"), QStringLiteral("none")},
                      {QStringLiteral("lowercase"), QStringLiteral("lower")},
@@ -359,7 +355,7 @@ QWidget* PowerRenameDialog::buildOptionRows() {
     auto* scopeColumn = new QVBoxLayout;
     scopeColumn->setSpacing(2);
     auto* scopeRow = new QHBoxLayout;
-    QLabel* scopeLabel = label(QStringLiteral("Scope"), 8.5, 0.7, rows);
+    QLabel* scopeLabel = label(QStringLiteral("Scope"), 11, 0.7, rows);
     m_scope = picker(QStringLiteral("powerRenameScope"), QStringLiteral("Scope"), 170,
                      {{QStringLiteral("Filename only"), QStringLiteral("name")},
                       {QStringLiteral("Filename + Extension"), QStringLiteral("both")}},
@@ -370,7 +366,7 @@ QWidget* PowerRenameDialog::buildOptionRows() {
     scopeRow->addWidget(scopeLabel);
     scopeRow->addWidget(m_scope);
     scopeColumn->addLayout(scopeRow);
-    m_scopeHint = label(QString(), 7, 0.5, rows);
+    m_scopeHint = label(QString(), 9, 0.5, rows);
     m_scopeHint->setObjectName(QStringLiteral("powerRenameScopeHint"));
     scopeColumn->addWidget(m_scopeHint, 0, Qt::AlignRight);
     caseRow->addLayout(scopeColumn);
@@ -385,9 +381,9 @@ QWidget* PowerRenameDialog::buildPreview() {
     column->setSpacing(4);
     auto* head = new QHBoxLayout;
     head->setContentsMargins(16, 0, 16, 0);
-    head->addWidget(label(QStringLiteral("LIVE PREVIEW"), 7, 0.5, preview, QFont::Bold));
+    head->addWidget(label(QStringLiteral("LIVE PREVIEW"), 9.5, 0.5, preview, QFont::Bold));
     head->addStretch();
-    m_changeCount = label(QString(), 7.5, 0.5, preview);
+    m_changeCount = label(QString(), 10, 0.5, preview);
     m_changeCount->setObjectName(QStringLiteral("powerRenameChangeCount"));
     head->addWidget(m_changeCount);
     column->addLayout(head);
@@ -402,9 +398,7 @@ QWidget* PowerRenameDialog::buildPreview() {
     m_previewList->setFrameShape(QFrame::NoFrame);
     m_previewList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_previewList->setStyleSheet(QStringLiteral("QListView { background: rgba(0, 0, 0, 51); }"));
-    QFont f = m_previewList->font();
-    f.setPointSizeF(8.5);
-    m_previewList->setFont(f);
+    m_previewList->setFont(uiFont(m_previewList->font(), 11, m_previewList->font().weight()));
     column->addWidget(m_previewList);
     return preview;
 }
@@ -425,10 +419,7 @@ QWidget* PowerRenameDialog::buildActions() {
     auto* applyButton = new QPushButton(QStringLiteral("↵ Apply Rename"), bar);
     applyButton->setObjectName(QStringLiteral("powerRenameApply"));
     applyButton->setAccessibleName(QStringLiteral("Apply Rename"));
-    QFont f = applyButton->font();
-    f.setPointSizeF(9);
-    f.setWeight(QFont::DemiBold);
-    applyButton->setFont(f);
+    applyButton->setFont(uiFont(applyButton->font(), 12, QFont::DemiBold));
     applyButton->setStyleSheet(
         QStringLiteral("QPushButton { color: white; background: palette(highlight); border: none;"
                        " border-radius: 6px; padding: 6px 14px; }"
@@ -452,10 +443,7 @@ void PowerRenameDialog::syncControls() {
     m_formatPill->setChecked(o.mode == kFormat);
     for (QPushButton* pill : {m_replacePill, m_formatPill}) {
         const bool on = pill->isChecked();
-        QFont f = pill->font();
-        f.setPointSizeF(8.5);
-        f.setWeight(on ? QFont::Bold : QFont::Medium);
-        pill->setFont(f);
+        pill->setFont(uiFont(pill->font(), 11, on ? QFont::Bold : QFont::Medium));
         pill->setStyleSheet(
             on ? QStringLiteral("QPushButton { color: white; background: palette(highlight); border: none;"
                                 " border-radius: 6px; padding: 5px 10px; }")

@@ -3,6 +3,7 @@
 #include "core/batchtools/PowerRenameState.h"
 #include "ui/batchtools/PatternTokenEditor.h"
 #include "ui/batchtools/PowerRenameStyle.h"
+#include "ui/controls/Typography.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,10 +18,7 @@ TokenPaletteChip::TokenPaletteChip(PowerRenameState& state, PatternTokenEditor& 
     setObjectName(QStringLiteral("powerRenamePalette") +
                   QString(token).remove(QLatin1Char('{')).remove(QLatin1Char('}')));
     setToolTip(QStringLiteral("Add %1 to the pattern").arg(token));
-    QFont f = font();
-    f.setPointSizeF(7.5);
-    f.setWeight(QFont::DemiBold);
-    setFont(f);
+    setFont(uiFont(font(), 10, QFont::DemiBold));
     setCursor(Qt::PointingHandCursor);
     setStyleSheet(QStringLiteral("QPushButton { color: rgb(50, 173, 230); background: rgba(50, 173, 230, 46);"
                                  " border: none; border-radius: 5px; padding: 2px 6px; }"
@@ -61,10 +59,7 @@ FloatingTokenChip::FloatingTokenChip(PowerRenameState& state, QWidget* dialog)
     : QWidget(dialog), m_state(state) {
     setObjectName(QStringLiteral("powerRenameFloatingChip"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    QFont f = font();
-    f.setPointSizeF(8.5);
-    f.setWeight(QFont::Bold);
-    setFont(f);
+    setFont(uiFont(font(), 11, QFont::Bold));
     hide();
     connect(&state, &PowerRenameState::dragChanged, this, &FloatingTokenChip::follow);
 }

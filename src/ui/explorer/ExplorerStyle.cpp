@@ -3,16 +3,8 @@
 #include "platform/FileIcons.h"
 
 #include <QApplication>
-#include <QLabel>
 
 namespace kelvane::explorerstyle {
-
-QFont font(double size, QFont::Weight weight) {
-    QFont result = QApplication::font();
-    result.setPixelSize(std::max(1, qRound(size)));
-    result.setWeight(weight);
-    return result;
-}
 
 QColor text(const QPalette& palette, double opacity) {
     QColor colour = palette.color(QPalette::WindowText);
@@ -26,20 +18,12 @@ QColor secondaryText(const QPalette& palette) {
     return colour;
 }
 
-QColor accent(const QPalette& palette) {
-    return palette.color(QPalette::Highlight);
+QColor secondaryText() {
+    return secondaryText(QApplication::palette());
 }
 
-QLabel* plainLabel(const QString& text, double size, QFont::Weight weight, bool secondary) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font(size, weight));
-    if (secondary) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, secondaryText(palette));
-        label->setPalette(palette);
-    }
-    return label;
+QColor accent(const QPalette& palette) {
+    return palette.color(QPalette::Highlight);
 }
 
 QIcon themeIcon(std::initializer_list<const char*> names, const QIcon& fallback) {

@@ -1,6 +1,8 @@
 #include "ui/pdfeditor/PDFEditorEmptyView.h"
 
 #include "core/pdfeditor/PDFEditorViewModel.h"
+#include "core/settings/Theme.h"
+#include "ui/controls/Typography.h"
 #include "ui/pdfeditor/PDFEditorGlyphs.h"
 #include "ui/pdfeditor/PDFEditorStyle.h"
 
@@ -29,15 +31,9 @@ protected:
         painter.setBrush(primary(palette(), 0.06));
         painter.drawEllipse(rect());
         const QRectF symbol = QRectF(rect()).adjusted(18, 16, -18, -16);
-        paintGlyph(painter, Glyph::document, symbol, QBrush(editorGradient(symbol)), 2.4);
+        paintGlyph(painter, Glyph::document, symbol, QBrush(purpleRedGradient(symbol)), 2.4);
     }
 };
-
-QFont sized(QFont font, double points, QFont::Weight weight) {
-    font.setPointSizeF(points);
-    font.setWeight(weight);
-    return font;
-}
 
 } // namespace
 
@@ -64,12 +60,12 @@ PDFEditorEmptyCard::PDFEditorEmptyCard(PDFEditorViewModel& document, QWidget* pa
     texts->setSpacing(4);
     auto* heading = new QLabel(QStringLiteral("Drop PDFs or Images Here"), this);
     heading->setObjectName(QStringLiteral("pdfEditorEmptyHeading"));
-    heading->setFont(sized(font(), 12, QFont::Bold));
+    heading->setFont(uiFont(font(), 16, QFont::Bold));
     heading->setAlignment(Qt::AlignCenter);
     auto* hint = new QLabel(
         QStringLiteral("Click pages to remove or restore them, and drag pages to change their order."), this);
     hint->setObjectName(QStringLiteral("pdfEditorEmptyHint"));
-    hint->setFont(sized(font(), 9, QFont::Normal));
+    hint->setFont(uiFont(font(), 12));
     hint->setForegroundRole(QPalette::PlaceholderText);
     hint->setWordWrap(true);
     hint->setAlignment(Qt::AlignCenter);
@@ -81,17 +77,16 @@ PDFEditorEmptyCard::PDFEditorEmptyCard(PDFEditorViewModel& document, QWidget* pa
     buttons->setSpacing(10);
     auto* open = new QPushButton(glyphIcon(Glyph::folder, Qt::white), QStringLiteral("Open PDF…"), this);
     open->setObjectName(QStringLiteral("pdfEditorEmptyOpen"));
-    open->setFont(sized(font(), 9, QFont::DemiBold));
+    open->setFont(uiFont(font(), 12, QFont::DemiBold));
     open->setStyleSheet(
         QStringLiteral("QPushButton { color: white; border: none; border-radius: 9px; padding: 8px 16px;"
-                       " background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 rgb(153, 38, 242), "
-                       "stop:1 rgb(242, 51, 102)); }"
+                       " background: ") + purpleRedGradientStyle() + QStringLiteral("; }"
                        "QPushButton:focus { border: 2px solid palette(highlight); }"));
     connect(open, &QPushButton::clicked, &document, &PDFEditorViewModel::openPDFDialog);
     auto* blank = new QPushButton(glyphIcon(Glyph::plus, palette().color(QPalette::WindowText)),
                                   QStringLiteral("Blank Page"), this);
     blank->setObjectName(QStringLiteral("pdfEditorEmptyBlank"));
-    blank->setFont(sized(font(), 9, QFont::Medium));
+    blank->setFont(uiFont(font(), 12, QFont::Medium));
     blank->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 9px; padding: 8px 14px; "
                                         "background: rgba(128, 128, 128, 40); }"
                                         "QPushButton:focus { border: 2px solid palette(highlight); }"));
@@ -115,7 +110,7 @@ void PDFEditorEmptyCard::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(primary(palette(), 0.04));
     painter.drawRoundedRect(card, 18, 18);
-    QPen border(targeted ? QBrush(editorGradient(card)) : QBrush(primary(palette(), 0.14)), width,
+    QPen border(targeted ? QBrush(purpleRedGradient(card)) : QBrush(primary(palette(), 0.14)), width,
                 Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
     border.setDashPattern({7 / width, 5 / width});
     painter.setPen(border);

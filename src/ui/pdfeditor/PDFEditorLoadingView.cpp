@@ -1,5 +1,7 @@
 #include "ui/pdfeditor/PDFEditorLoadingView.h"
 
+#include "ui/controls/Typography.h"
+
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -21,10 +23,7 @@ PDFEditorLoadingView::PDFEditorLoadingView(QWidget* parent) : QWidget(parent) {
     auto* label = new QLabel(QStringLiteral("Rendering PDF pages…"), this);
     label->setObjectName(QStringLiteral("pdfEditorLoadingText"));
     label->setForegroundRole(QPalette::PlaceholderText);
-    QFont f = label->font();
-    f.setPointSizeF(10);
-    f.setWeight(QFont::Medium);
-    label->setFont(f);
+    label->setFont(uiFont(label->font(), 13, QFont::Medium));
     column->addWidget(label, 0, Qt::AlignHCenter);
     column->addStretch();
 }

@@ -1,6 +1,7 @@
 #include "ui/pdfeditor/PDFEditorStatusBar.h"
 
 #include "core/pdfeditor/PDFEditorViewModel.h"
+#include "ui/controls/Typography.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,9 +19,7 @@ PDFEditorStatusBar::PDFEditorStatusBar(PDFEditorViewModel& document, QWidget* pa
                             this);
     hint->setObjectName(QStringLiteral("pdfEditorHint"));
     hint->setForegroundRole(QPalette::PlaceholderText);
-    QFont f = hint->font();
-    f.setPointSizeF(8.5);
-    hint->setFont(f);
+    hint->setFont(uiFont(hint->font(), 11));
     // Cut short, not wrapped, when the window is narrow.
     hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     hint->setMinimumWidth(40);
@@ -29,10 +28,7 @@ PDFEditorStatusBar::PDFEditorStatusBar(PDFEditorViewModel& document, QWidget* pa
     m_feedback = new QLabel(this);
     m_feedback->setObjectName(QStringLiteral("pdfEditorFeedback"));
     m_feedback->setTextFormat(Qt::PlainText);
-    QFont bold = m_feedback->font();
-    bold.setPointSizeF(8.5);
-    bold.setWeight(QFont::DemiBold);
-    m_feedback->setFont(bold);
+    m_feedback->setFont(uiFont(m_feedback->font(), 11, QFont::DemiBold));
     m_feedback->setAccessibleDescription(QStringLiteral("Status"));
     row->addWidget(m_feedback, 0);
 

@@ -1,6 +1,8 @@
 #include "ui/pdfeditor/PDFEditorToolbar.h"
 
 #include "core/pdfeditor/PDFEditorViewModel.h"
+#include "core/settings/Theme.h"
+#include "ui/controls/Typography.h"
 #include "ui/pdfeditor/PDFEditorGlyphs.h"
 
 #include <QFileInfo>
@@ -14,23 +16,6 @@
 namespace kelvane {
 
 using namespace pdfeditor;
-
-namespace {
-
-QLabel* plainLabel(const QString& objectName, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-QFont sized(QFont font, double points, QFont::Weight weight) {
-    font.setPointSizeF(points);
-    font.setWeight(weight);
-    return font;
-}
-
-} // namespace
 
 QString PDFEditorToolbar::documentName(const PDFEditorViewModel& document) {
     if (document.currentFile())
@@ -49,18 +34,17 @@ PDFEditorToolbar::PDFEditorToolbar(PDFEditorViewModel& document, QWidget* parent
 
     auto* titleBlock = new QVBoxLayout;
     titleBlock->setSpacing(2);
-    auto* title = plainLabel(QStringLiteral("pdfEditorTitle"), this);
-    title->setText(QStringLiteral("PDF Page Editor"));
-    title->setFont(sized(font(), 11, QFont::Bold));
+    auto* title = plainLabel(QStringLiteral("PDF Page Editor"), uiFont(font(), 14, QFont::Bold), {}, this);
+    title->setObjectName(QStringLiteral("pdfEditorTitle"));
     titleBlock->addWidget(title);
     auto* facts = new QHBoxLayout;
     facts->setSpacing(6);
-    m_name = plainLabel(QStringLiteral("pdfEditorDocumentName"), this);
-    m_count = plainLabel(QStringLiteral("pdfEditorPageCount"), this);
-    m_removed = plainLabel(QStringLiteral("pdfEditorRemovedBadge"), this);
-    m_name->setFont(sized(font(), 8.5, QFont::Normal));
-    m_count->setFont(sized(font(), 8.5, QFont::Medium));
-    m_removed->setFont(sized(font(), 7.5, QFont::DemiBold));
+    m_name = plainLabel({}, uiFont(font(), 11), {}, this);
+    m_name->setObjectName(QStringLiteral("pdfEditorDocumentName"));
+    m_count = plainLabel({}, uiFont(font(), 11, QFont::Medium), {}, this);
+    m_count->setObjectName(QStringLiteral("pdfEditorPageCount"));
+    m_removed = plainLabel({}, uiFont(font(), 10, QFont::DemiBold), {}, this);
+    m_removed->setObjectName(QStringLiteral("pdfEditorRemovedBadge"));
     for (QLabel* label : {m_name, m_count})
         label->setForegroundRole(QPalette::PlaceholderText);
     m_removed->setStyleSheet(QStringLiteral("QLabel { color: white; background: rgba(255, 59, 48, 217); "
@@ -129,11 +113,10 @@ PDFEditorToolbar::PDFEditorToolbar(PDFEditorViewModel& document, QWidget* parent
 
     m_saveAs = new QPushButton(glyphIcon(Glyph::save, Qt::white), QStringLiteral("Save As…"), this);
     m_saveAs->setObjectName(QStringLiteral("pdfEditorSaveAs"));
-    m_saveAs->setFont(sized(font(), 9, QFont::DemiBold));
+    m_saveAs->setFont(uiFont(font(), 11.5, QFont::DemiBold));
     m_saveAs->setStyleSheet(
         QStringLiteral("QPushButton { color: white; border: none; border-radius: 7px; padding: 5px 12px;"
-                       " background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 rgb(153, 38, 242), "
-                       "stop:1 rgb(242, 51, 102)); }"
+                       " background: ") + purpleRedGradientStyle() + QStringLiteral("; }"
                        "QPushButton:disabled { background: rgba(128, 128, 128, 89); }"
                        "QPushButton:focus { border: 2px solid palette(highlight); }"));
     connect(m_saveAs, &QPushButton::clicked, &document, &PDFEditorViewModel::saveAs);

@@ -1,6 +1,7 @@
 #include "ui/pdfeditor/PDFPageGridView.h"
 
 #include "core/pdfeditor/PDFEditorViewModel.h"
+#include "core/settings/Theme.h"
 #include "ui/pdfeditor/PDFEditorStyle.h"
 #include "ui/pdfeditor/PDFPageGridAccessible.h"
 #include "ui/pdfeditor/PDFPageListModel.h"
@@ -96,7 +97,7 @@ void PDFPageGridView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF frame = QRectF(viewport()->rect()).adjusted(9.25, 9.25, -9.25, -9.25);
-    painter.setPen(QPen(QBrush(pdfeditor::editorGradient(frame)), 2.5));
+    painter.setPen(QPen(QBrush(purpleRedGradient(frame)), 2.5));
     painter.drawRoundedRect(frame, 14, 14);
 }
 

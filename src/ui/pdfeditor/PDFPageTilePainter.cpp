@@ -1,5 +1,7 @@
 #include "ui/pdfeditor/PDFPageTilePainter.h"
 
+#include "core/settings/Theme.h"
+#include "ui/controls/Typography.h"
 #include "ui/pdfeditor/PDFEditorGlyphs.h"
 #include "ui/pdfeditor/PDFEditorStyle.h"
 
@@ -18,13 +20,6 @@ namespace {
 
 constexpr double kCardRadius = 10;
 constexpr double kButtonSide = 22;
-
-QFont sizedFont(const QFont& base, double pointSize, QFont::Weight weight) {
-    QFont font = base;
-    font.setPointSizeF(pointSize);
-    font.setWeight(weight);
-    return font;
-}
 
 // A capsule with centred text, its left or right edge at `anchor`.
 QRectF capsule(QPainter& painter, QPointF anchor, bool alignRight, const QString& text, const QFont& font,
@@ -118,7 +113,7 @@ void paintStateLayer(QPainter& painter, const QRectF& card, const PDFPageTileLoo
     painter.setBrush(editorRed());
     painter.drawEllipse(circle);
     paintGlyph(painter, Glyph::undo, circle.adjusted(6, 6, -6, -6), QBrush(Qt::white), 1.8);
-    const QFont font = sizedFont(painter.font(), 8, QFont::DemiBold);
+    const QFont font = uiFont(painter.font(), 10.5, QFont::DemiBold);
     const QString text = QStringLiteral("Click to restore");
     const QFontMetricsF metrics(font);
     const QSizeF size(metrics.horizontalAdvance(text) + 16, metrics.height() + 6);
@@ -139,7 +134,7 @@ QBrush borderBrush(const PDFPageTileLook& look, const QRectF& card, const QPalet
     case PDFPageTileLook::Border::red:
         return withAlpha(editorRed(), 0.75);
     case PDFPageTileLook::Border::gradient:
-        return editorGradient(card);
+        return purpleRedGradient(card);
     case PDFPageTileLook::Border::faint:
         return primary(palette, 0.14);
     }
@@ -219,13 +214,13 @@ void PDFPageTilePainter::paint(QPainter& painter, const QRectF& tile, const PDFE
     const QSizeF badgePadding(7, 2);
     const QPointF leftAnchor(area.left() + 7, area.top() + 7);
     if (look.leftBadgeRemoved)
-        capsule(painter, leftAnchor, false, look.leftBadge, sizedFont(painter.font(), 7.5, QFont::Bold),
+        capsule(painter, leftAnchor, false, look.leftBadge, uiFont(painter.font(), 10, QFont::Bold),
                 withAlpha(editorRed(), 0.9), badgePadding);
     else
-        capsule(painter, leftAnchor, false, look.leftBadge, sizedFont(painter.font(), 8, QFont::Bold),
-                editorGradient(QRectF(leftAnchor, QSizeF(30, 18))), badgePadding);
+        capsule(painter, leftAnchor, false, look.leftBadge, uiFont(painter.font(), 11, QFont::Bold),
+                purpleRedGradient(QRectF(leftAnchor, QSizeF(30, 18))), badgePadding);
     const QPointF rightAnchor(area.right() - 7, area.top() + 7);
-    const QFont small = sizedFont(painter.font(), 7, QFont::Bold);
+    const QFont small = uiFont(painter.font(), 9.5, QFont::Bold);
     if (look.right == PDFPageTileLook::RightElement::added)
         capsule(painter, rightAnchor, true, QStringLiteral("Added"), small, editorGreen(), QSizeF(6, 2));
     else if (look.right == PDFPageTileLook::RightElement::moving)
@@ -247,7 +242,7 @@ void PDFPageTilePainter::paint(QPainter& painter, const QRectF& tile, const PDFE
         paintButton(painter, button, look, palette);
 
     // Footer.
-    QFont footerFont = sizedFont(painter.font(), 8.5, removed ? QFont::Normal : QFont::DemiBold);
+    QFont footerFont = uiFont(painter.font(), 11, removed ? QFont::Normal : QFont::DemiBold);
     footerFont.setStrikeOut(false);
     const QRectF footer(tile.left() + kPadding, area.bottom() + kPadding, tile.width() - 2 * kPadding,
                         kFooterHeight);
@@ -283,7 +278,7 @@ void AddPageTilePainter::paint(QPainter& painter, const QRectF& tile, bool hover
     painter.setPen(Qt::NoPen);
     painter.setBrush(primary(palette, hovering ? 0.05 : 0.025));
     painter.drawRoundedRect(b, kCardRadius, kCardRadius);
-    QPen frame(hovering ? QBrush(editorGradient(b)) : QBrush(primary(palette, 0.22)), 1.5);
+    QPen frame(hovering ? QBrush(purpleRedGradient(b)) : QBrush(primary(palette, 0.22)), 1.5);
     frame.setDashPattern({6 / 1.5, 5 / 1.5});
     painter.setPen(frame);
     painter.setBrush(Qt::NoBrush);
@@ -294,9 +289,9 @@ void AddPageTilePainter::paint(QPainter& painter, const QRectF& tile, bool hover
     painter.setPen(Qt::NoPen);
     painter.setBrush(primary(palette, hovering ? 0.12 : 0.07));
     painter.drawEllipse(emblem);
-    paintGlyph(painter, Glyph::plus, emblem.adjusted(10, 10, -10, -10), QBrush(editorGradient(emblem)), 2.6);
+    paintGlyph(painter, Glyph::plus, emblem.adjusted(10, 10, -10, -10), QBrush(purpleRedGradient(emblem)), 2.6);
     painter.setPen(palette.color(QPalette::WindowText));
-    painter.setFont(sizedFont(painter.font(), 9.5, QFont::DemiBold));
+    painter.setFont(uiFont(painter.font(), 12, QFont::DemiBold));
     painter.drawText(QRectF(b.left(), emblem.bottom() + 8, b.width(), 20), Qt::AlignCenter,
                      QStringLiteral("Add Pages"));
     const QRectF button = blankButton(tile);
@@ -304,10 +299,10 @@ void AddPageTilePainter::paint(QPainter& painter, const QRectF& tile, bool hover
     painter.setBrush(primary(palette, 0.08));
     painter.drawRoundedRect(button, button.height() / 2, button.height() / 2);
     painter.setPen(palette.color(QPalette::PlaceholderText));
-    painter.setFont(sizedFont(painter.font(), 8, QFont::Medium));
+    painter.setFont(uiFont(painter.font(), 10.5, QFont::Medium));
     painter.drawText(button, Qt::AlignCenter, QStringLiteral("+ Blank Page"));
 
-    painter.setFont(sizedFont(painter.font(), 8.5, QFont::Normal));
+    painter.setFont(uiFont(painter.font(), 11));
     painter.drawText(QRectF(tile.left(), b.bottom() + PDFPageTilePainter::kPadding, tile.width(),
                             PDFPageTilePainter::kFooterHeight),
                      Qt::AlignCenter, QStringLiteral("PDF or Image"));

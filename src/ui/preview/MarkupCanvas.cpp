@@ -2,6 +2,7 @@
 
 #include "core/preview/MarkupRenderer.h"
 #include "core/preview/PixelSampler.h"
+#include "ui/controls/Typography.h"
 #include "ui/preview/ScreenshotPreview.h"
 
 #include <QFontDatabase>
@@ -85,9 +86,7 @@ void MarkupCanvas::paintLoupe(QPainter& painter, const QRectF& image) const {
         state.hoverLoupeImage.isNull())
         return;
     const QPointF centre = image.topLeft() + loupeCentre(*state.hoverPoint, image.size());
-    QFont font = this->font();
-    font.setPixelSize(qRound(10.5));
-    font.setBold(true);
+    QFont font = uiFont(this->font(), 10.5, QFont::Bold);
     font.setStyleHint(QFont::Monospace);
     font.setFamily(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
     const QFontMetricsF metrics(font);

@@ -1,6 +1,7 @@
 #include "ui/preview/PreviewBar.h"
 
 #include "core/settings/Theme.h"
+#include "ui/controls/Typography.h"
 #include "ui/preview/PreviewBarButton.h"
 #include "ui/preview/ScreenshotPreview.h"
 #include "ui/rackview/RackIcons.h"
@@ -20,10 +21,7 @@ PreviewBar::PreviewBar(ScreenshotPreview& preview, QWidget* parent) : QWidget(pa
     m_hint = new QLabel(this);
     m_hint->setObjectName(QStringLiteral("previewHint"));
     m_hint->setTextFormat(Qt::PlainText);
-    QFont hintFont = m_hint->font();
-    hintFont.setPixelSize(qRound(10.5));
-    hintFont.setWeight(QFont::Medium);
-    m_hint->setFont(hintFont);
+    m_hint->setFont(uiFont(m_hint->font(), 10.5, QFont::Medium));
     m_hint->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.75);"));
     row->addWidget(m_hint);
 
@@ -33,10 +31,7 @@ PreviewBar::PreviewBar(ScreenshotPreview& preview, QWidget* parent) : QWidget(pa
     m_picked = new QLabel(this);
     m_picked->setObjectName(QStringLiteral("previewPicked"));
     m_picked->setTextFormat(Qt::PlainText);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPixelSize(qRound(10.5));
-    mono.setBold(true);
-    m_picked->setFont(mono);
+    m_picked->setFont(uiFont(QFontDatabase::systemFont(QFontDatabase::FixedFont), 10.5, QFont::Bold));
     m_picked->setStyleSheet(QStringLiteral("color: rgb(52,199,89);"));
     row->addWidget(m_picked);
 

@@ -1,5 +1,7 @@
 #include "ui/preview/PreviewBarButton.h"
 
+#include "ui/controls/Typography.h"
+
 #include <QFontMetricsF>
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
@@ -28,11 +30,7 @@ void PreviewBarButton::setTextColor(const QColor& color) {
 }
 
 void PreviewBarButton::setPointSize(double points, QFont::Weight weight) {
-    // Layout points, which are pixels at scale 1.
-    QFont f = font();
-    f.setPixelSize(qRound(points));
-    f.setWeight(weight);
-    setFont(f);
+    setFont(uiFont(font(), points, weight));
     updateGeometry();
 }
 

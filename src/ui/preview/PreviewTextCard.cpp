@@ -1,5 +1,6 @@
 #include "ui/preview/PreviewTextCard.h"
 
+#include "ui/controls/Typography.h"
 #include "ui/preview/ScreenshotPreview.h"
 
 #include <QHBoxLayout>
@@ -34,10 +35,7 @@ PreviewTextCard::PreviewTextCard(ScreenshotPreview& preview, QWidget* parent) : 
     m_text->setAccessibleName(QStringLiteral("Copied text"));
     m_text->setReadOnly(true);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    QFont font = m_text->font();
-    font.setPixelSize(14);
-    font.setWeight(QFont::Medium);
-    m_text->setFont(font);
+    m_text->setFont(uiFont(m_text->font(), 14, QFont::Medium));
     m_text->setStyleSheet(QStringLiteral("QPlainTextEdit { color: white; background: black; border: 1px solid "
                                          "rgba(255,255,255,0.16); border-radius: 14px; padding: 16px; }"));
     layout->addWidget(m_text, 1);
@@ -47,10 +45,7 @@ PreviewTextCard::PreviewTextCard(ScreenshotPreview& preview, QWidget* parent) : 
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("previewTextCount"));
     m_count->setTextFormat(Qt::PlainText);
-    QFont small = m_count->font();
-    small.setPixelSize(11);
-    small.setWeight(QFont::Medium);
-    m_count->setFont(small);
+    m_count->setFont(uiFont(m_count->font(), 11, QFont::Medium));
     m_count->setForegroundRole(QPalette::PlaceholderText);
     row->addWidget(m_count);
     row->addStretch(1);

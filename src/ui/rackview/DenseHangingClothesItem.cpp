@@ -1,5 +1,6 @@
 #include "ui/rackview/DenseHangingClothesItem.h"
 
+#include "ui/controls/Typography.h"
 #include "ui/rackview/HangerShapes.h"
 #include "ui/rackview/RackGeometry.h"
 #include "ui/rackview/RackIcons.h"
@@ -145,9 +146,7 @@ void DenseHangingClothesItem::paintHanger(QPainter& painter) const {
 }
 
 void DenseHangingClothesItem::paintBadge(QPainter& painter, double clothHeight) const {
-    QFont font = painter.font();
-    font.setPixelSize(qRound(8.5));
-    font.setWeight(QFont::DemiBold);
+    const QFont font = uiFont(painter.font(), 8.5, QFont::DemiBold);
     painter.setFont(font);
     const QString text = *m_item.sourceApp;
     const QFontMetricsF metrics(font);

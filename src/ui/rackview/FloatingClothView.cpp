@@ -3,6 +3,7 @@
 #include "core/rack/cloth/ClothSimulation.h"
 #include "platform/Compositor.h"
 #include "platform/WindowStates.h"
+#include "ui/controls/Typography.h"
 #include "ui/rackview/FloatingClothDragger.h"
 
 #include <QPainter>
@@ -141,10 +142,7 @@ void FloatingClothView::paintEvent(QPaintEvent*) {
         p.setPen(QPen(QColor(255, 255, 255, int(0.8 * 255)), 1));
         p.setBrush(QColor::fromRgbF(0.52f, 0.24f, 0.92f));
         p.drawRoundedRect(badge, 9, 9);
-        QFont font = p.font();
-        font.setPixelSize(10);
-        font.setBold(true);
-        p.setFont(font);
+        p.setFont(uiFont(p.font(), 10, QFont::Bold));
         p.setPen(Qt::white);
         p.drawText(badge, Qt::AlignCenter, QStringLiteral("×%1").arg(count));
     }

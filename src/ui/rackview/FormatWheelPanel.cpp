@@ -4,6 +4,7 @@
 #include "core/settings/L10n.h"
 #include "core/settings/Theme.h"
 #include "ui/controls/SymbolIcon.h"
+#include "ui/controls/Typography.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -100,10 +101,7 @@ void FormatWheelPanel::paintEvent(QPaintEvent*) {
         const QPointF at = c + QPointF(std::cos(middle), std::sin(middle)) * wheel::kLabelRadius;
         const QColor ink = highlighted ? QColor(Qt::white) : QColor(255, 255, 255, 173);
         const int symbolSide = n >= 8 ? 12 : 13;
-        QFont font = this->font();
-        font.setPixelSize(n >= 8 ? 9 : 10);
-        font.setBold(true);
-        p.setFont(font);
+        p.setFont(uiFont(font(), n >= 8 ? 9 : 10, QFont::Bold));
         const double textHeight = p.fontMetrics().height();
         const double top = at.y() - (symbolSide + 2 + textHeight) / 2;
         p.drawPixmap(QPointF(at.x() - symbolSide / 2.0, top),
@@ -119,10 +117,7 @@ void FormatWheelPanel::paintEvent(QPaintEvent*) {
     p.setBrush(QColor(0, 0, 0, 184));
     p.setPen(QPen(QColor(255, 255, 255, 46), 1));
     p.drawEllipse(c, cr, cr);
-    QFont centreFont = font();
-    centreFont.setPixelSize(11);
-    centreFont.setWeight(QFont::DemiBold);
-    p.setFont(centreFont);
+    p.setFont(uiFont(font(), 11, QFont::DemiBold));
     p.setPen(QColor(255, 255, 255, 235));
     const QRectF centreBox(c.x() - cr + 6, c.y() - 10, 2 * cr - 12, 20);
     p.drawText(centreBox, Qt::AlignCenter | Qt::TextSingleLine,

@@ -2,6 +2,7 @@
 
 #include "core/settings/L10n.h"
 #include "core/settings/Theme.h"
+#include "ui/controls/Typography.h"
 #include "ui/rackview/RackIcons.h"
 
 #include <QFontMetricsF>
@@ -22,10 +23,7 @@ GrabAllPill::GrabAllPill(QWidget* parent) : QAbstractButton(parent) {
 }
 
 QFont GrabAllPill::captionFont() const {
-    QFont font = this->font();
-    font.setPixelSize(qRound(8.5));
-    font.setWeight(QFont::DemiBold);
-    return font;
+    return uiFont(font(), 8.5, QFont::DemiBold);
 }
 
 void GrabAllPill::setState(int count, bool hasSelection) {

@@ -8,6 +8,7 @@
 #include "core/settings/Theme.h"
 #include "ui/controls/LiveTexts.h"
 #include "ui/controls/SymbolIcon.h"
+#include "ui/controls/Typography.h"
 #include "ui/rackview/ActiveItemButtonBar.h"
 #include "ui/rackview/DenseHangingClothesItem.h"
 #include "ui/rackview/RackDragOut.h"
@@ -274,9 +275,7 @@ void HangerRow::setDropPromptShown(bool shown) {
 void HangerRow::paintDropPrompt(QPainter& painter) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    QFont font = this->font();
-    font.setPixelSize(11);
-    font.setWeight(QFont::DemiBold);
+    const QFont font = uiFont(this->font(), 11, QFont::DemiBold);
     painter.setFont(font);
     const QString caption = L10n::t(QStringLiteral("Drop to hang on rack"));
     const QFontMetricsF metrics(font);

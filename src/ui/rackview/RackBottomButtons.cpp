@@ -2,6 +2,7 @@
 
 #include "core/rack/BasketFlight.h"
 #include "core/settings/L10n.h"
+#include "ui/controls/Typography.h"
 #include "ui/rackview/RackIcons.h"
 
 #include <QFontMetricsF>
@@ -13,10 +14,7 @@ namespace kelvane {
 namespace {
 
 QFont captionFont(const QWidget* widget) {
-    QFont font = widget->font();
-    font.setPixelSize(qRound(8.5));
-    font.setWeight(QFont::Bold);
-    return font;
+    return uiFont(widget->font(), 8.5, QFont::Bold);
 }
 
 QSize labelSize(const QWidget* widget, const QString& text, double icon) {

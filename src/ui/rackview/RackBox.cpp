@@ -5,6 +5,7 @@
 #include "core/settings/L10n.h"
 #include "core/settings/Theme.h"
 #include "ui/controls/LiveTexts.h"
+#include "ui/controls/Typography.h"
 #include "ui/rackview/HangerRow.h"
 #include "ui/rackview/RackBottomButtons.h"
 #include "ui/rackview/RackDragOut.h"
@@ -145,8 +146,7 @@ void RackBox::paintEvent(QPaintEvent*) {
     if (m_services.rack.items().isEmpty()) {
         const QColor secondary = palette().color(QPalette::PlaceholderText);
         const QRectF area(0, rail.bottom() + 24, width, kHeight - rail.bottom() - 24 - (kHeight - kRowBottom) - 20);
-        QFont font = this->font();
-        font.setPixelSize(10);
+        const QFont font = uiFont(this->font(), 10);
         painter.setFont(font);
         const QString text = L10n::t(QStringLiteral("Take a screenshot to hang it on the rack!"));
         const double textHeight = QFontMetricsF(font).height();

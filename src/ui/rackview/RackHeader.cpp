@@ -2,6 +2,7 @@
 
 #include "core/settings/L10n.h"
 #include "core/settings/Theme.h"
+#include "ui/controls/Typography.h"
 #include "ui/rackview/GrabAllPill.h"
 #include "ui/rackview/RackIcons.h"
 
@@ -25,14 +26,6 @@ QPixmap gradientGlyph(RackIcons::Glyph glyph, int size, qreal ratio) {
     return QPixmap::fromImage(mask);
 }
 
-// Sizes are layout points, which are pixels at scale 1.
-QFont sized(const QWidget* widget, double points, QFont::Weight weight) {
-    QFont font = widget->font();
-    font.setPixelSize(qRound(points));
-    font.setWeight(weight);
-    return font;
-}
-
 QString rgba(const QColor& colour, double alpha) {
     return QStringLiteral("rgba(%1, %2, %3, %4)").arg(colour.red()).arg(colour.green()).arg(colour.blue()).arg(alpha);
 }
@@ -53,7 +46,7 @@ RackHeader::RackHeader(QWidget* parent) : QWidget(parent) {
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("rackTitle"));
     m_title->setTextFormat(Qt::PlainText);
-    QFont title = sized(this, 9, QFont::Bold);
+    QFont title = uiFont(font(), 9, QFont::Bold);
     title.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     m_title->setFont(title);
     m_title->setForegroundRole(QPalette::PlaceholderText);
@@ -69,7 +62,7 @@ RackHeader::RackHeader(QWidget* parent) : QWidget(parent) {
     m_badge = new QLabel(this);
     m_badge->setObjectName(QStringLiteral("rackCountdown"));
     m_badge->setTextFormat(Qt::PlainText);
-    QFont digits = sized(this, 8.5, QFont::Bold);
+    QFont digits = uiFont(font(), 8.5, QFont::Bold);
     m_badge->setFont(digits);
     m_badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 7px; padding: 1px 5px; }")
                                .arg(rgba(primary, 0.82), rgba(primary, 0.09)));
@@ -79,7 +72,7 @@ RackHeader::RackHeader(QWidget* parent) : QWidget(parent) {
     m_counts = new QLabel(this);
     m_counts->setObjectName(QStringLiteral("rackCounts"));
     m_counts->setTextFormat(Qt::PlainText);
-    m_counts->setFont(sized(this, 9, QFont::Medium));
+    m_counts->setFont(uiFont(font(), 9, QFont::Medium));
     m_counts->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(rgba(primary, 0.45)));
     m_counts->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     layout->addWidget(m_counts);

@@ -2,6 +2,7 @@
 
 #include "core/settings/AppSettings.h"
 #include "core/settings/L10n.h"
+#include "core/settings/Theme.h"
 #include "ui/controls/LiveTexts.h"
 #include "ui/controls/SymbolIcon.h"
 #include "ui/settings/SettingsViewModel.h"
@@ -148,8 +149,8 @@ SettingsSidebar::SettingsSidebar(SettingsViewModel& model, AppSettings& settings
     m_list->setStyleSheet(QStringLiteral(
         "QListView { background: transparent; }"
         "QListView::item { padding: 6px 8px; border-radius: 8px; }"
-        "QListView::item:selected { color: white; font-weight: 600; background: qlineargradient(x1:0, y1:0, x2:1, "
-        "y2:1, stop:0 rgb(153,38,242), stop:1 rgb(242,51,102)); }"));
+        "QListView::item:selected { color: white; font-weight: 600; background: ") +
+        purpleRedGradientStyle() + QStringLiteral("; }"));
     column->addWidget(m_search);
     column->addWidget(m_list, 1);
 

@@ -58,12 +58,6 @@ void ElidedLabel::elide() {
     setToolTip(shown == m_full ? QString() : m_full);
 }
 
-QLabel* plainLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 QLabel* paneHeading(const QString& text, QWidget* parent) {
     QLabel* label = plainLabel(text, parent);
     QFont font = label->font();

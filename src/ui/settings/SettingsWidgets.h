@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/controls/Typography.h"
+
 #include <QFrame>
 #include <QLabel>
 #include <QWidget>
@@ -62,10 +64,9 @@ private:
     QString m_full;
 };
 
-// Pane headings and plain labels.
+// Pane headings.
 QLabel* paneHeading(const QString& text, QWidget* parent = nullptr);
 // A heading in the interface language, following its changes.
 QLabel* paneHeading(LiveTexts& texts, const QString& english, QWidget* parent);
-QLabel* plainLabel(const QString& text, QWidget* parent = nullptr);
 
 } // namespace kelvane

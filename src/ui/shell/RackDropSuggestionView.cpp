@@ -3,6 +3,7 @@
 #include "core/settings/L10n.h"
 #include "core/settings/Theme.h"
 #include "ui/controls/Motion.h"
+#include "ui/controls/Typography.h"
 #include "ui/shell/RackDropSuggestionController.h"
 
 #include <QPainter>
@@ -149,12 +150,8 @@ void RackDropSuggestionView::paintEvent(QPaintEvent*) {
 
     // Title and subtitle, left-aligned after the badge, one line each.
     const QRectF textArea(badgeCentre.x() + 13 + 9, -16, card.right() - 10 - (badgeCentre.x() + 13 + 9), 32);
-    QFont titleFont = font();
-    titleFont.setPixelSize(11);
-    titleFont.setWeight(QFont::DemiBold);
-    QFont subtitleFont = font();
-    subtitleFont.setPixelSize(9);
-    subtitleFont.setWeight(QFont::Medium);
+    const QFont titleFont = uiFont(font(), 11, QFont::DemiBold);
+    const QFont subtitleFont = uiFont(font(), 9, QFont::Medium);
     p.setFont(titleFont);
     p.setPen(QColor(240, 240, 240));
     const QRectF titleRect(textArea.left(), textArea.top(), textArea.width(), 17);

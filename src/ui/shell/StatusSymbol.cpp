@@ -1,6 +1,7 @@
 #include "ui/shell/StatusSymbol.h"
 
 #include "platform/FileIcons.h"
+#include "ui/controls/Typography.h"
 
 #include <QFile>
 #include <QFontMetrics>
@@ -64,9 +65,7 @@ QIcon statusIconWithCount(const QIcon& symbol, const QString& count) {
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     symbol.paint(&painter, QRect(0, 0, kSide, kSide));
-    QFont font = painter.font();
-    font.setPixelSize(digits.size() > 2 ? 22 : 28);
-    font.setBold(true);
+    const QFont font = uiFont(painter.font(), digits.size() > 2 ? 22 : 28, QFont::Bold);
     painter.setFont(font);
     const int width = std::max(32, QFontMetrics(font).horizontalAdvance(digits) + 12);
     const QRect badge(kSide - 2 - width, kSide - 2 - 32, width, 32);

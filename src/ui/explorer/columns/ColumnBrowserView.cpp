@@ -3,7 +3,7 @@
 #include "core/explorer/model/FinderExplorerViewModel.h"
 #include "core/settings/AppSettings.h"
 #include "platform/ItemFacts.h"
-#include "ui/explorer/ExplorerStyle.h"
+#include "ui/controls/Typography.h"
 #include "ui/explorer/columns/ColumnRowDelegate.h"
 #include "ui/explorer/columns/FolderColumnModel.h"
 #include "ui/explorer/columns/FolderColumnView.h"
@@ -88,7 +88,7 @@ ColumnBrowserView::ColumnBrowserView(FinderExplorerViewModel& model, AppSettings
     m_preview = new FilePreviewView(kPreviewMaxHeight, loader, m_thumbnail);
     m_preview->setMinimumHeight(kPreviewMaxHeight);
     previewLayout->addWidget(m_preview);
-    m_previewName = explorerstyle::plainLabel({}, 13, QFont::Bold);
+    m_previewName = plainLabel({}, uiFont(13, QFont::Bold));
     m_previewName->setObjectName(QStringLiteral("previewName"));
     m_previewName->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_previewName->setWordWrap(true);

@@ -1,6 +1,7 @@
 #include "ui/explorer/columns/ColumnRowDelegate.h"
 
 #include "core/settings/AppSettings.h"
+#include "ui/controls/Typography.h"
 #include "ui/explorer/ExplorerStyle.h"
 #include "ui/explorer/columns/FolderColumnModel.h"
 
@@ -67,7 +68,7 @@ void ColumnRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     double right = row.right() - kInset;
     const QColor textColour = highlighted ? QColor(Qt::white) : explorerstyle::text(option.palette);
     if (browsable) {
-        painter->setFont(explorerstyle::font(9));
+        painter->setFont(uiFont(9));
         QColor chevron = textColour;
         chevron.setAlphaF(0.5f);
         painter->setPen(chevron);
@@ -75,7 +76,7 @@ void ColumnRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         painter->drawText(mark, Qt::AlignCenter, QStringLiteral("\u276F"));
         right -= 8 + kSpacing;
     }
-    painter->setFont(explorerstyle::font(m_settings.debugFileListFontSize()));
+    painter->setFont(uiFont(m_settings.debugFileListFontSize()));
     painter->setPen(textColour);
     const QRectF textRect(x, row.top(), std::max(0.0, right - x), row.height());
     const QString name = painter->fontMetrics().elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideMiddle,

@@ -1,5 +1,6 @@
 #include "ui/explorer/columns/FolderColumnView.h"
 
+#include "ui/controls/Typography.h"
 #include "ui/explorer/ExplorerStyle.h"
 #include "ui/explorer/columns/ColumnRowDelegate.h"
 #include "ui/explorer/columns/FolderColumnModel.h"
@@ -20,7 +21,7 @@ FolderColumnView::FolderColumnView(FolderColumnModel* model, AppSettings& settin
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_title = explorerstyle::plainLabel({}, 11, QFont::Bold, !isCurrent);
+    m_title = plainLabel({}, uiFont(11, QFont::Bold), isCurrent ? QColor() : explorerstyle::secondaryText());
     m_title->setContentsMargins(10, 6, 10, 6);
     m_title->setAutoFillBackground(false);
     layout->addWidget(m_title);

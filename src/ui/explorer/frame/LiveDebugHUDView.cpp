@@ -1,7 +1,7 @@
 #include "ui/explorer/frame/LiveDebugHUDView.h"
 
 #include "core/settings/AppSettings.h"
-#include "ui/explorer/ExplorerStyle.h"
+#include "ui/controls/Typography.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -13,16 +13,6 @@
 #include <QVBoxLayout>
 
 namespace kelvane {
-
-namespace {
-QLabel* plainLabel(const QString& text, double size, const QColor& colour, bool bold = false) {
-    QLabel* label = explorerstyle::plainLabel(text, size, bold ? QFont::Bold : QFont::Normal);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
-}
-} // namespace
 
 LiveDebugHUDView::LiveDebugHUDView(AppSettings& settings, QWidget* parent) : QFrame(parent), m_settings(settings) {
     setObjectName(QStringLiteral("layoutInspectorCard"));
@@ -36,9 +26,9 @@ LiveDebugHUDView::LiveDebugHUDView(AppSettings& settings, QWidget* parent) : QFr
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 2);
-    auto* seal = plainLabel(QStringLiteral("\u2714"), 13, QColor(0, 200, 230), true);
+    auto* seal = plainLabel(QStringLiteral("\u2714"), uiFont(13, QFont::Bold), QColor(0, 200, 230));
     header->addWidget(seal);
-    header->addWidget(plainLabel(QStringLiteral("Kelvane Inspector (Settings Locked)"), 13, Qt::white, true));
+    header->addWidget(plainLabel(QStringLiteral("Kelvane Inspector (Settings Locked)"), uiFont(13, QFont::Bold), Qt::white));
     header->addStretch();
     auto* close = new QToolButton;
     close->setObjectName(QStringLiteral("layoutInspectorClose"));
@@ -58,7 +48,7 @@ LiveDebugHUDView::LiveDebugHUDView(AppSettings& settings, QWidget* parent) : QFr
 
     const QColor body = QColor::fromRgbF(0.85f, 0.85f, 0.85f);
     auto* text = plainLabel(QStringLiteral("All dimensions and typography are locked to Finder native standards."),
-                            11.5, body);
+                            uiFont(11.5), body);
     text->setWordWrap(true);
     layout->addWidget(text);
 
@@ -66,7 +56,7 @@ LiveDebugHUDView::LiveDebugHUDView(AppSettings& settings, QWidget* parent) : QFr
     facts->setSpacing(16);
     const QColor secondary = QColor::fromRgbF(0.62f, 0.62f, 0.62f);
     for (const char* fact : {"\u2022 Sidebar Width: 160-240 pt", "\u2022 Size Left Pad: 0 pt", "\u2022 Name Left Pad: 60 pt"})
-        facts->addWidget(plainLabel(QString::fromUtf8(fact), 10.5, secondary));
+        facts->addWidget(plainLabel(QString::fromUtf8(fact), uiFont(10.5), secondary));
     facts->addStretch();
     layout->addLayout(facts);
 

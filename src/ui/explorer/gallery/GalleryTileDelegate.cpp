@@ -1,6 +1,7 @@
 #include "ui/explorer/gallery/GalleryTileDelegate.h"
 
 #include "core/explorer/model/FinderExplorerViewModel.h"
+#include "ui/controls/Typography.h"
 #include "ui/explorer/ExplorerStyle.h"
 #include "ui/explorer/icons/NodeThumbnail.h"
 
@@ -14,7 +15,7 @@ GalleryTileDelegate::GalleryTileDelegate(FinderExplorerViewModel& model, int pat
     : QStyledItemDelegate(parent), m_model(model), m_pathRole(pathRole), m_directoryRole(directoryRole) {}
 
 QSize GalleryTileDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
-    const QFontMetrics metrics(explorerstyle::font(10));
+    const QFontMetrics metrics(uiFont(10));
     return {kNameWidth + 2 * kInset, kPicture + 4 + metrics.height() + 2 * kInset};
 }
 
@@ -37,7 +38,7 @@ void GalleryTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     square.moveCenter(QPointF(tile.center().x(), tile.top() + kInset + kPicture / 2.0));
     paintNodeThumbnail(painter, square, index.data(Qt::DecorationRole).value<QImage>(),
                        index.data(m_directoryRole).toBool());
-    painter->setFont(explorerstyle::font(10));
+    painter->setFont(uiFont(10));
     painter->setPen(selected ? QColor(Qt::white) : explorerstyle::text(option.palette));
     const QRectF nameRect(tile.center().x() - kNameWidth / 2.0, square.bottom() + 4, kNameWidth,
                           tile.bottom() - square.bottom() - 4 - kInset + 2);

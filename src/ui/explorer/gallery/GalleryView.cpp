@@ -2,6 +2,7 @@
 
 #include "core/explorer/model/FinderExplorerViewModel.h"
 #include "platform/KeyPress.h"
+#include "ui/controls/Typography.h"
 #include "ui/explorer/ExplorerStyle.h"
 #include "ui/explorer/gallery/GalleryMetadata.h"
 #include "ui/explorer/gallery/GalleryTileDelegate.h"
@@ -40,11 +41,11 @@ GalleryView::GalleryView(FinderExplorerViewModel& model, QAbstractItemModel* str
     shown->addWidget(m_preview, 4);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
-    m_name = explorerstyle::plainLabel({}, 16, QFont::Bold);
+    m_name = plainLabel({}, uiFont(16, QFont::Bold));
     m_name->setObjectName(QStringLiteral("galleryName"));
     m_name->setAlignment(Qt::AlignHCenter);
     texts->addWidget(m_name);
-    m_summary = explorerstyle::plainLabel({}, 11, QFont::Normal, true);
+    m_summary = plainLabel({}, uiFont(11), explorerstyle::secondaryText());
     m_summary->setObjectName(QStringLiteral("gallerySummary"));
     m_summary->setAlignment(Qt::AlignHCenter);
     texts->addWidget(m_summary);

@@ -7,13 +7,13 @@
 #include "platform/Clock.h"
 #include "platform/Haptics.h"
 #include "ui/controls/LiveTexts.h"
+#include "ui/controls/Typography.h"
 #include "ui/explorer/ExplorerListModel.h"
 #include "ui/explorer/list/ExplorerRowDelegate.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QMenu>
 #include <QMimeData>
@@ -26,10 +26,7 @@ namespace kelvane {
 
 namespace {
 QFont headerFont(double size, bool bold) {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
-    font.setWeight(bold ? QFont::Bold : QFont::Medium);
-    return font;
+    return uiFont(size, bold ? QFont::Bold : QFont::Medium);
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "core/explorer/list/RowCells.h"
 #include "core/explorer/model/FinderExplorerViewModel.h"
 #include "core/settings/AppSettings.h"
+#include "ui/controls/Typography.h"
 #include "ui/explorer/ExplorerListModel.h"
 
 #include <QIcon>
@@ -140,9 +141,7 @@ void ExplorerRowDelegate::paintName(QPainter* painter, const QStyleOptionViewIte
 
     QRect text = nameTextRect(cell, depth);
     const bool sidecar = index.data(ExplorerListModel::SidecarRole).toBool();
-    QFont badgeFont = option.font;
-    badgeFont.setPixelSize(9);
-    badgeFont.setBold(true);
+    const QFont badgeFont = uiFont(option.font, 8.5, QFont::Bold);
     const QString badge = QStringLiteral("\u2713 JSON");
     const int badgeWidth = sidecar ? QFontMetrics(badgeFont).horizontalAdvance(badge) + 10 : 0;
     if (sidecar)
@@ -199,7 +198,7 @@ void ExplorerRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     if (kind == ListCellKind::size) {
         text = opt.rect.adjusted(0, 0, -4, 0);
         if (index.data(ExplorerListModel::CalculatingRole).toBool()) {
-            font.setPixelSize(std::max(1, static_cast<int>(std::lround(fontSize * 0.9))));
+            font = uiFont(font, fontSize * 0.9, font.weight());
             color = selected ? QColor(255, 255, 255, 166) : secondaryTextColor(opt.palette);
             color.setAlphaF(selected ? 0.65f : color.alphaF() * 0.8f);
         }

@@ -1,6 +1,6 @@
 #include "ui/explorer/rename/InlineRenameTextField.h"
 
-#include "ui/explorer/ExplorerStyle.h"
+#include "ui/controls/Typography.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -42,7 +42,7 @@ void InlineRenameTextField::setFontSize(double size) {
     if (m_fontSize > 0 && std::abs(size - m_fontSize) <= 0.1)
         return;
     m_fontSize = size;
-    setFont(explorerstyle::font(size));
+    setFont(uiFont(size));
 }
 
 void InlineRenameTextField::setDraft(const QString& text) {

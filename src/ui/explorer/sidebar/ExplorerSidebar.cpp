@@ -2,6 +2,7 @@
 
 #include "core/explorer/model/FinderExplorerViewModel.h"
 #include "core/settings/AppSettings.h"
+#include "ui/controls/Typography.h"
 #include "ui/explorer/ExplorerStyle.h"
 #include "ui/explorer/sidebar/SidebarPlacesModel.h"
 
@@ -60,19 +61,19 @@ public:
         const double padY = m_settings.debugSidebarRowPaddingY();
         switch (Kind(index.data(SidebarPlacesModel::KindRole).toInt())) {
         case Kind::header: {
-            const QFontMetrics metrics(explorerstyle::font(m_settings.debugSidebarHeaderFontSize(), QFont::Bold));
+            const QFontMetrics metrics(uiFont(m_settings.debugSidebarHeaderFontSize(), QFont::Bold));
             const int gap = index.row() == 0 ? 0 : kSectionGap;
             return {0, gap + qRound(m_settings.debugHeadingTopPad() + m_settings.debugHeadingBottomPad()) +
                            metrics.height() + 3};
         }
         case Kind::tag: {
-            const QFontMetrics metrics(explorerstyle::font(m_settings.debugSidebarFontSize()));
+            const QFontMetrics metrics(uiFont(m_settings.debugSidebarFontSize()));
             return {0, qRound(1.5 * 0.75 * padY) + metrics.height() + 3};
         }
         case Kind::place:
             break;
         }
-        const QFontMetrics metrics(explorerstyle::font(m_settings.debugSidebarFontSize(), QFont::DemiBold));
+        const QFontMetrics metrics(uiFont(m_settings.debugSidebarFontSize(), QFont::DemiBold));
         const int content = std::max(metrics.height(), qRound(m_settings.debugSidebarIconSize()));
         return {0, content + qRound(2 * padY) + 2};
     }
@@ -87,7 +88,7 @@ public:
         const bool focused = option.state.testFlag(QStyle::State_HasFocus);
         switch (Kind(index.data(SidebarPlacesModel::KindRole).toInt())) {
         case Kind::header: {
-            painter->setFont(explorerstyle::font(m_settings.debugSidebarHeaderFontSize(), QFont::Bold));
+            painter->setFont(uiFont(m_settings.debugSidebarHeaderFontSize(), QFont::Bold));
             painter->setPen(explorerstyle::secondaryText(option.palette));
             const QRect textRect = rect.adjusted(qRound(padX), 0, -qRound(padX),
                                                  -qRound(m_settings.debugHeadingBottomPad()));
@@ -101,7 +102,7 @@ public:
             painter->setPen(Qt::NoPen);
             painter->setBrush(index.data(SidebarPlacesModel::TagColorRole).value<QColor>());
             painter->drawEllipse(dot);
-            painter->setFont(explorerstyle::font(m_settings.debugSidebarFontSize()));
+            painter->setFont(uiFont(m_settings.debugSidebarFontSize()));
             painter->setPen(explorerstyle::text(option.palette));
             const QRectF textRect(column.right() + 9, rect.top(), rect.right() - column.right() - 9 - padX,
                                   rect.height());
@@ -124,7 +125,7 @@ public:
             placeIcon(index.data(SidebarPlacesModel::IconRole).toString())
                 .paint(painter, iconRect.toAlignedRect(), Qt::AlignCenter,
                        selected ? QIcon::Selected : QIcon::Normal);
-            painter->setFont(explorerstyle::font(m_settings.debugSidebarFontSize(),
+            painter->setFont(uiFont(m_settings.debugSidebarFontSize(),
                                                  selected ? QFont::DemiBold : QFont::Normal));
             painter->setPen(selected ? QColor(Qt::white) : explorerstyle::text(option.palette));
             const QRectF textRect(column.right() + 9, rect.top(), rect.right() - column.right() - 9 - padX - 4,

@@ -1,5 +1,6 @@
 #include "ui/explorer/statusbar/ExplorerStatusBar.h"
 
+#include "ui/controls/Typography.h"
 #include "ui/explorer/ExplorerStyle.h"
 #include "ui/explorer/statusbar/StatusBarTexts.h"
 
@@ -31,10 +32,10 @@ ExplorerStatusBar::ExplorerStatusBar(QWidget* parent) : QWidget(parent) {
     drive->setPixmap(explorerstyle::themeIcon({"drive-harddisk"}, style()->standardIcon(QStyle::SP_DriveHDIcon))
                          .pixmap(11, 11));
     disk->addWidget(drive);
-    m_disk = explorerstyle::plainLabel({}, 11, QFont::Medium, true);
+    m_disk = plainLabel({}, uiFont(11, QFont::Medium), explorerstyle::secondaryText());
     m_disk->setObjectName(QStringLiteral("statusDiskText"));
     disk->addWidget(m_disk);
-    auto* separator = explorerstyle::plainLabel(QStringLiteral("|"), 11, QFont::Normal, true);
+    auto* separator = plainLabel(QStringLiteral("|"), uiFont(11), explorerstyle::secondaryText());
     separator->setContentsMargins(2, 0, 2, 0);
     disk->addWidget(separator);
     layout->addWidget(m_diskGroup);
@@ -47,14 +48,14 @@ ExplorerStatusBar::ExplorerStatusBar(QWidget* parent) : QWidget(parent) {
     layout->addWidget(m_crumbBox);
 
     // The model's one-line message: rename refusals and batch-tool results land here.
-    m_message = explorerstyle::plainLabel({}, 11, QFont::Normal, true);
+    m_message = plainLabel({}, uiFont(11), explorerstyle::secondaryText());
     m_message->setObjectName(QStringLiteral("statusMessage"));
     m_message->setMinimumWidth(0);
     m_message->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_message->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_message, 1);
 
-    m_count = explorerstyle::plainLabel({}, 11, QFont::Normal, true);
+    m_count = plainLabel({}, uiFont(11), explorerstyle::secondaryText());
     m_count->setObjectName(QStringLiteral("statusCount"));
     layout->addWidget(m_count);
 }
@@ -75,7 +76,7 @@ void ExplorerStatusBar::setFolder(const QString& folderPath) {
     }
     for (int i = 0; i < parts.size(); ++i) {
         if (i > 0) {
-            auto* chevron = explorerstyle::plainLabel(QStringLiteral("\u203A"), 11, QFont::Bold, true);
+            auto* chevron = plainLabel(QStringLiteral("\u203A"), uiFont(11, QFont::Bold), explorerstyle::secondaryText());
             m_crumbLayout->addWidget(chevron);
         }
         auto* crumb = new QToolButton;
@@ -85,7 +86,7 @@ void ExplorerStatusBar::setFolder(const QString& folderPath) {
         crumb->setToolTip(statusbar::crumbPath(parts, i));
         crumb->setAutoRaise(true);
         crumb->setFocusPolicy(Qt::TabFocus);
-        crumb->setFont(explorerstyle::font(11));
+        crumb->setFont(uiFont(11));
         crumb->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
         const QString path = statusbar::crumbPath(parts, i);
         connect(crumb, &QToolButton::clicked, this, [this, path] { emit crumbClicked(path); });

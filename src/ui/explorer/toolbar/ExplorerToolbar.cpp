@@ -10,6 +10,7 @@
 #include "ui/controls/MenuText.h"
 #include "ui/controls/Motion.h"
 #include "ui/controls/SymbolIcon.h"
+#include "ui/controls/Typography.h"
 #include "ui/explorer/ExplorerStyle.h"
 #include "ui/explorer/frame/TitleHoverState.h"
 #include "ui/explorer/toolbar/ToolbarActionsMenu.h"
@@ -130,13 +131,13 @@ ExplorerToolbar::ExplorerToolbar(FinderExplorerViewModel& model, AppSettings& se
     for (QPropertyAnimation* animation : {m_titleSymbolSlide, m_titleSymbolFade})
         animation->setEasingCurve(QEasingCurve::InOutQuad);
     titleRow->addWidget(m_titleSymbol);
-    m_title = explorerstyle::plainLabel({}, m_settings.debugFolderTitleSize(), QFont::Bold);
+    m_title = plainLabel({}, uiFont(m_settings.debugFolderTitleSize(), QFont::Bold));
     m_title->setObjectName(QStringLiteral("folderTitle"));
     m_title->setMaximumWidth(kTitleMaxWidth);
     m_title->setMinimumWidth(40);
     titleRow->addWidget(m_title);
     row->addWidget(m_titleBox);
-    m_fullTitle = explorerstyle::plainLabel({}, m_settings.debugFolderTitleSize(), QFont::Bold);
+    m_fullTitle = plainLabel({}, uiFont(m_settings.debugFolderTitleSize(), QFont::Bold));
     m_fullTitle->setParent(this);
     m_fullTitle->setAutoFillBackground(true);
     m_fullTitle->installEventFilter(this);
@@ -306,7 +307,7 @@ QToolButton* ExplorerToolbar::button(const QString& id) const {
 }
 
 QLabel* ExplorerToolbar::caption(const QString& english) {
-    QLabel* label = explorerstyle::plainLabel(QString(), 10, QFont::Normal, true);
+    QLabel* label = plainLabel({}, uiFont(10), explorerstyle::secondaryText());
     m_texts->add(label, english);
     m_captions << label;
     return label;
