@@ -7,13 +7,13 @@
 #include "core/conversion/PropertyList.h"
 #include "core/conversion/RtfWriter.h"
 #include "core/conversion/TempFiles.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileOps.h"
 #include "platform/ImageFiles.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
 #include <QUrl>
@@ -46,11 +46,6 @@ QString officeFilter(const QString& target) {
 std::optional<QString> readText(const QString& path) {
     const auto bytes = readRegularFile(path, kMaxDocumentBytes);
     return bytes ? utf8Text(*bytes) : std::nullopt;
-}
-
-bool writeTemp(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
 // Runs LibreOffice on `source` with a profile of its own (concurrent runs never share one) and
@@ -140,7 +135,7 @@ RouteResult markdownRoute(const RouteInput& in) {
     const auto odf = odfOf(document);
     TempName temp;
     const QString odt = temp.path(QStringLiteral("odt"));
-    if (!odf || !writeTemp(odt, *odf))
+    if (!odf || !AtomicFile::write(odt, *odf))
         return std::nullopt;
     return officeRoute(in, odt);
 }
@@ -237,7 +232,7 @@ std::optional<std::pair<QString, QString>> innerDocument(const RouteInput& in, T
     const QVariantMap main = root->toMap().value(QStringLiteral("WebMainResource")).toMap();
     const QByteArray html = main.value(QStringLiteral("WebResourceData")).toByteArray();
     const QString html_path = temp.path(QStringLiteral("html"));
-    if (html.isEmpty() || !writeTemp(html_path, html))
+    if (html.isEmpty() || !AtomicFile::write(html_path, html))
         return std::nullopt;
     return std::pair(html_path, QStringLiteral("html"));
 }

@@ -6,13 +6,13 @@
 #include "core/conversion/ImageFileCodec.h"
 #include "core/conversion/TempFiles.h"
 #include "core/explorer/pdf/PdfDocuments.h"
+#include "platform/AtomicFile.h"
 #include "platform/ImageFiles.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -46,9 +46,7 @@ std::optional<QByteArray> encodeWebp(const QImage& image, const QString& sourceP
         if (!png)
             return std::nullopt;
         input = temp.path(QStringLiteral("png"));
-        QSaveFile file(input);
-        if (file.open(QIODevice::WriteOnly) && file.write(*png) == png->size())
-            file.commit();
+        AtomicFile::write(input, *png);
     }
     const bool readable = QFileInfo(input).isFile();
     std::optional<QByteArray> result;

@@ -7,10 +7,10 @@
 #include "core/conversion/pdfexport/LayoutDocxWriter.h"
 #include "core/conversion/pdfexport/LayoutHtmlWriter.h"
 #include "core/explorer/pdf/PdfDocuments.h"
+#include "platform/AtomicFile.h"
 #include "platform/ImageFiles.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace kelvane {
 
@@ -58,9 +58,7 @@ QString layoutOutput(const RouteInput& in) {
 RouteResult docxFromText(const RouteInput& in, const QString& text) {
     TempName temp;
     const QString txt = temp.path(QStringLiteral("txt"));
-    QSaveFile file(txt);
-    const QByteArray bytes = text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!AtomicFile::write(txt, text.toUtf8()))
         return std::nullopt;
     return convertDocumentFile({txt, QStringLiteral("txt"), in.name, QStringLiteral("docx"), in.tools});
 }

@@ -1,9 +1,8 @@
 #include "core/conversion/VideoFrames.h"
 
 #include "core/conversion/GifEncoder.h"
+#include "platform/AtomicFile.h"
 #include "platform/VideoReader.h"
-
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -36,8 +35,7 @@ bool encodeVideoToAnimatedGIF(const QString& videoPath, const QString& gifPath) 
     const QByteArray gif = GifEncoder::encodeAnimation(frames, 8);
     if (gif.isEmpty())
         return false;
-    QSaveFile file(gifPath);
-    return file.open(QIODevice::WriteOnly) && file.write(gif) == gif.size() && file.commit();
+    return AtomicFile::write(gifPath, gif);
 }
 
 } // namespace kelvane

@@ -3,6 +3,7 @@
 #include "core/rack/TextSquare.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/NotificationHelper.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileOps.h"
 #include "platform/ImageFiles.h"
 #include "platform/Pasteboard.h"
@@ -11,7 +12,6 @@
 
 #include <QFileInfo>
 #include <QFutureWatcher>
-#include <QSaveFile>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -23,11 +23,6 @@ const RackAnimation kWriteBackSpring = RackAnimation::spring(0.24, 0.75);
 
 QString plural(qsizetype count) {
     return count == 1 ? QString() : QStringLiteral("s");
-}
-
-bool writeWhole(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
 } // namespace
@@ -128,7 +123,7 @@ std::optional<QUrl> PhotoRackManager::writeBack(const RackPhotoItem& changed, co
         const QString ext = file.suffix().toLower();
         if (ext == QLatin1String("png") || ext == QLatin1String("jpg") || ext == QLatin1String("jpeg")) {
             const QByteArray bytes = RackPhotoItem::encodedData(picture, ext);
-            if (!bytes.isEmpty() && writeWhole(path, bytes))
+            if (!bytes.isEmpty() && AtomicFile::write(path, bytes))
                 return changed.url;
         } else {
             // Other formats are never overwritten with pixels they were not made of: a PNG goes

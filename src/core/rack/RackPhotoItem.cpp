@@ -1,6 +1,7 @@
 #include "core/rack/RackPhotoItem.h"
 
 #include "core/rack/RackPicture.h"
+#include "platform/AtomicFile.h"
 #include "platform/ImageFiles.h"
 #include "platform/StandardFolders.h"
 #include "platform/StoreFile.h"
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 #include <QTextBoundaryFinder>
 
 namespace kelvane {
@@ -42,8 +42,7 @@ std::optional<QUrl> writeExport(const QByteArray& bytes, const QString& fileName
     if (bytes.isEmpty() || !StoreFile::ensurePrivateFolder(exportFolder))
         return std::nullopt;
     const QString path = exportFolder + QLatin1Char('/') + fileName;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    if (!AtomicFile::write(path, bytes))
         return std::nullopt;
     return QUrl::fromLocalFile(path);
 }

@@ -1,12 +1,12 @@
 #include "platform/StoreFile.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/linux/NoReplaceMove.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -46,17 +46,8 @@ bool ensurePrivateFolder(const QString& folder) {
 }
 
 bool write(const QString& path, const QByteArray& bytes) {
-    if (!ensurePrivateFolder(QFileInfo(path).absolutePath()))
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return ensurePrivateFolder(QFileInfo(path).absolutePath()) &&
+           AtomicFile::write(path, bytes, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 QString moveAside(const QString& path) {

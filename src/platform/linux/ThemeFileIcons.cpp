@@ -1,5 +1,7 @@
 #include "platform/FileIcons.h"
 
+#include "platform/AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,7 +9,6 @@
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace kelvane {
@@ -73,8 +74,7 @@ bool installUserThemeIcon(const QString& name, const QByteArray& svg) {
     if (!QDir().mkpath(folder))
         return false;
     // Whole or not at all: a panel may read it at any moment.
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(svg) == svg.size() && file.commit();
+    return AtomicFile::write(path, svg);
 }
 
 QImage fileIconImage(const QString& path, int size) {

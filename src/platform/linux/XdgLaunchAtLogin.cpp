@@ -1,5 +1,6 @@
 #include "platform/linux/XdgLaunchAtLogin.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/InstallRoot.h"
 
 #include <QCoreApplication>
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace kelvane {
@@ -67,15 +67,13 @@ bool XdgLaunchAtLogin::setEnabled(bool enabled) {
     }
     if (!QDir().mkpath(m_folder))
         return false;
-    QSaveFile file(entryPath());
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write("[Desktop Entry]\nType=Application\nName=Kelvane\n"
-               "Comment=Files what lands in your folders and keeps a rack of screenshots\nExec=" +
-               execValue(m_program).toUtf8() + "\nTerminal=false\nX-GNOME-Autostart-enabled=true\n" + kMarker + "\n");
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                        QFileDevice::ReadOther);
-    return file.commit();
+    const QByteArray entry =
+        "[Desktop Entry]\nType=Application\nName=Kelvane\n"
+        "Comment=Files what lands in your folders and keeps a rack of screenshots\nExec=" +
+        execValue(m_program).toUtf8() + "\nTerminal=false\nX-GNOME-Autostart-enabled=true\n" + kMarker + "\n";
+    return AtomicFile::write(entryPath(), entry,
+                             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                 QFileDevice::ReadOther);
 }
 
 QString XdgLaunchAtLogin::launcherProgram(const QString& executable) {

@@ -4,23 +4,14 @@
 #include "core/conversion/pdfexport/DocxMarkup.h"
 #include "core/conversion/pdfexport/LayoutPdf.h"
 #include "core/conversion/pdfexport/ZipPackage.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileOps.h"
 #include "platform/PrivateTemp.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 namespace kelvane {
-
-namespace {
-
-bool writePart(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-}
-
-} // namespace
 
 std::optional<QString> writeLayoutPreservingDOCX(FileOps& ops, const QString& pdfPath, const QString& outputPath) {
     const LayoutPdf pdf(pdfPath);
@@ -50,7 +41,7 @@ std::optional<QString> writeLayoutPreservingDOCX(FileOps& ops, const QString& pd
         if (!isBlankRaster(page->raster)) {
             const QString name = QStringLiteral("word/media/page_%1.png").arg(page->number);
             const QByteArray png = pngBytes(page->raster);
-            if (!png.isEmpty() && writePart(root.filePath(name), png)) {
+            if (!png.isEmpty() && AtomicFile::write(root.filePath(name), png)) {
                 const QString id = QStringLiteral("rId%1").arg(pictureCounter++);
                 pictures.append({id, page->number});
                 media << name;
@@ -85,7 +76,7 @@ std::optional<QString> writeLayoutPreservingDOCX(FileOps& ops, const QString& pd
     };
     QStringList entries;
     for (const auto& [name, text] : parts) {
-        if (!writePart(root.filePath(name), text.toUtf8()))
+        if (!AtomicFile::write(root.filePath(name), text.toUtf8()))
             return std::nullopt;
         entries << name;
     }

@@ -2,6 +2,7 @@
 
 #include "core/explorer/tree/NodeOrdering.h"
 #include "core/explorer/tree/PathNames.h"
+#include "platform/AtomicFile.h"
 #include "platform/ExtendedAttributes.h"
 #include "platform/FileOps.h"
 #include "platform/ImageMetadata.h"
@@ -10,7 +11,6 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 #include <QTimeZone>
 
@@ -117,15 +117,7 @@ bool removeGPSData(const QString& path) {
     if (cleaned.isEmpty())
         return false;
 
-    QSaveFile target(path);
-    target.setDirectWriteFallback(false);
-    if (!target.open(QIODevice::WriteOnly))
-        return false;
-    if (target.write(cleaned) != cleaned.size()) {
-        target.cancelWriting();
-        return false;
-    }
-    return target.commit();
+    return AtomicFile::write(path, cleaned);
 }
 
 } // namespace

@@ -4,13 +4,13 @@
 #include "core/common/PathNames.h"
 #include "core/conversion/ImageFileCodec.h"
 #include "core/explorer/pdf/PdfDocuments.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileOps.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <cmath>
 #include <vector>
@@ -219,13 +219,15 @@ std::optional<DomainError> RUDEderarService::exportEditedPDF(const QList<PDFEdit
 
     // The new document is written completely beside the output and only then takes its place,
     // so a failure leaves the old file as it was and nothing behind.
-    QSaveFile file(outputURL);
-    if (!file.open(QIODevice::WriteOnly) || !writePdf(edited, file).isEmpty()) {
-        file.cancelWriting();
+    bool encoded = false;
+    QString error;
+    const bool written = AtomicFile::write(
+        outputURL, [&](QIODevice& file) { return encoded = writePdf(edited, file).isEmpty(); }, std::nullopt,
+        &error);
+    if (!encoded)
         return serviceError(500, "Failed to write edited PDF");
-    }
-    if (!file.commit())
-        return DomainError{QStringLiteral("FileOps"), 0, file.errorString()};
+    if (!written)
+        return DomainError{QStringLiteral("FileOps"), 0, error};
     return std::nullopt;
 }
 
