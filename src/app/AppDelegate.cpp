@@ -5,6 +5,7 @@
 #include "core/app/WatchPlan.h"
 #include "core/common/AppEvents.h"
 #include "core/conversion/FormatWheelState.h"
+#include "core/conversion/OutputNaming.h"
 #include "core/explorer/model/FinderExplorerViewModel.h"
 #include "core/rack/PhotoRackManager.h"
 #include "core/settings/AppSettings.h"
@@ -17,6 +18,7 @@
 #include "platform/AppPresence.h"
 #include "platform/Compositor.h"
 #include "platform/FreedMemory.h"
+#include "platform/ProcessRunner.h"
 #include "platform/ScreenshotLocations.h"
 #include "platform/StandardFolders.h"
 #include "platform/StatusItem.h"
@@ -39,6 +41,7 @@ namespace kelvane {
 
 namespace {
 constexpr int kExplorerDelayMs = 100;
+constexpr int kQuitConversionWaitMs = 5000;
 // Long enough for the explorer's first paint and the icons and thumbnails it reads.
 constexpr int kLaunchSettledMs = 5000;
 
@@ -76,6 +79,13 @@ AppDelegate::Services AppDelegate::systemServices() {
             [] { return QApplication::topLevelWidgets(); },
             [] { TriageEngine::shared().runScheduledCleanIfDue(); },
             [] { PhotoRackManager::shared().flushPendingSave(); },
+            [] {
+                ProcessRunner::endAll();
+                // Conversions whose programs were just ended give up at once; anything still
+                // working in process after the wait loses its staging folder all the same.
+                PhotoRackManager::shared().waitForFileConversions(kQuitConversionWaitMs);
+                StagedOutput::removeAbandoned();
+            },
             &ReceiverPopoverUpdater::shared(),
             [] { UpdateReceiverService::shared().checkForUpdates(true); }};
 }
@@ -177,6 +187,8 @@ void AppDelegate::startScheduledCleanChecks() {
 void AppDelegate::applicationWillTerminate() {
     if (m_services.flushPendingSaves)
         m_services.flushPendingSaves();
+    if (m_services.endBackgroundWork)
+        m_services.endBackgroundWork();
 }
 
 bool AppDelegate::applicationShouldTerminate() {

@@ -17,7 +17,8 @@ struct ProcessResult {
 };
 
 // Runs external programs as an executable path plus an argument list, never through a shell,
-// with standard input closed and a timeout after which the program is killed.
+// with standard input closed and a timeout after which the program is killed together with
+// every program it started.
 class ProcessRunner {
 public:
     virtual ~ProcessRunner() = default;
@@ -45,6 +46,11 @@ public:
     static QString findInProgramFolders(const QString& name);
 
     static ProcessRunner& system();
+
+    // For quitting: kills every program the system runner is waiting for, with whatever each
+    // started in turn, and refuses to start any more. Those runs report a program that was
+    // stopped.
+    static void endAll();
 };
 
 // Waits until the process `pid` has ended, at most `timeoutMs`; true when it has.

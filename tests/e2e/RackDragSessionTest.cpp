@@ -1,6 +1,7 @@
 // Drags into and out of the rack of the real program in a private X server without a window
 // manager, with another program as drag source and drop target, driven by xdotool.
 #include "DesktopInput.h"
+#include "support/ProcessGroups.h"
 #include "support/TempHome.h"
 
 #include <QDirIterator>
@@ -146,4 +147,63 @@ TEST(RackDragSession, AFileDroppedOnTheHintHangsTheWheelConvertsItAndEscapeDrops
         program->terminate();
         EXPECT_TRUE(program->waitForFinished(10000));
     }
+}
+
+TEST(RackDragSession, QuittingDuringAFileConversionEndsItsProgramAndLeavesNoStagingFolder) {
+    RackSession rig;
+    ASSERT_TRUE(rig.start()) << (rig.kelvane ? rig.kelvane->readAllStandardError().toStdString() : "");
+    DesktopSession& session = rig.session;
+    // A video long and large enough that its conversion to MP4 is still running when the program quits.
+    const QString folder = QFileInfo(rig.photo).absolutePath();
+    const QString video = folder + QStringLiteral("/long.mkv");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
+                                {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=duration=60:size=1280x720:rate=30",
+                                 "-c:v", "mpeg4", "-q:v", "8", video}),
+              0);
+
+    // Another program drags the video; X shows the wheel, and letting go of X over the MP4 slice
+    // (straight up) converts it.
+    auto source = startHelper(session, {QStringLiteral("source"), video, QStringLiteral("40"), QStringLiteral("600")});
+    ASSERT_TRUE(session.waitForWindow(QStringLiteral("Drag Source"), 10000));
+    QTest::qWait(300);
+    const QPoint grab(140, 680);
+    const QPoint centre = grab + QPoint(200, -200);
+    ASSERT_TRUE(moveTo(session, grab));
+    ASSERT_TRUE(button(session, "mousedown"));
+    ASSERT_TRUE(glide(session, grab, centre));
+    ASSERT_TRUE(session.waitForWindow(kHintTitle, 5000));
+    ASSERT_TRUE(key(session, "keydown", "x"));
+    QTest::qWait(400);
+    ASSERT_TRUE(glide(session, centre, centre + QPoint(0, -80), 6));
+    QTest::qWait(300);
+    ASSERT_TRUE(key(session, "keyup", "x"));
+    QTest::qWait(300);
+    ASSERT_TRUE(key(session, "key", "Escape"));
+    ASSERT_TRUE(button(session, "mouseup"));
+
+    const qint64 program = rig.kelvane->processId();
+    qint64 ffmpeg = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const qint64 child : childrenOf(program)) {
+                if (readFile(QStringLiteral("/proc/%1/comm").arg(child)).trimmed() == "ffmpeg")
+                    ffmpeg = child;
+            }
+            return ffmpeg != 0;
+        },
+        30000));
+    const auto staging = [&] {
+        return QDir(folder).entryList({QStringLiteral(".kelvane*")}, QDir::AllEntries | QDir::Hidden);
+    };
+    EXPECT_EQ(staging().size(), 1);
+
+    rig.kelvane->terminate();
+    ASSERT_TRUE(rig.kelvane->waitForFinished(20000));
+    EXPECT_EQ(rig.kelvane->exitCode(), 0);
+    // ffmpeg led a group of its own; neither it nor anything it started is left.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !isAlive(ffmpeg) && processesInGroup(ffmpeg).isEmpty(); }, 10000));
+    EXPECT_EQ(staging(), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/long.mp4")));
+    source->terminate();
+    source->waitForFinished(10000);
 }

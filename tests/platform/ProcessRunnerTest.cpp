@@ -1,12 +1,47 @@
 #include "platform/ProcessRunner.h"
+#include "support/ProcessGroups.h"
+#include "support/TempHome.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QSet>
+#include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <thread>
+
 using namespace kelvane;
+using namespace kelvane::test;
 
 namespace {
+
+// A shell that writes its own process number to `pidFile`, then runs `command`, which may add
+// the numbers of the programs it starts with `echo $! >> "$0"`.
+QStringList reportingShell(const QString& pidFile, const QString& command) {
+    return {QStringLiteral("-c"), QStringLiteral("echo $$ > \"$0\"; ") + command, pidFile};
+}
+
+QList<qint64> pidsIn(const QString& pidFile) {
+    QList<qint64> pids;
+    for (const QByteArray& line : readFile(pidFile).split('\n')) {
+        if (line.toLongLong() > 0)
+            pids << line.toLongLong();
+    }
+    return pids;
+}
+
+// True when every one of `pids` has ended within a while.
+bool allEnd(const QList<qint64>& pids) {
+    return QTest::qWaitFor([&] { return std::none_of(pids.begin(), pids.end(), isAlive); }, 20000);
+}
+
+const QString kTwoSleepers = QStringLiteral("sleep 60 & echo $! >> \"$0\"; sleep 60 & echo $! >> \"$0\"; wait");
 
 TEST(ProcessRunner, RunsWithArgumentsNotAShell) {
     auto result = ProcessRunner::system().run("/bin/echo", {"a b", "$(id)", ";", "c"});
@@ -30,6 +65,87 @@ TEST(ProcessRunner, ReportsExitStatusTimeoutAndMissingPrograms) {
     EXPECT_LT(timer.elapsed(), 10000);
 
     EXPECT_FALSE(runner.run("/nonexistent/tool", {}).started);
+}
+
+TEST(ProcessRunner, ATimeoutEndsWhatTheProgramStartedToo) {
+    const QString pidFile = makeTempFolder() + QStringLiteral("/pid");
+    const auto result = ProcessRunner::system().run(QStringLiteral("/bin/sh"), reportingShell(pidFile, kTwoSleepers), 1000);
+    EXPECT_TRUE(result.timedOut);
+    // The shell and both programs it waited for.
+    ASSERT_EQ(pidsIn(pidFile).size(), 3);
+    EXPECT_TRUE(allEnd(pidsIn(pidFile)));
+    EXPECT_EQ(ProcessRunner::system().runDiscardingOutput(QStringLiteral("/bin/sh"), reportingShell(pidFile, kTwoSleepers),
+                                                          1000),
+              -1);
+    ASSERT_EQ(pidsIn(pidFile).size(), 3);
+    EXPECT_TRUE(allEnd(pidsIn(pidFile)));
+}
+
+TEST(ProcessRunnerDeathTest, EndingAllStopsRunningProgramsAndRefusesNewOnes) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // In a child of the test: after endAll nothing can run in that process any more.
+    const QString pidFile = makeTempFolder() + QStringLiteral("/pid");
+    EXPECT_EXIT(
+        {
+            std::atomic<int> status = 0;
+            std::thread run([&] {
+                status = ProcessRunner::system().runDiscardingOutput(QStringLiteral("/bin/sh"),
+                                                                     reportingShell(pidFile, kTwoSleepers), 120000);
+            });
+            (void)QTest::qWaitFor([&] { return pidsIn(pidFile).size() == 3; }, 10000);
+            ProcessRunner::endAll();
+            run.join();
+            const bool refused = !ProcessRunner::system().run(QStringLiteral("/bin/true"), {}).started;
+            std::exit(status == -1 && refused && pidsIn(pidFile).size() == 3 && allEnd(pidsIn(pidFile)) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(ProcessRunner, AHungLibreOfficeStoppedAtItsTimeoutLeavesNoProcess) {
+    const QString soffice = ProcessRunner::findInProgramFolders(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const QString folder = makeTempFolder();
+    const QString pidFile = folder + QStringLiteral("/pid");
+    const QStringList args{QStringLiteral("-env:UserInstallation=") +
+                               QUrl::fromLocalFile(folder + QStringLiteral("/profile")).toString(),
+                           QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
+                           QStringLiteral("pdf"), QStringLiteral("--outdir"), folder + QStringLiteral("/out"),
+                           writeFile(folder + QStringLiteral("/words.txt"), "Some words\n")};
+    // The launcher is a script whose helper starts the office itself as a child of its own.
+    const QString launcher = writeFile(folder + QStringLiteral("/launch"),
+                                       "#!/bin/sh\necho $$ > \"" + QFile::encodeName(pidFile) + "\"\nexec \"" +
+                                           QFile::encodeName(soffice) + "\" \"$@\"\n");
+    QFile::setPermissions(launcher, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    std::atomic<int> status = 0;
+    std::thread run([&] { status = ProcessRunner::system().runDiscardingOutput(launcher, args, 10000); });
+    // Every process of the run as it shows up; the office itself is stopped as if it hung, so it
+    // cannot notice that its launcher went.
+    QSet<qint64> seen;
+    qint64 office = 0;
+    (void)QTest::qWaitFor(
+        [&] {
+            QList<qint64> pids = pidsIn(pidFile);
+            for (qsizetype i = 0; i < pids.size(); ++i) {
+                seen.insert(pids[i]);
+                if (!office && readFile(QStringLiteral("/proc/%1/comm").arg(pids[i])).trimmed() == "soffice.bin") {
+                    office = pids[i];
+                    ::kill(pid_t(office), SIGSTOP);
+                }
+                pids << childrenOf(pids[i]);
+            }
+            return office != 0;
+        },
+        10000);
+    run.join();
+    EXPECT_NE(office, 0);
+    EXPECT_EQ(status, -1);
+    EXPECT_TRUE(allEnd(seen.values()));
+    for (const qint64 pid : seen) {
+        if (isAlive(pid))
+            ::kill(pid_t(pid), SIGKILL);
+    }
 }
 
 TEST(ProcessRunner, StandardInputIsClosed) {

@@ -4,6 +4,8 @@
 #include "platform/FileOps.h"
 
 #include <QDir>
+#include <QMutex>
+#include <QSet>
 #include <QTemporaryDir>
 
 namespace kelvane {
@@ -17,6 +19,34 @@ QString adjustedBase(const QString& baseName, const QString& ext) {
     if (ext == QLatin1String("tar.gz") && base.toLower().endsWith(QLatin1String(".tar")))
         base.chop(4);
     return base.isEmpty() ? QStringLiteral("Converted") : base;
+}
+
+// The staging folders that exist now.
+class LiveStagingFolders {
+public:
+    void add(const QString& path) {
+        QMutexLocker lock(&m_mutex);
+        m_paths.insert(path);
+    }
+    void remove(const QString& path) {
+        QMutexLocker lock(&m_mutex);
+        m_paths.remove(path);
+    }
+    void removeAll() {
+        QMutexLocker lock(&m_mutex);
+        for (const QString& path : std::as_const(m_paths))
+            QDir(path).removeRecursively();
+        m_paths.clear();
+    }
+
+private:
+    QMutex m_mutex;
+    QSet<QString> m_paths;
+};
+
+LiveStagingFolders& liveStagingFolders() {
+    static LiveStagingFolders folders;
+    return folders;
 }
 
 } // namespace
@@ -55,11 +85,20 @@ std::optional<QString> writeOutputBytes(FileOps& files, const QString& baseDir, 
 StagedOutput::StagedOutput(FileOps& files, const QString& baseDir, const QString& baseName, const QString& ext)
     : m_files(files), m_baseDir(baseDir), m_baseName(baseName), m_ext(ext),
       m_staging(std::make_unique<QTemporaryDir>(QDir(baseDir).filePath(QStringLiteral(".kelvane-XXXXXX")))) {
-    if (m_staging->isValid())
+    if (m_staging->isValid()) {
+        liveStagingFolders().add(m_staging->path());
         m_path = QDir(m_staging->path()).filePath(lastPathComponent(outputCandidate(baseDir, baseName, ext, 0)));
+    }
 }
 
-StagedOutput::~StagedOutput() = default;
+StagedOutput::~StagedOutput() {
+    if (m_staging->isValid())
+        liveStagingFolders().remove(m_staging->path());
+}
+
+void StagedOutput::removeAbandoned() {
+    liveStagingFolders().removeAll();
+}
 
 bool StagedOutput::isValid() const {
     return m_staging->isValid();

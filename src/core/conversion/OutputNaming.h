@@ -51,6 +51,10 @@ public:
     // candidate was taken.
     std::optional<QString> commit();
 
+    // For quitting: removes the staging folders of outputs still being made, so none stays in a
+    // user's folder when the program ends before its conversion does.
+    static void removeAbandoned();
+
 private:
     FileOps& m_files;
     QString m_baseDir;

@@ -1,13 +1,17 @@
 #include "platform/ProcessRunner.h"
 
-#include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMutex>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <cerrno>
 #include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace kelvane {
 
@@ -23,6 +27,88 @@ void prepare(QProcess& process, const QString& program, const QStringList& argum
         process.setWorkingDirectory(workingDirectory);
 }
 
+// The process groups of the programs running now, each led by the program the runner started.
+// A program may start programs of its own (LibreOffice's launcher starts the office itself), so
+// a program is ended by ending its whole group.
+class RunningGroups {
+public:
+    // False once the program is ending: nothing new may start then.
+    bool add(qint64 group) {
+        QMutexLocker lock(&m_mutex);
+        if (m_ending)
+            return false;
+        m_groups.insert(group);
+        return true;
+    }
+
+    void remove(qint64 group) {
+        QMutexLocker lock(&m_mutex);
+        m_groups.remove(group);
+    }
+
+    bool ending() const {
+        QMutexLocker lock(&m_mutex);
+        return m_ending;
+    }
+
+    void endAll() {
+        QMutexLocker lock(&m_mutex);
+        m_ending = true;
+        for (const qint64 group : std::as_const(m_groups))
+            ::kill(-pid_t(group), SIGKILL);
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QSet<qint64> m_groups;
+    bool m_ending = false;
+};
+
+RunningGroups& runningGroups() {
+    static RunningGroups groups;
+    return groups;
+}
+
+// A program waited for: it leads a process group of its own, and it is killed when the thread
+// that started it goes, should the whole program die without ending it. Only the direct child
+// gets that signal; the group kill reaches what it started.
+void runInOwnGroup(QProcess& process) {
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([parent] {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The parent may have died before the signal was asked for.
+        if (::getppid() != parent)
+            ::_exit(127);
+    });
+}
+
+// Starts `process` and waits for it; false when it did not start. The group is killed when the
+// program runs past `timeoutMs`, and `timedOut` says so.
+bool startAndWait(QProcess& process, int timeoutMs, bool& timedOut) {
+    timedOut = false;
+    if (runningGroups().ending())
+        return false;
+    runInOwnGroup(process);
+    process.start();
+    if (!process.waitForStarted(timeoutMs))
+        return false;
+    const qint64 group = process.processId();
+    if (!runningGroups().add(group)) {
+        ::kill(-pid_t(group), SIGKILL);
+        process.waitForFinished(-1);
+        return false;
+    }
+    if (!process.waitForFinished(timeoutMs)) {
+        timedOut = true;
+        // The leader is not reaped yet, so the group still carries its number.
+        ::kill(-pid_t(group), SIGKILL);
+        process.waitForFinished(-1);
+    }
+    runningGroups().remove(group);
+    return true;
+}
+
 class QtProcessRunner final : public ProcessRunner {
 public:
     ProcessResult run(const QString& program, const QStringList& arguments, int timeoutMs,
@@ -30,15 +116,9 @@ public:
         ProcessResult result;
         QProcess process;
         prepare(process, program, arguments, workingDirectory);
-        process.start();
-        if (!process.waitForStarted(timeoutMs))
+        if (!startAndWait(process, timeoutMs, result.timedOut))
             return result;
         result.started = true;
-        if (!process.waitForFinished(timeoutMs)) {
-            result.timedOut = true;
-            process.kill();
-            process.waitForFinished(2000);
-        }
         result.standardOutput = process.readAllStandardOutput();
         result.standardError = process.readAllStandardError();
         if (!result.timedOut)
@@ -51,14 +131,9 @@ public:
         prepare(process, program, arguments, {});
         process.setStandardOutputFile(QProcess::nullDevice());
         process.setStandardErrorFile(QProcess::nullDevice());
-        process.start();
-        if (!process.waitForStarted(timeoutMs))
+        bool timedOut = false;
+        if (!startAndWait(process, timeoutMs, timedOut) || timedOut)
             return -1;
-        if (!process.waitForFinished(timeoutMs)) {
-            process.kill();
-            process.waitForFinished(2000);
-            return -1;
-        }
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
 
@@ -120,6 +195,10 @@ QString ProcessRunner::findInProgramFolders(const QString& name) {
             return info.filePath();
     }
     return {};
+}
+
+void ProcessRunner::endAll() {
+    runningGroups().endAll();
 }
 
 ProcessRunner& ProcessRunner::system() {

@@ -4,26 +4,46 @@
 #include "platform/FileOps.h"
 #include "platform/PrivateTemp.h"
 #include "platform/ProcessRunner.h"
+#include "support/ProcessGroups.h"
 #include "support/TempHome.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QSet>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace kelvane::test {
 
-// Real files and programs; `hidden` programs are reported as not installed.
+// Real files and programs; `hidden` programs are reported as not installed. LibreOffice is
+// started through a launcher that notes the process group of each run, and every such group must
+// be gone when the test ends: other programs on the machine may run LibreOffice too, so nothing
+// is judged by name.
 class ConversionFixture : public ::testing::Test {
 protected:
     ConversionTools tools() const {
         ConversionTools t = ConversionTools::system();
         const QSet<QString> hiddenPrograms = hidden;
-        t.finder = [hiddenPrograms](const QString& name) {
-            return hiddenPrograms.contains(name) ? QString() : ProcessRunner::findInProgramFolders(name);
+        const QString officeLauncher = launcher();
+        t.finder = [hiddenPrograms, officeLauncher](const QString& name) {
+            if (hiddenPrograms.contains(name))
+                return QString();
+            const QString found = ProcessRunner::findInProgramFolders(name);
+            return name == QLatin1String("soffice") && !found.isEmpty() ? officeLauncher : found;
         };
         return t;
+    }
+
+    void TearDown() override {
+        for (const QByteArray& line : readFile(m_officeGroups).split('\n')) {
+            const qint64 group = line.toLongLong();
+            if (group <= 0)
+                continue;
+            EXPECT_TRUE(QTest::qWaitFor([group] { return processesInGroup(group).isEmpty(); }, 20000))
+                << "LibreOffice run " << group << " left processes behind";
+        }
     }
 
     QString at(const QString& name) const { return folder + QLatin1Char('/') + name; }
@@ -55,6 +75,21 @@ protected:
 
     QString folder = makeTempFolder(QStringLiteral("conv"));
     QSet<QString> hidden;
+
+private:
+    QString launcher() const {
+        const QString soffice = ProcessRunner::findInProgramFolders(QStringLiteral("soffice"));
+        if (soffice.isEmpty() || QFileInfo::exists(m_officeLauncher))
+            return m_officeLauncher;
+        writeFile(m_officeLauncher, "#!/bin/sh\necho $$ >> \"" + QFile::encodeName(m_officeGroups) + "\"\nexec \"" +
+                                        QFile::encodeName(soffice) + "\" \"$@\"\n");
+        QFile::setPermissions(m_officeLauncher, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return m_officeLauncher;
+    }
+
+    QString m_tools = makeTempFolder(QStringLiteral("tools"));
+    QString m_officeLauncher = m_tools + QStringLiteral("/soffice");
+    QString m_officeGroups = m_tools + QStringLiteral("/groups");
 };
 
 } // namespace kelvane::test
