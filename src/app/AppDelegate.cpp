@@ -79,15 +79,15 @@ AppDelegate::Services AppDelegate::systemServices() {
             [] { return QApplication::topLevelWidgets(); },
             [] { TriageEngine::shared().runScheduledCleanIfDue(); },
             [] { PhotoRackManager::shared().flushPendingSave(); },
+            &ReceiverPopoverUpdater::shared(),
+            [] { UpdateReceiverService::shared().checkForUpdates(true); },
             [] {
                 ProcessRunner::endAll();
                 // Conversions whose programs were just ended give up at once; anything still
                 // working in process after the wait loses its staging folder all the same.
                 PhotoRackManager::shared().waitForFileConversions(kQuitConversionWaitMs);
                 StagedOutput::removeAbandoned();
-            },
-            &ReceiverPopoverUpdater::shared(),
-            [] { UpdateReceiverService::shared().checkForUpdates(true); }};
+            }};
 }
 
 void AppDelegate::applicationDidFinishLaunching() {

@@ -32,12 +32,12 @@ public:
         std::function<void()> runScheduledCleanIfDue;
         // Writes what is still waiting in a debounce (the rack's store).
         std::function<void()> flushPendingSaves;
-        // Ends the external programs still running and what they work for, at quit.
-        std::function<void()> endBackgroundWork;
         // What the popover shows of the self-updater; none: no banner and no update row.
         PopoverUpdater* updater = nullptr;
         // The silent update check, once per launch.
         std::function<void()> checkForUpdates;
+        // Ends the external programs still running and what they work for, at quit.
+        std::function<void()> endBackgroundWork;
     };
 
     static constexpr int kScheduledCleanMs = 3600 * 1000;

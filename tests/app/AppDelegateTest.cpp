@@ -17,7 +17,7 @@ namespace {
 struct DelegateRig : ShellRig {
     DelegateRig()
         : delegate({services(), presence, [this] { return windows; }, [this] { ++scheduledCleans; },
-                    [this] { ++flushes; }, nullptr, [this] { ++updateChecks; }}) {}
+                    [this] { ++flushes; }, nullptr, [this] { ++updateChecks; }, {}}) {}
 
     QWidget* addWindow(bool visible) {
         auto* window = new QWidget;
