@@ -48,12 +48,6 @@ QString documentText(const DrawablePdf& document) {
     return pages.join(QLatin1Char('\n'));
 }
 
-// Where the layout-preserving writers put their new file (they take the next free name
-// themselves when it is taken meanwhile).
-QString layoutOutput(const RouteInput& in) {
-    return uniqueOutputURL(in.name.baseDir, in.name.baseName, in.target);
-}
-
 // Plain text of the document, converted to DOCX by the document route.
 RouteResult docxFromText(const RouteInput& in, const QString& text) {
     TempName temp;
@@ -85,9 +79,9 @@ RouteResult convertPdfFile(const RouteInput& in) {
     if (in.target == QLatin1String("rtf"))
         return writeRouteBytes(in, RtfWriter::fromPlainText(documentText(*document)));
     if (in.target == QLatin1String("html"))
-        return writeLayoutPreservingHTML(*in.tools.files, in.source, in.name.baseName, layoutOutput(in));
+        return writeLayoutPreservingHTML(*in.tools.files, in.source, in.name.baseName, in.name);
     if (in.target == QLatin1String("docx")) {
-        if (RouteResult written = writeLayoutPreservingDOCX(*in.tools.files, in.source, layoutOutput(in)))
+        if (RouteResult written = writeLayoutPreservingDOCX(*in.tools.files, in.source, in.name))
             return written;
         return docxFromText(in, documentText(*document));
     }

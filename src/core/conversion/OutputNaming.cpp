@@ -4,6 +4,7 @@
 #include "platform/FileOps.h"
 
 #include <QDir>
+#include <QFile>
 #include <QMutex>
 #include <QSet>
 #include <QTemporaryDir>
@@ -75,11 +76,18 @@ QString uniqueOutputURL(const QString& baseDir, const QString& baseName, const Q
     }
 }
 
+std::optional<QString> writeOutputFile(FileOps& files, const QString& baseDir, const QString& baseName,
+                                       const QString& ext, const std::function<QString(QFile&)>& fill) {
+    return writeNewFile(
+        files, fill, [&](int attempt) { return outputCandidate(baseDir, baseName, ext, attempt); },
+        kMaxNameAttempts);
+}
+
 std::optional<QString> writeOutputBytes(FileOps& files, const QString& baseDir, const QString& baseName,
                                         const QString& ext, const QByteArray& bytes) {
-    return writeNewFile(
-        files, bytes, [&](int attempt) { return outputCandidate(baseDir, baseName, ext, attempt); },
-        kMaxNameAttempts);
+    return writeOutputFile(files, baseDir, baseName, ext, [&bytes](QFile& file) {
+        return file.write(bytes) == bytes.size() ? QString() : file.errorString();
+    });
 }
 
 StagedOutput::StagedOutput(FileOps& files, const QString& baseDir, const QString& baseName, const QString& ext)

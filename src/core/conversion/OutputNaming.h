@@ -3,9 +3,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
+class QFile;
 class QTemporaryDir;
 
 namespace kelvane {
@@ -27,6 +29,12 @@ QString outputCandidate(const QString& baseDir, const QString& baseName, const Q
 // The first candidate nothing exists at right now. Creates nothing: writers go through
 // writeOutputBytes or StagedOutput, which take the next free name if this one is taken meanwhile.
 QString uniqueOutputURL(const QString& baseDir, const QString& baseName, const QString& ext);
+
+// Creates the output file exclusively: `fill` writes a hidden temporary file in `baseDir` (it
+// returns an error text, empty on success), which then moves without replacing to the first free
+// candidate. The path used; nothing is left behind on failure.
+std::optional<QString> writeOutputFile(FileOps& files, const QString& baseDir, const QString& baseName,
+                                       const QString& ext, const std::function<QString(QFile&)>& fill);
 
 // Creates the output file holding `bytes` exclusively (hidden temporary file in `baseDir`, then a
 // no-replace move to the first free candidate). The path used; nothing is left behind on failure.

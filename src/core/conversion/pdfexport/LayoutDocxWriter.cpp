@@ -1,6 +1,6 @@
 #include "core/conversion/pdfexport/LayoutDocxWriter.h"
 
-#include "core/common/NewOutputFile.h"
+#include "core/conversion/OutputNaming.h"
 #include "core/conversion/pdfexport/DocxMarkup.h"
 #include "core/conversion/pdfexport/LayoutPdf.h"
 #include "core/conversion/pdfexport/ZipPackage.h"
@@ -13,7 +13,7 @@
 
 namespace kelvane {
 
-std::optional<QString> writeLayoutPreservingDOCX(FileOps& ops, const QString& pdfPath, const QString& outputPath) {
+std::optional<QString> writeLayoutPreservingDOCX(FileOps& ops, const QString& pdfPath, const OutputName& output) {
     const LayoutPdf pdf(pdfPath);
     const int pages = pdf.pageCount();
     if (pages == 0)
@@ -82,15 +82,12 @@ std::optional<QString> writeLayoutPreservingDOCX(FileOps& ops, const QString& pd
     }
     // Archive order: the content types first, as consumers that stream the package expect.
     const QStringList ordered = QStringList{entries[0], entries[1], entries[3], entries[2]} + media;
-    const FileResult written = createOutputFile(
-        ops, outputPath, [&](QFile& file) { return writeZipOfFolder(file, root.path(), ordered); });
-    if (!written.ok())
-        return std::nullopt;
-    return written.path;
+    return writeOutputFile(ops, output.baseDir, output.baseName, QStringLiteral("docx"),
+                           [&](QFile& file) { return writeZipOfFolder(file, root.path(), ordered); });
 }
 
 std::optional<QString> writeLayoutPreservingDOCX(const QString& pdfPath, const QString& outputPath) {
-    return writeLayoutPreservingDOCX(FileOps::system(), pdfPath, outputPath);
+    return writeLayoutPreservingDOCX(FileOps::system(), pdfPath, OutputName::of(outputPath));
 }
 
 } // namespace kelvane

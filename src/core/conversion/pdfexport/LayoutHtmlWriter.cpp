@@ -1,6 +1,6 @@
 #include "core/conversion/pdfexport/LayoutHtmlWriter.h"
 
-#include "core/common/NewOutputFile.h"
+#include "core/conversion/OutputNaming.h"
 #include "core/conversion/pdfexport/LayoutPdf.h"
 #include "platform/FileOps.h"
 
@@ -78,12 +78,12 @@ QString htmlDocumentTail() {
 }
 
 std::optional<QString> writeLayoutPreservingHTML(FileOps& ops, const QString& pdfPath, const QString& title,
-                                                 const QString& outputPath) {
+                                                 const OutputName& output) {
     const LayoutPdf pdf(pdfPath);
     if (pdf.pageCount() == 0)
         return std::nullopt;
     // Pages are written as they are made, so one export holds one page picture at a time.
-    const FileResult written = createOutputFile(ops, outputPath, [&](QFile& file) {
+    return writeOutputFile(ops, output.baseDir, output.baseName, QStringLiteral("html"), [&](QFile& file) {
         const auto put = [&file](const QString& text) {
             const QByteArray bytes = text.toUtf8();
             return file.write(bytes) == bytes.size();
@@ -102,14 +102,11 @@ std::optional<QString> writeLayoutPreservingHTML(FileOps& ops, const QString& pd
         }
         return put(htmlDocumentTail()) ? QString() : file.errorString();
     });
-    if (!written.ok())
-        return std::nullopt;
-    return written.path;
 }
 
 std::optional<QString> writeLayoutPreservingHTML(const QString& pdfPath, const QString& title,
                                                  const QString& outputPath) {
-    return writeLayoutPreservingHTML(FileOps::system(), pdfPath, title, outputPath);
+    return writeLayoutPreservingHTML(FileOps::system(), pdfPath, title, OutputName::of(outputPath));
 }
 
 } // namespace kelvane
