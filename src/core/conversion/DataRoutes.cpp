@@ -27,6 +27,15 @@ std::optional<QByteArray> dataOutput(const QString& sourceExt, const QString& ta
         return text ? std::optional(text->toUtf8()) : std::nullopt;
     }
     const bool delimitedTarget = target == QLatin1String("csv") || target == QLatin1String("tsv");
+    const auto tabulated = [&](const QByteArray& json) -> std::optional<QByteArray> {
+        const auto table = jsonToTable(json);
+        if (!table || table->isEmpty())
+            return std::nullopt;
+        return serializeDelimited(*table, delimiterOf(target)).toUtf8();
+    };
+    // JSON is tabulated as parsed: a property list holds no null, and a JSON number is no double.
+    if (sourceExt == QLatin1String("json") && delimitedTarget)
+        return tabulated(bytes);
     if (sourceExt == QLatin1String("json") || sourceExt == QLatin1String("plist")) {
         std::optional<QVariant> value =
             sourceExt == QLatin1String("json") ? PropertyList::fromJson(bytes) : PropertyList::read(bytes);
@@ -41,10 +50,7 @@ std::optional<QByteArray> dataOutput(const QString& sourceExt, const QString& ta
             return json;
         if (!delimitedTarget)
             return std::nullopt;
-        const auto table = jsonToTable(*json);
-        if (!table || table->isEmpty())
-            return std::nullopt;
-        return serializeDelimited(*table, delimiterOf(target)).toUtf8();
+        return tabulated(*json);
     }
     const auto text = utf8Text(bytes);
     if (!text)

@@ -2,6 +2,9 @@
 
 #include <QJsonDocument>
 #include <QLocale>
+#include <QVariant>
+
+#include <cmath>
 
 namespace kelvane {
 
@@ -82,9 +85,14 @@ QString stringifiedJSONValue(const QJsonValue& value) {
     case QJsonValue::Bool:
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QJsonValue::Double: {
+        // The parser keeps whole numbers that fit 64 bits exact; they print in full.
+        if (value.toVariant().typeId() == QMetaType::LongLong)
+            return QString::number(value.toInteger());
         const double number = value.toDouble();
-        // Whole numbers print without a fraction; others in their shortest exact form.
-        if (number == static_cast<double>(static_cast<qint64>(number)) && std::abs(number) < 1e15)
+        // Whole doubles within 64 bits print without fraction or exponent; others in their
+        // shortest exact form.
+        constexpr double kTwoTo63 = 9223372036854775808.0;
+        if (std::trunc(number) == number && number >= -kTwoTo63 && number < kTwoTo63)
             return QString::number(static_cast<qint64>(number));
         return QString::number(number, 'g', QLocale::FloatingPointShortest);
     }

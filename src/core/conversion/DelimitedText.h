@@ -24,7 +24,8 @@ DelimitedTable parseDelimited(const QString& text, QChar delimiter);
 QString serializeDelimited(const DelimitedTable& table, QChar delimiter);
 
 // The cell text of one JSON value: empty for absent (undefined) and null, strings as they are,
-// "true"/"false", numbers in their shortest decimal form, arrays and objects as compact JSON.
+// "true"/"false", whole numbers within 64 bits in full (never in exponent form), other numbers in
+// their shortest decimal form, arrays and objects as compact JSON.
 QString stringifiedJSONValue(const QJsonValue& value);
 
 // Header cells with every empty one at position i named "col_<i + 1>".

@@ -166,6 +166,13 @@ TEST_F(DataArchiveTest, DataConversions) {
     EXPECT_EQ(readFile(convertOne(object, "tsv")), QByteArray("key\tvalue\nn\t1\nname\tx"));
     const QString number = writeFile(at("lone.json"), "3");
     EXPECT_EQ(convert({number}, "csv").failures, 1);
+    // Nulls are empty cells; large identifiers stay exact. A property list has no null.
+    const QString nulls =
+        writeFile(at("nulls.json"), R"([{"id":9007199254740993,"note":null},{"id":2,"note":"x","tags":[null]}])");
+    EXPECT_EQ(readFile(convertOne(nulls, "csv")), QByteArray("id,note,tags\n9007199254740993,,\n2,x,[null]"));
+    EXPECT_EQ(readFile(convertOne(nulls, "tsv")), QByteArray("id\tnote\ttags\n9007199254740993\t\t\n2\tx\t[null]"));
+    EXPECT_EQ(convert({nulls}, "plist").failures, 1);
+    EXPECT_FALSE(QFileInfo::exists(at("nulls.plist")));
 
     const QString csv = writeFile(at("table.csv"), "id,,name\n1,x\n");
     const auto back = QJsonDocument::fromJson(readFile(convertOne(csv, "json")));

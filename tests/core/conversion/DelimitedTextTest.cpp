@@ -56,6 +56,14 @@ TEST(DelimitedTextTest, JsonCells) {
     };
     for (const auto& [value, expected] : cases)
         EXPECT_EQ(stringifiedJSONValue(value), QString::fromUtf8(expected)) << expected;
+    // Numbers as the parser keeps them: whole ones within 64 bits exact and without exponent.
+    const QJsonArray parsed = QJsonDocument::fromJson(
+        "[9007199254740993, -9223372036854775808, 1e17, 1234567890123456.0, 1e20, 1.5e300, -0.25]").array();
+    const char* const printed[] = {"9007199254740993", "-9223372036854775808", "100000000000000000",
+                                   "1234567890123456", "1e+20", "1.5e+300", "-0.25"};
+    ASSERT_EQ(parsed.size(), qsizetype(std::size(printed)));
+    for (qsizetype i = 0; i < parsed.size(); ++i)
+        EXPECT_EQ(stringifiedJSONValue(parsed[i]), QString::fromUtf8(printed[i])) << printed[i];
     EXPECT_EQ(namedHeaders({"name", "", "age", ""}), (QStringList{"name", "col_2", "age", "col_4"}));
 }
 
