@@ -14,6 +14,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
 #include <QUrl>
@@ -29,9 +30,10 @@ constexpr qint64 kMaxDocumentBytes = 256LL * 1024 * 1024;
 constexpr int kOfficeTimeoutMs = 5 * 60 * 1000;
 
 // LibreOffice's export filter for each target, so every source (HTML included) goes through
-// the word processor's own filters.
+// the word processor's own filters. Markdown is the document's plain text, kept as it is.
 QString officeFilter(const QString& target) {
     static const QHash<QString, QString> filters{
+        {QStringLiteral("md"), QStringLiteral("txt:Text (encoded):UTF8")},
         {QStringLiteral("docx"), QStringLiteral("docx:MS Word 2007 XML")},
         {QStringLiteral("doc"), QStringLiteral("doc:MS Word 97")},
         {QStringLiteral("odt"), QStringLiteral("odt:writer8")},
@@ -46,6 +48,28 @@ QString officeFilter(const QString& target) {
 std::optional<QString> readText(const QString& path) {
     const auto bytes = readRegularFile(path, kMaxDocumentBytes);
     return bytes ? utf8Text(*bytes) : std::nullopt;
+}
+
+// Text of an HTML or plain text source as a reader of such files takes it: UTF-8, else the
+// encoding an HTML page declares, else the Windows code page older editors wrote.
+std::optional<QString> legacyText(const QString& path, bool html) {
+    const auto bytes = readRegularFile(path, kMaxDocumentBytes);
+    if (!bytes)
+        return std::nullopt;
+    if (auto text = utf8Text(*bytes))
+        return text;
+    if (html) {
+        QStringDecoder declared = QStringDecoder::decoderForHtml(*bytes);
+        if (declared.isValid() && declared.name() != QLatin1String("UTF-8")) {
+            const QString text = declared(*bytes);
+            if (!declared.hasError())
+                return text;
+        }
+    }
+    QStringDecoder windows("windows-1252");
+    if (!windows.isValid())
+        windows = QStringDecoder(QStringConverter::Latin1);
+    return windows(*bytes);
 }
 
 // Runs LibreOffice on `source` with a profile of its own (concurrent runs never share one) and
@@ -145,7 +169,7 @@ RouteResult markdownRoute(const RouteInput& in) {
 RouteResult pdfRoute(const RouteInput& in) {
     ConfinedTextDocument document(in.source);
     if (in.sourceExt == QLatin1String("html") || in.sourceExt == QLatin1String("txt")) {
-        const auto text = readText(in.source);
+        const auto text = legacyText(in.source, in.sourceExt == QLatin1String("html"));
         if (!text)
             return std::nullopt;
         if (in.sourceExt == QLatin1String("html")) {

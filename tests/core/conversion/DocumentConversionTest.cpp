@@ -3,6 +3,8 @@
 #include "support/PdfFixtures.h"
 
 #include <QProcess>
+#include <QTextDocument>
+#include <QTextDocumentWriter>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -150,6 +152,69 @@ TEST_F(DocumentConversionTest, TextToMarkdownIsByteExact) {
     EXPECT_EQ(convertOne(latin, "md"), QString());
 }
 
+TEST_F(DocumentConversionTest, DocumentsToMarkdownKeepTheirText) {
+    // An ODT written in process, a DOCX LibreOffice made of it, RTF and HTML written by hand.
+    QTextDocument source;
+    source.setPlainText(QStringLiteral("Harvest report\nPlums and pears, ünïcödé."));
+    QTextDocumentWriter odtWriter(at("odt-letter.odt"), "odf");
+    ASSERT_TRUE(odtWriter.write(&source));
+    const QString docx = convertOne(at("odt-letter.odt"), "docx");
+    ASSERT_EQ(docx, at("odt-letter.docx"));
+    ASSERT_TRUE(QFile::rename(docx, at("docx-letter.docx")));
+    writeFile(at("rtf-letter.rtf"), "{\\rtf1\\ansi{\\b Harvest report}\\par Plums and pears, \\u252?n\\u239?c\\u246?d\\u233?.\\par}");
+    writeFile(at("html-letter.html"),
+              "<html><head><meta charset=\"utf-8\"></head><body><h1>Harvest report</h1>"
+              "<p>Plums and pears, ünïcödé.</p></body></html>");
+
+    for (const QString& name : QStringList{"docx-letter.docx", "odt-letter.odt", "rtf-letter.rtf", "html-letter.html"}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString md = convertOne(at(name), "md");
+        ASSERT_EQ(md, at(QFileInfo(name).completeBaseName() + QStringLiteral(".md")));
+        const QString text = QString::fromUtf8(readFile(md));
+        EXPECT_TRUE(text.contains(QLatin1String("Harvest report"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Plums and pears, ünïcödé."))) << text.toStdString();
+    }
+    EXPECT_EQ(leftovers(), QStringList());
+    EXPECT_EQ(entries().filter(QStringLiteral(".kelvane")), QStringList());
+}
+
+TEST_F(DocumentConversionTest, APagesDocumentBecomesMarkdownThroughLibreOfficesText) {
+    // A stand-in LibreOffice that only knows the UTF-8 text export.
+    const QString fake = writeFile(at("fake-soffice"), R"(#!/bin/sh
+while [ $# -gt 0 ]; do
+  case "$1" in --convert-to) filter=$2; shift;; --outdir) out=$2; shift;; esac
+  shift
+done
+[ "$filter" = "txt:Text (encoded):UTF8" ] || exit 1
+printf 'Report words
+' > "$out/report.txt"
+)");
+    QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ConversionTools t = tools();
+    t.finder = [fake](const QString& name) {
+        return name == QLatin1String("soffice") ? fake : ProcessRunner::findInProgramFolders(name);
+    };
+    const QString pages = writeFile(at("report.pages"), "PK not really");
+    const FileConversionResult result = FileConversion(t).run({pages}, "md");
+    ASSERT_EQ(result.outputs, QStringList{at("report.md")});
+    EXPECT_EQ(readFile(at("report.md")), QByteArray("Report words\n"));
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+TEST_F(DocumentConversionTest, LegacyEncodedTextAndPagesBecomePdf) {
+    // Windows-1252 text, an undeclared page in it, and a page that declares another encoding.
+    const QString txt = writeFile(at("old.txt"), "Caf\xe9 cr\xe8me, \x93quoted\x94\n");
+    const QString html = writeFile(at("old.html"), "<html><body><p>Caf\xe9 cr\xe8me, \x93quoted\x94</p></body></html>");
+    const QString cyrillic = writeFile(
+        at("koi.html"), "<html><head><meta charset=\"koi8-r\"></head><body><p>\xf0\xd2\xc9\xd7\xc5\xd4</p></body></html>");
+    for (const QString& source : {txt, html}) {
+        const QString pdf = convertOne(source, "pdf");
+        ASSERT_FALSE(pdf.isEmpty()) << source.toStdString();
+        EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Café crème, “quoted”"))) << pdfText(pdf).toStdString();
+    }
+    EXPECT_TRUE(pdfText(convertOne(cyrillic, "pdf")).contains(QStringLiteral("Привет")));
+}
+
 TEST_F(DocumentConversionTest, OfficeTargetsAndTheirFailures) {
     const QString txt = writeFile(at("letter.txt"), "Dear reader,\nhello.\n");
     const QString odt = convertOne(txt, "odt");
@@ -193,6 +258,18 @@ TEST_F(DocumentConversionTest, PdfToDocxFallsBackToItsText) {
     ASSERT_EQ(docx, at("report.docx"));
     const QString back = convertOne(docx, "txt");
     EXPECT_TRUE(readFile(back).contains("Quarterly numbers"));
+
+    // A document without pages has no layout to keep: its (empty) text becomes the DOCX, written
+    // by LibreOffice rather than by the layout writer.
+    ASSERT_EQ(QProcess::execute(QStringLiteral("qpdf"), {QStringLiteral("--empty"), at("blank.pdf")}), 0);
+    const QString fromText = convertOne(at("blank.pdf"), "docx");
+    ASSERT_EQ(fromText, at("blank.docx"));
+    QProcess list;
+    list.start(QStringLiteral("unzip"), {QStringLiteral("-l"), fromText});
+    ASSERT_TRUE(list.waitForFinished(10000));
+    const QByteArray parts = list.readAllStandardOutput();
+    EXPECT_TRUE(parts.contains("docProps/app.xml")) << parts.toStdString();
+    EXPECT_FALSE(parts.contains("word/media/")) << parts.toStdString();
     EXPECT_EQ(leftovers(), QStringList());
 }
 
