@@ -45,9 +45,10 @@ private:
     QSet<QString> m_paths;
 };
 
+// Never destroyed: a conversion may still end on a worker thread while the process exits.
 LiveStagingFolders& liveStagingFolders() {
-    static LiveStagingFolders folders;
-    return folders;
+    static auto* folders = new LiveStagingFolders;
+    return *folders;
 }
 
 } // namespace

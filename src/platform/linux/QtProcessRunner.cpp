@@ -64,9 +64,10 @@ private:
     bool m_ending = false;
 };
 
+// Never destroyed: a worker thread may still run a program while the process exits.
 RunningGroups& runningGroups() {
-    static RunningGroups groups;
-    return groups;
+    static auto* groups = new RunningGroups;
+    return *groups;
 }
 
 // A program waited for: it leads a process group of its own, and it is killed when the thread
