@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "core/app/LaunchArguments.h"
+#include "core/common/JobRunner.h"
 #include "core/explorer/metadata/MetadataModifier.h"
 #include "core/triage/TriageEngine.h"
 #include "core/update/UpdateReceiverService.h"
@@ -82,6 +83,8 @@ int main(int argc, char* argv[]) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvane"));
+    // First to hear that the program quits: the jobs are cancelled before anything else ends.
+    kelvane::JobRunner::shared();
     QApplication::setQuitOnLastWindowClosed(false);
     // Qt also keeps every picture file it loads for an icon in this cache, at the file's size: a
     // theme that has a file type's icon only at 512 pixels would hold a megabyte for each type the
@@ -123,5 +126,9 @@ int main(int argc, char* argv[]) {
     // A new version that came this far keeps the one before it as the rollback and drops older ones.
     if (replacedPid)
         kelvane::UpdateReceiverService::shared().pruneVersionsAfter(kHealthyStartMs);
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // Quitting cancelled the jobs, and the external programs they started ended with it; the
+    // running ones finish or drop the file they are on, so nothing is left half-written.
+    kelvane::JobRunner::shared().shutdown();
+    return status;
 }

@@ -3,6 +3,7 @@
 #include "core/app/WatchPlan.h"
 #include "core/common/AppEvents.h"
 #include "core/common/ConsoleLine.h"
+#include "core/common/JobRunner.h"
 #include "core/common/Publish.h"
 #include "core/explorer/commands/MainMenuActionHandler.h"
 #include "core/explorer/model/FinderExplorerViewModel.h"
@@ -57,13 +58,9 @@ AppViewModel::AppViewModel(const Services& services, QObject* parent)
     });
     refresh();
     connect(&AppEvents::shared(), &AppEvents::newAction, this, &AppViewModel::refresh);
-    // Quitting, also on a termination signal, ends the run after its current file.
-    if (QCoreApplication* app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, &AppViewModel::stopManualRun);
 }
 
 AppViewModel::~AppViewModel() {
-    stopManualRun();
     delete m_settingsWindow;
     delete m_explorerWindow;
     delete m_pdfEditorWindow;
@@ -237,63 +234,42 @@ void AppViewModel::runManualTriage(ManualTriageMode mode, const QString& label) 
 }
 
 void AppViewModel::startManualRun(std::optional<ManualTriageMode> mode, const QString& label) {
-    if (m_manualRun)
+    if (m_manualRunActive)
         return;
     const QStringList folders = watchedFolderURLs();
     const auto fileItems = m_services.fileItems;
-    m_stopManualRun = false;
-    const quint64 run = ++m_manualRunNumber;
-    // Only the file work runs on the worker; what it learns comes back to the main thread.
-    m_manualRun = QThread::create([this, folders, mode, label, fileItems, run] {
-        QStringList paths;
-        for (const QString& folder : folders)
-            paths += listFolder(folder);
-        const int total = int(paths.size());
-        auto progress = [this, label, total, run](int done, int) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, label, done, total, run] {
-                    if (run != m_manualRunNumber || !m_manualRun)
-                        return;
-                    setFeedback(manualProgressMessage(label, done, total));
-                    refresh();
-                },
-                Qt::QueuedConnection);
-        };
-        progress(0, 0);
-        const int filed = fileItems ? fileItems(paths, mode, m_stopManualRun, progress) : 0;
-        QMetaObject::invokeMethod(
-            this,
-            [this, label, filed, run] {
-                if (run == m_manualRunNumber && m_manualRun)
-                    finishManualRun(label, filed);
-            },
-            Qt::QueuedConnection);
-    });
+    m_manualRunActive = true;
     // The progress line stays until the run ends.
     m_feedbackReset.stop();
-    m_manualRun->start();
+    JobRunner::shared().start(
+        QStringLiteral("manual-triage"), this,
+        [folders, mode, fileItems](JobControl& control) {
+            QStringList paths;
+            for (const QString& folder : folders)
+                paths += listFolder(folder);
+            const int total = int(paths.size());
+            control.progress(0, total);
+            if (!fileItems)
+                return 0;
+            return fileItems(paths, mode, control.cancelFlag(),
+                             [&control, total](int done, int) { control.progress(done, total); });
+        },
+        [this, label](int filed) { finishManualRun(label, filed); },
+        [this, label](qint64 done, qint64 total) {
+            setFeedback(manualProgressMessage(label, int(done), int(total)));
+            refresh();
+        });
     emit manualRunActiveChanged();
 }
 
 void AppViewModel::finishManualRun(const QString& label, int filed) {
-    m_manualRun->wait();
-    delete std::exchange(m_manualRun, nullptr);
+    m_manualRunActive = false;
     emit manualRunActiveChanged();
     refresh();
     if (label.isEmpty())
         setFeedback(std::nullopt); // the scan reports through its notifications only
     else
         showTransientFeedback(manualTriageMessage(label, filed));
-}
-
-void AppViewModel::stopManualRun() {
-    if (!m_manualRun)
-        return;
-    m_stopManualRun = true;
-    m_manualRun->wait();
-    delete std::exchange(m_manualRun, nullptr);
-    emit manualRunActiveChanged();
 }
 
 void AppViewModel::cleanUpScreenshots() {

@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QThread>
 #include <QTimer>
 
 #include <atomic>
@@ -115,16 +114,13 @@ public:
     void showTransientFeedback(const QString& message);
     // What automatic triage would do in the manual-run folders; shows the matches.
     void runDryRunScan();
-    // Automatic triage of every item in the manual-run folders, on a worker thread.
+    // Automatic triage of every item in the manual-run folders, as a job.
     void triggerManualScan();
-    // One category over the manual-run folders, on a worker thread; the count shows in the
-    // feedback line when it ends.
+    // One category over the manual-run folders, as a job; the count shows in the feedback line
+    // when it ends. Quitting stops the run after the file it is filing.
     void runManualTriage(ManualTriageMode mode, const QString& label);
     // A manual scan or run lasts; while it does, another one is not started.
-    bool manualRunActive() const { return m_manualRun != nullptr; }
-    // Stops the manual run after the file it is filing and waits for it: every moved file is then
-    // in the history.
-    void stopManualRun();
+    bool manualRunActive() const { return m_manualRunActive; }
     void cleanUpScreenshots();
     // Copies the rack's front item, whatever its kind.
     void copyLatestScreenshotToClipboard();
@@ -198,9 +194,7 @@ private:
     QPointer<ShellWindow> m_settingsWindow;
     QPointer<KelvaneWindow> m_explorerWindow;
     QPointer<ShellWindow> m_pdfEditorWindow;
-    QThread* m_manualRun = nullptr;
-    std::atomic_bool m_stopManualRun = false;
-    quint64 m_manualRunNumber = 0; // what the worker reports back belongs to this run only
+    bool m_manualRunActive = false;
 };
 
 } // namespace kelvane
