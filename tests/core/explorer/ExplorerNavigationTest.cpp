@@ -98,7 +98,7 @@ TEST_F(NavigationTest, NavigationKeepsSelectionFocusSearchAndStatus) {
     EXPECT_EQ(model->focusedURL(), a + "/x.txt");
     EXPECT_EQ(model->lastClickedURL(), a + "/x.txt");
     EXPECT_EQ(model->statusMessage(), "Copied 1 item(s)");
-    EXPECT_TRUE(model->rootNodes().isEmpty()); // the search still filters the new folder
+    EXPECT_TRUE(model->visibleNodesList().isEmpty()); // the search still filters the new folder
 }
 
 TEST_F(NavigationTest, ViewModesArePerFolderAndStoredOnlyWhenChosen) {

@@ -201,7 +201,7 @@ TEST_F(TreeTest, ExpandingAListedFolderDoesNotListItAgain) {
     EXPECT_EQ(sub->children()->size(), 1);
 }
 
-TEST_F(TreeTest, SearchFiltersTheLoadAndEveryVisibleLevel) {
+TEST_F(TreeTest, SearchHidesRowsAtEveryVisibleLevelAndALoadKeepsEveryItem) {
     const QString f = dir("Search");
     file("Search/Report.PDF");
     file("Search/notes.txt");
@@ -211,17 +211,22 @@ TEST_F(TreeTest, SearchFiltersTheLoadAndEveryVisibleLevel) {
     find(model->rootNodes(), "Archive")->toggleExpanded();
     EXPECT_EQ(model->visibleNodesList().size(), 5);
 
+    const int listed = facts.stats;
     model->setSearchText("report");
     // Without a reload the rows are filtered at once, inside the unmatched expanded folder too.
     EXPECT_EQ(names(model->visibleNodesList()), (QStringList{"old-report.txt", "Report.PDF"}));
+    EXPECT_EQ(names(model->shownRootNodes()), QStringList{"Report.PDF"});
+    EXPECT_EQ(facts.stats, listed);
     model->setGroupBy(FileGroupKey::kind);
     EXPECT_EQ(names(model->visibleNodesList()), QStringList{"Report.PDF"});
     model->setGroupBy(FileGroupKey::none);
 
+    // A reload while searching keeps every item, so clearing the search shows them all.
     model->loadRootNodes(true);
-    EXPECT_EQ(names(model->rootNodes()), QStringList{"Report.PDF"});
+    EXPECT_EQ(model->rootNodes().size(), 3);
+    EXPECT_EQ(names(model->visibleNodesList()), (QStringList{"old-report.txt", "Report.PDF"}));
     model->setSearchText("");
-    EXPECT_EQ(names(model->visibleNodesList()), QStringList{"Report.PDF"}); // until the next load
+    EXPECT_EQ(model->visibleNodesList().size(), 5);
 }
 
 TEST_F(TreeTest, ALoadFocusesTheFirstRowOnlyWhenNothingIsFocused) {

@@ -6,6 +6,7 @@
 #include "ui/explorer/toolbar/ToolbarActionsMenu.h"
 #include "ui/explorer/toolbar/ToolbarPaths.h"
 #include "ui/explorer/frame/TitleHoverState.h"
+#include "ui/explorer/statusbar/ExplorerStatusBar.h"
 #include "platform/FileOps.h"
 #include "platform/Pasteboard.h"
 #include "platform/Workspace.h"
@@ -198,4 +199,33 @@ TEST_F(Toolbar, TheFolderSymbolSlidesInWhileThePointerRestsOnTheTitleAndCaptions
         settings.setShowToolbarLabels(labels);
         EXPECT_EQ(toolbar.folderTitleBox()->layout()->contentsMargins().bottom(), labels ? 15 : 0);
     }
+}
+
+class SearchField : public ExplorerViewFixture {};
+
+TEST_F(SearchField, KeystrokesFilterTheLoadedItemsWithoutListingTheFolder) {
+    const QString big = dir("Big");
+    for (int i = 0; i < 10000; ++i)
+        file(QStringLiteral("Big/item-%1.txt").arg(i, 5, 10, QLatin1Char('0')));
+    model->navigateTo(big, true);
+    auto view = makeView();
+    view->show();
+    model->setIsSearchActive(true);
+    auto* field = view->findChild<QLineEdit*>(QStringLiteral("searchField"));
+    ASSERT_NE(field, nullptr);
+    ExplorerStatusBar* bar = view->statusBar();
+    model->setSelectedNodeURLs({});
+
+    const int listed = facts.stats;
+    QTest::keyClicks(field, QStringLiteral("0999"));
+    EXPECT_EQ(facts.stats, listed);
+    EXPECT_EQ(model->searchText(), QStringLiteral("0999"));
+    EXPECT_EQ(model->visibleNodesList().size(), 11); // item-00999, item-09990 … item-09999
+    EXPECT_EQ(bar->countText(), "11 items");
+
+    QTest::mouseClick(view->findChild<QToolButton*>(QStringLiteral("toolbar.searchClose")), Qt::LeftButton);
+    EXPECT_EQ(facts.stats, listed);
+    EXPECT_FALSE(model->isSearchActive());
+    EXPECT_EQ(model->visibleNodesList().size(), 10000);
+    EXPECT_EQ(bar->countText(), "10000 items");
 }

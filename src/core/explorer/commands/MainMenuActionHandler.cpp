@@ -195,7 +195,7 @@ void MainMenuActionHandler::printFocused() {
 void MainMenuActionHandler::restoreGooglePhotos() {
     QStringList items = orderedSelection();
     if (items.isEmpty()) {
-        for (const TreeFileNodePtr& node : m_model.rootNodes())
+        for (const TreeFileNodePtr& node : m_model.shownRootNodes())
             items.append(node->url());
     }
     m_model.fixGooglePhotosMetadata(items, true);

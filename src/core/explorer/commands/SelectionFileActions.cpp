@@ -62,8 +62,9 @@ void SelectionFileActions::openSelectedWithDefaultApp() {
 
 void SelectionFileActions::triggerSpacePreview() {
     QString target = focusedOrSelected();
-    if (target.isEmpty() && !m_model.rootNodes().isEmpty())
-        target = m_model.rootNodes().first()->url();
+    const TreeFileNodeList shown = m_model.shownRootNodes();
+    if (target.isEmpty() && !shown.isEmpty())
+        target = shown.first()->url();
     if (QuickLookPreviewService* preview = m_model.previewService())
         preview->togglePreview(target);
 }

@@ -126,9 +126,12 @@ public:
     void notifyTreeUpdated();
 
     // Tree loading and ordering.
-    // Lists the shown folder into rootNodes, filtered by the search text and sorted; keeps expanded
-    // folders expanded (by path) when asked; focuses the first row when nothing is focused.
+    // Lists the shown folder into rootNodes, sorted; keeps expanded folders expanded (by path)
+    // when asked; focuses the first shown row when nothing is focused. rootNodes holds every
+    // item: the search text hides rows without listing the folder again.
     void loadRootNodes(bool preserveExpansion);
+    // The top-level nodes whose name holds the search text; all of them without one.
+    TreeFileNodeList shownRootNodes() const;
     // Orders nodes folders first then by the sort column, and the loaded levels below them.
     void sortNodes(TreeFileNodeList& nodes) const;
     // Sorts by the column, or flips the direction when it is already the sort column.

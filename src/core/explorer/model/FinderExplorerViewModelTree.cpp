@@ -29,18 +29,28 @@ void FinderExplorerViewModel::loadRootNodes(bool preserveExpansion) {
         setRootNodes({});
         return;
     }
+    // Every item is kept: the search only hides rows, so typing never lists the folder again.
     TreeFileNodeList nodes = std::move(*listed);
-    if (!m_searchText.isEmpty()) {
-        nodes.removeIf([&](const TreeFileNodePtr& node) { return !matchesSearch(*node); });
-    }
     sortNodes(nodes);
     setRootNodes(nodes);
     restoreExpansion(m_rootNodes, expanded);
-    if (!m_rootNodes.isEmpty() && m_focusedURL.isEmpty()) {
-        const QString first = m_rootNodes.first()->url();
+    const TreeFileNodeList shown = shownRootNodes();
+    if (!shown.isEmpty() && m_focusedURL.isEmpty()) {
+        const QString first = shown.first()->url();
         setFocusedURL(first);
         setSelectedNodeURLs({first});
     }
+}
+
+TreeFileNodeList FinderExplorerViewModel::shownRootNodes() const {
+    if (m_searchText.isEmpty())
+        return m_rootNodes;
+    TreeFileNodeList shown;
+    for (const TreeFileNodePtr& node : m_rootNodes) {
+        if (matchesSearch(*node))
+            shown.append(node);
+    }
+    return shown;
 }
 
 void FinderExplorerViewModel::sortNodes(TreeFileNodeList& nodes) const {

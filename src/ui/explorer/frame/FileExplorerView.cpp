@@ -104,6 +104,7 @@ FileExplorerView::FileExplorerView(FinderExplorerViewModel& model, AppSettings& 
     for (auto signal : {&FinderExplorerViewModel::selectedNodeURLsChanged, &FinderExplorerViewModel::rootNodesChanged})
         connect(&m_model, signal, this, &FileExplorerView::updateStatusBar);
     connect(&m_model, &FinderExplorerViewModel::currentFolderURLChanged, this, &FileExplorerView::updateStatusBar);
+    connect(&m_model, &FinderExplorerViewModel::searchTextChanged, this, &FileExplorerView::updateStatusBar);
     connect(&m_model, &FinderExplorerViewModel::statusMessageChanged, m_statusBar,
             &ExplorerStatusBar::setStatusMessage);
     m_statusBar->setStatusMessage(m_model.statusMessage());
@@ -203,7 +204,7 @@ void FileExplorerView::updateStatusBar() {
     m_statusBar->setDiskText(statusbar::diskSpaceInfoString(m_home));
     m_statusBar->setFolder(m_model.currentFolderURL());
     m_statusBar->setCountText(
-        statusbar::countText(int(m_model.selectedNodeURLs().size()), int(m_model.rootNodes().size())));
+        statusbar::countText(int(m_model.selectedNodeURLs().size()), int(m_model.shownRootNodes().size())));
 }
 
 void FileExplorerView::setPowerRenameDialogFactory(DialogFactory factory) {

@@ -241,16 +241,14 @@ ExplorerToolbar::ExplorerToolbar(FinderExplorerViewModel& model, AppSettings& se
     searchLayout->addWidget(m_searchField, 1);
     addButton(QStringLiteral("searchClose"), {}, QStringLiteral("Close Search"), searchLayout);
     // Typed, pasted or set by an assistive tool alike; the model's own writes come back equal.
+    // The model hides the rows that do not match: nothing is listed from disk per keystroke.
     connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (text == m_model.searchText())
-            return;
-        m_model.setSearchText(text);
-        m_model.loadRootNodes(true);
+        if (text != m_model.searchText())
+            m_model.setSearchText(text);
     });
     connect(button(QStringLiteral("searchClose")), &QToolButton::clicked, this, [this] {
-        // Cleared before the field goes, so the listing shows everything again.
+        // Cleared before the field goes, so every loaded item shows again.
         m_model.setSearchText(QString());
-        m_model.loadRootNodes(true);
         m_model.setIsSearchActive(false);
     });
     rightLayout->addWidget(m_searchBox);
