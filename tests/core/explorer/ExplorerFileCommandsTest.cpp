@@ -3,6 +3,7 @@
 #include "core/explorer/commands/ExplorerUndoRedoManager.h"
 #include "platform/FileOps.h"
 #include "support/FakePasteboard.h"
+#include "support/Jobs.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -18,13 +19,42 @@ namespace {
 struct ActionsFixture {
     FakePasteboard pasteboard;
     ExplorerUndoRedoManager undo;
+    QObject receiver;
     int reloads = 0;
-    ExplorerFileCommands actions{FileOps::system(), pasteboard, undo, [this] { ++reloads; }};
+    ExplorerFileCommands actions{FileOps::system(), pasteboard, undo, &receiver, [this] { ++reloads; }};
 
     void copyFromElsewhere(const QList<QUrl>& urls) {
         PasteboardContents contents;
         contents.fileUrls = urls;
         pasteboard.copyFromElsewhere(contents);
+    }
+
+    // The copy commands run as jobs: each waits for its job and gives the last sentence reported,
+    // nothing when the status is to stay as it was.
+    std::optional<QString> paste(const QString& folder) {
+        return reported([&](const ExplorerFileCommands::Report& r) { actions.paste(folder, r); });
+    }
+    std::optional<QString> duplicate(const QStringList& targets) {
+        return reported([&](const ExplorerFileCommands::Report& r) { actions.duplicate(targets, r); });
+    }
+    std::optional<QString> importDropped(const QList<QUrl>& urls, const QString& folder) {
+        return reported([&](const ExplorerFileCommands::Report& r) { actions.importDropped(urls, folder, r); });
+    }
+    void performUndo() {
+        undo.performUndo();
+        EXPECT_TRUE(waitForJobs());
+    }
+    void performRedo() {
+        undo.performRedo();
+        EXPECT_TRUE(waitForJobs());
+    }
+
+private:
+    std::optional<QString> reported(const std::function<void(const ExplorerFileCommands::Report&)>& command) {
+        std::optional<QString> last;
+        command([&last](const std::optional<QString>& message) { last = message; });
+        EXPECT_TRUE(waitForJobs());
+        return last;
     }
 };
 
@@ -77,9 +107,9 @@ TEST(ExplorerFileCommands, CopyNames) {
         ActionsFixture f;
         if (c.command == Paste) {
             f.copyFromElsewhere({url(item)});
-            f.actions.paste(dir + "/dst");
+            f.paste(dir + "/dst");
         } else {
-            f.actions.duplicate({item});
+            f.duplicate({item});
         }
         QStringList added = entries(dir + "/dst");
         for (const QString& name : before)
@@ -99,28 +129,28 @@ TEST(ExplorerFileCommands, CopyPasteUndoRedoAndANewStepClearsRedo) {
     ASSERT_EQ(f.pasteboard.writes.size(), 1);
     EXPECT_EQ(f.pasteboard.writes[0].fileUrls, (QList<QUrl>{url(a), url(b)}));
 
-    EXPECT_EQ(f.actions.paste(dir), "Pasted 2 item(s)");
+    EXPECT_EQ(f.paste(dir), "Pasted 2 item(s)");
     EXPECT_EQ(readFile(dir + "/a copy 2.txt"), "A");
     EXPECT_EQ(readFile(dir + "/b.txt"), "B");
     ASSERT_EQ(f.undo.undoStack().size(), 1);
     EXPECT_EQ(f.undo.undoStack()[0].title, "Paste 2 items");
     EXPECT_EQ(f.reloads, 1);
 
-    f.undo.performUndo();
+    f.performUndo();
     EXPECT_FALSE(QFileInfo::exists(dir + "/a copy 2.txt"));
     EXPECT_FALSE(QFileInfo::exists(dir + "/b.txt"));
     EXPECT_TRUE(inTrash("a copy 2.txt"));
     EXPECT_EQ(readFile(a), "A");
     EXPECT_EQ(f.reloads, 2);
 
-    f.undo.performRedo();
+    f.performRedo();
     EXPECT_EQ(readFile(dir + "/a copy 2.txt"), "A");
     EXPECT_EQ(readFile(dir + "/b.txt"), "B");
     EXPECT_EQ(f.reloads, 3);
 
-    f.undo.performUndo();
+    f.performUndo();
     EXPECT_TRUE(f.undo.canRedo());
-    EXPECT_EQ(f.actions.duplicate({a}), "Duplicated 1 item(s)");
+    EXPECT_EQ(f.duplicate({a}), "Duplicated 1 item(s)");
     EXPECT_FALSE(f.undo.canRedo());
     EXPECT_EQ(f.undo.undoStack().last().title, "Duplicate 1 items");
 }
@@ -130,17 +160,17 @@ TEST(ExplorerFileCommands, UndoNeverRemovesWhatTheUserPutAtACopysPath) {
     const QString source = writeFile(dir + "/src/report.txt", "ours");
     ActionsFixture f;
     f.copyFromElsewhere({url(source)});
-    ASSERT_EQ(f.actions.paste(dir + "/dst"), std::nullopt); // the destination does not exist
+    ASSERT_EQ(f.paste(dir + "/dst"), std::nullopt); // the destination does not exist
     QDir().mkpath(dir + "/dst");
-    ASSERT_EQ(f.actions.paste(dir + "/dst"), "Pasted 1 item(s)");
+    ASSERT_EQ(f.paste(dir + "/dst"), "Pasted 1 item(s)");
     const QString copy = dir + "/dst/report.txt";
 
-    f.undo.performUndo();
+    f.performUndo();
     ASSERT_FALSE(QFileInfo::exists(copy));
     writeFile(copy, "the user's own");
-    f.undo.performRedo(); // the path is taken: nothing is copied
+    f.performRedo(); // the path is taken: nothing is copied
     EXPECT_EQ(readFile(copy), "the user's own");
-    f.undo.performUndo();
+    f.performUndo();
     EXPECT_EQ(readFile(copy), "the user's own");
     EXPECT_EQ(readFile(source), "ours");
 }
@@ -154,19 +184,19 @@ TEST(ExplorerFileCommands, DropsOntoTheSameFolderOrIntoItself) {
     ActionsFixture f;
 
     // The folder onto itself, or items onto the folder they lie in: nothing at all happens.
-    EXPECT_EQ(f.actions.importDropped({url(folder), url(folder + "/plan.txt")}, folder), std::nullopt);
+    EXPECT_EQ(f.importDropped({url(folder), url(folder + "/plan.txt")}, folder), std::nullopt);
     // A folder into one of its own folders is refused.
-    EXPECT_EQ(f.actions.importDropped({url(folder)}, folder + "/Sub"), "Cannot copy a folder into itself");
+    EXPECT_EQ(f.importDropped({url(folder)}, folder + "/Sub"), "Cannot copy a folder into itself");
     f.copyFromElsewhere({url(folder)});
-    EXPECT_EQ(f.actions.paste(folder + "/Sub"), "Cannot copy a folder into itself");
-    EXPECT_EQ(f.actions.paste(folder), "Cannot copy a folder into itself");
+    EXPECT_EQ(f.paste(folder + "/Sub"), "Cannot copy a folder into itself");
+    EXPECT_EQ(f.paste(folder), "Cannot copy a folder into itself");
     EXPECT_EQ(entries(folder), (QStringList{"Sub", "plan.txt"}));
     EXPECT_TRUE(entries(folder + "/Sub").isEmpty());
     EXPECT_FALSE(f.undo.canUndo());
     EXPECT_EQ(f.reloads, 0);
 
     // Only local files are taken; the rest are copied, never moved.
-    EXPECT_EQ(f.actions.importDropped({QUrl("https://example.org/x.txt"), url(outside)}, folder),
+    EXPECT_EQ(f.importDropped({QUrl("https://example.org/x.txt"), url(outside)}, folder),
               "Imported 1 item(s)");
     EXPECT_EQ(readFile(folder + "/new.txt"), "n");
     EXPECT_EQ(readFile(outside), "n");
@@ -176,9 +206,9 @@ TEST(ExplorerFileCommands, DropsOntoTheSameFolderOrIntoItself) {
 TEST(ExplorerFileCommands, PasteAndTrashReportWhatWasDone) {
     const QString dir = makeTempFolder();
     ActionsFixture f;
-    EXPECT_EQ(f.actions.paste(dir), "Nothing to paste");
+    EXPECT_EQ(f.paste(dir), "Nothing to paste");
     f.pasteboard.copyFromElsewhere({QImage(), {QUrl("https://example.org/a.png")}, QStringLiteral("text")});
-    EXPECT_EQ(f.actions.paste(dir), "Nothing to paste");
+    EXPECT_EQ(f.paste(dir), "Nothing to paste");
 
     const QString kept = writeFile(dir + "/one.txt");
     EXPECT_EQ(f.actions.trash({kept, dir + "/already-gone.txt"}), "Moved 1 item(s) to Trash");

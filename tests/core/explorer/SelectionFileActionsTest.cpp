@@ -4,6 +4,7 @@
 #include "core/explorer/thumbnails/QuickLookPreviewService.h"
 #include "support/FakePasteboard.h"
 #include "support/FakeWorkspace.h"
+#include "support/Jobs.h"
 
 #include <QFileInfo>
 
@@ -43,16 +44,23 @@ TEST_F(FileCommandsTest, PasteUndoAndRedoReloadTheRowsAndKeepFoldersExpanded) {
     model->setSelectedNodeURLs({shown + "/a.txt"});
     model->copySelectedItems();
     EXPECT_EQ(model->statusMessage(), "Copied 1 item(s)");
+    QStringList statuses;
+    QObject::connect(model.get(), &FinderExplorerViewModel::statusMessageChanged,
+                     [&](const QString& text) { statuses << text; });
     model->pasteItems();
-    EXPECT_EQ(model->statusMessage(), "Pasted 1 item(s)");
+    ASSERT_TRUE(waitForJobs());
+    EXPECT_EQ(statuses, (QStringList{"Pasting \u2014 0 of 1", "Pasted 1 item(s)"}));
     EXPECT_TRUE(find(model->rootNodes(), "a copy 2.txt"));
     EXPECT_TRUE(find(model->rootNodes(), "Sub")->isExpanded());
 
     model->undo();
+    ASSERT_TRUE(waitForJobs());
     EXPECT_FALSE(find(model->rootNodes(), "a copy 2.txt"));
     model->redo();
+    ASSERT_TRUE(waitForJobs());
     EXPECT_TRUE(find(model->rootNodes(), "a copy 2.txt"));
     model->redo(); // nothing left to redo
+    ASSERT_TRUE(waitForJobs());
     EXPECT_EQ(undoManager.undoStack().size(), 1);
 }
 
@@ -63,6 +71,7 @@ TEST_F(FileCommandsTest, TrashCountsOnlyWhatMovedAndDropsOntoTheShownFolderDoNot
     auto model = modelWithActionsAt(shown);
 
     model->importDroppedURLs({QUrl::fromLocalFile(a), QUrl::fromLocalFile(shown)});
+    ASSERT_TRUE(waitForJobs());
     EXPECT_EQ(model->statusMessage(), "Ready");
     EXPECT_FALSE(undoManager.canUndo());
 

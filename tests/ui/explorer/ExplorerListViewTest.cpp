@@ -2,6 +2,7 @@
 #include "core/explorer/commands/SelectionFileActions.h"
 #include "support/FakePasteboard.h"
 #include "support/FakeWorkspace.h"
+#include "support/Jobs.h"
 #include "ui/explorer/ExplorerListModel.h"
 #include "ui/explorer/icons/ExplorerIconGrid.h"
 #include "ui/explorer/list/ExplorerListHeader.h"
@@ -127,6 +128,7 @@ TEST_F(ExplorerViews, AMixedDropImportsTheLocalFilesOnlyAsACopy) {
     QApplication::sendEvent(view->viewport(), &drop);
     EXPECT_TRUE(drop.isAccepted());
     EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+    ASSERT_TRUE(waitForJobs());
     EXPECT_TRUE(QFileInfo::exists(folder + "/a.txt"));
     EXPECT_TRUE(QFileInfo::exists(folder + "/b.txt"));
     EXPECT_FALSE(QFileInfo::exists(folder + "/c.txt"));
@@ -141,6 +143,7 @@ TEST_F(ExplorerViews, AMixedDropImportsTheLocalFilesOnlyAsACopy) {
     QApplication::sendEvent(view->viewport(), &enterRemote);
     QDropEvent none(QPointF(50, 50), Qt::CopyAction, remote, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view->viewport(), &none);
+    ASSERT_TRUE(waitForJobs());
     EXPECT_EQ(undoManager.undoStack().size(), steps);
     delete data;
     delete remote;

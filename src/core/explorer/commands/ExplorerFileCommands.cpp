@@ -1,5 +1,6 @@
 #include "core/explorer/commands/ExplorerFileCommands.h"
 
+#include "core/common/JobRunner.h"
 #include "core/common/PathNames.h"
 #include "core/explorer/commands/CreatedItemsUndo.h"
 #include "platform/FileOps.h"
@@ -7,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QtDebug>
 
 namespace kelvane {
@@ -43,8 +45,10 @@ void logFailure(const char* line, const QString& source, const QString& error) {
 } // namespace
 
 ExplorerFileCommands::ExplorerFileCommands(FileOps& fileOps, Pasteboard& pasteboard,
-                                           ExplorerUndoRedoManager& undoManager, std::function<void()> reload)
-    : m_fileOps(fileOps), m_pasteboard(pasteboard), m_undoManager(undoManager), m_reload(std::move(reload)) {}
+                                           ExplorerUndoRedoManager& undoManager, QObject* receiver,
+                                           std::function<void()> reload)
+    : m_fileOps(fileOps), m_pasteboard(pasteboard), m_undoManager(undoManager), m_receiver(receiver),
+      m_reload(std::move(reload)) {}
 
 QString ExplorerFileCommands::pasteName(const QString& name, int attempt) {
     return attempt == 0 ? name : numberedCopyName(name, attempt + 1);
@@ -74,26 +78,28 @@ std::optional<QString> ExplorerFileCommands::copy(const QStringList& targets) {
     return QStringLiteral("Copied %1 item(s)").arg(targets.size());
 }
 
-std::optional<QString> ExplorerFileCommands::paste(const QString& destinationFolder) {
+void ExplorerFileCommands::paste(const QString& destinationFolder, const Report& report) {
     // Only local files are pasted: other URLs name nothing to copy here.
     const QStringList sources = localPaths(m_pasteboard.fileUrls());
-    if (sources.isEmpty())
-        return QStringLiteral("Nothing to paste");
-    static const CopyCommand command{Naming::Paste, "Paste failed for {source}: {error}", "Paste %1 items",
-                                     "Pasted %1 item(s)"};
-    return copyAll(sources, destinationFolder, command);
+    if (sources.isEmpty()) {
+        report(QStringLiteral("Nothing to paste"));
+        return;
+    }
+    static const CopyCommand command{"paste",          Naming::Paste, "Paste failed for {source}: {error}",
+                                     "Paste %1 items", "Pasting \u2014 %1 of %2", "Pasted %1 item(s)"};
+    copyAll(sources, destinationFolder, command, report);
 }
 
-std::optional<QString> ExplorerFileCommands::duplicate(const QStringList& targets) {
+void ExplorerFileCommands::duplicate(const QStringList& targets, const Report& report) {
     if (targets.isEmpty())
-        return std::nullopt;
-    static const CopyCommand command{Naming::Duplicate, "Duplicate failed: {error}", "Duplicate %1 items",
-                                     "Duplicated %1 item(s)"};
-    return copyAll(targets, QString(), command);
+        return;
+    static const CopyCommand command{"duplicate",          Naming::Duplicate, "Duplicate failed: {error}",
+                                     "Duplicate %1 items", "Duplicating \u2014 %1 of %2", "Duplicated %1 item(s)"};
+    copyAll(targets, QString(), command, report);
 }
 
-std::optional<QString> ExplorerFileCommands::importDropped(const QList<QUrl>& urls,
-                                                           const QString& destinationFolder) {
+void ExplorerFileCommands::importDropped(const QList<QUrl>& urls, const QString& destinationFolder,
+                                         const Report& report) {
     const QString destination = QDir::cleanPath(destinationFolder);
     QStringList sources = localPaths(urls);
     // The folder itself, or items already in it.
@@ -101,29 +107,33 @@ std::optional<QString> ExplorerFileCommands::importDropped(const QList<QUrl>& ur
         return path == destination || QFileInfo(path).absolutePath() == destination;
     });
     if (sources.isEmpty())
-        return std::nullopt;
-    static const CopyCommand command{Naming::Paste, "Drop import failed for {source}: {error}",
-                                     "Drop %1 item(s)", "Imported %1 item(s)"};
-    return copyAll(sources, destination, command);
+        return;
+    static const CopyCommand command{"import",           Naming::Paste, "Drop import failed for {source}: {error}",
+                                     "Drop %1 item(s)", "Importing \u2014 %1 of %2", "Imported %1 item(s)"};
+    copyAll(sources, destination, command, report);
 }
 
-std::optional<QString> ExplorerFileCommands::copyAll(const QStringList& sources, const QString& folder,
-                                                     const CopyCommand& command) {
-    QList<CreatedItem> copies;
-    int refused = 0;
+ExplorerFileCommands::Copied ExplorerFileCommands::copySources(FileOps& fileOps, const QStringList& sources,
+                                                              const QString& folder, const CopyCommand& command,
+                                                              JobControl& control) {
+    Copied copied;
+    int done = 0;
     for (const QString& sourcePath : sources) {
+        if (control.isCancelled())
+            break;
+        control.progress(done++, sources.size());
         const QString source = QDir::cleanPath(sourcePath);
         const QFileInfo info(source);
         const QString into = folder.isEmpty() ? info.absolutePath() : folder;
         if (isFolderIntoItself(source, into)) {
             logFailure(command.failure, source, kFolderIntoItself);
-            ++refused;
+            ++copied.refused;
             continue;
         }
         const QString name = info.fileName();
         QString error;
         const auto created = copyToFreeName(
-            m_fileOps, source,
+            fileOps, source,
             [&](int attempt) {
                 return into + QLatin1Char('/') +
                        (command.naming == Naming::Paste ? pasteName(name, attempt)
@@ -134,29 +144,46 @@ std::optional<QString> ExplorerFileCommands::copyAll(const QStringList& sources,
             logFailure(command.failure, source, error);
             continue;
         }
-        copies.append({source, *created, m_fileOps.identity(*created)});
+        copied.copies.append({source, *created, fileOps.identity(*created)});
     }
-    if (copies.isEmpty())
-        return refused > 0 ? std::optional<QString>(kFolderIntoItself) : std::nullopt;
-    recordCopies(QString::fromUtf8(command.title).arg(copies.size()), copies);
-    m_reload();
-    return QString::fromUtf8(command.done).arg(copies.size());
+    return copied;
 }
 
-void ExplorerFileCommands::recordCopies(const QString& title, const QList<CreatedItem>& copies) {
+void ExplorerFileCommands::copyAll(const QStringList& sources, const QString& folder, const CopyCommand& command,
+                                   const Report& report) {
     FileOps& fileOps = m_fileOps;
-    recordCreatedItems(
-        m_undoManager, fileOps, title, copies,
-        [&fileOps](QList<CreatedItem> again) {
-            for (CreatedItem& copy : again) {
-                // A failed copy leaves nothing of ours there, so a later undo must not match.
-                copy.identity = fileOps.copyNoReplace(copy.source, copy.path) == MoveResult::Moved
-                                    ? fileOps.identity(copy.path)
-                                    : std::nullopt;
-            }
-            return again;
+    ExplorerUndoRedoManager& undoManager = m_undoManager;
+    QObject* receiver = m_receiver;
+    const auto reload = m_reload;
+    JobRunner::shared().start(
+        QString::fromLatin1(command.kind), receiver,
+        [&fileOps, sources, folder, &command](JobControl& control) {
+            return copySources(fileOps, sources, folder, command, control);
         },
-        m_reload, m_reload);
+        [&fileOps, &undoManager, receiver, reload, &command, report](const Copied& copied) {
+            if (copied.copies.isEmpty()) {
+                report(copied.refused > 0 ? std::optional<QString>(kFolderIntoItself) : std::nullopt);
+                return;
+            }
+            recordCreatedItems(
+                undoManager, fileOps, QString::fromUtf8(command.title).arg(copied.copies.size()), copied.copies,
+                {QString::fromLatin1(command.kind), receiver},
+                [&fileOps](QList<CreatedItem> again) {
+                    for (CreatedItem& copy : again) {
+                        // A failed copy leaves nothing of ours there, so a later undo must not match.
+                        copy.identity = fileOps.copyNoReplace(copy.source, copy.path) == MoveResult::Moved
+                                            ? fileOps.identity(copy.path)
+                                            : std::nullopt;
+                    }
+                    return again;
+                },
+                reload, reload);
+            reload();
+            report(QString::fromUtf8(command.done).arg(copied.copies.size()));
+        },
+        [&command, report](qint64 done, qint64 total) {
+            report(QString::fromUtf8(command.progress).arg(done).arg(total));
+        });
 }
 
 } // namespace kelvane

@@ -27,7 +27,7 @@ SelectionFileActions::SelectionFileActions(FinderExplorerViewModel& model, FileO
                                            Pasteboard& pasteboard, Workspace& workspace,
                                            ExplorerUndoRedoManager& undoManager)
     : m_model(model), m_workspace(workspace), m_undoManager(undoManager),
-      m_commands(fileOps, pasteboard, undoManager, reloadOf(model)) {}
+      m_commands(fileOps, pasteboard, undoManager, &model, reloadOf(model)) {}
 
 QStringList SelectionFileActions::targets() const {
     const QSet<QString>& selected = m_model.selectedNodeURLs();
@@ -48,6 +48,15 @@ QString SelectionFileActions::focusedOrSelected() const {
 void SelectionFileActions::report(const std::optional<QString>& message) {
     if (message)
         m_model.setStatusMessage(*message);
+}
+
+ExplorerFileCommands::Report SelectionFileActions::reporter() const {
+    QPointer<FinderExplorerViewModel> model(&m_model);
+    const QString before = m_model.statusMessage();
+    return [model, before](const std::optional<QString>& message) {
+        if (model)
+            model->setStatusMessage(message.value_or(before));
+    };
 }
 
 void SelectionFileActions::openSelectedWithDefaultApp() {
@@ -78,15 +87,15 @@ void SelectionFileActions::copySelectedItems() {
 }
 
 void SelectionFileActions::pasteItems() {
-    report(m_commands.paste(m_model.currentFolderURL()));
+    m_commands.paste(m_model.currentFolderURL(), reporter());
 }
 
 void SelectionFileActions::duplicateSelectedItems() {
-    report(m_commands.duplicate(targets()));
+    m_commands.duplicate(targets(), reporter());
 }
 
 void SelectionFileActions::importDroppedURLs(const QList<QUrl>& urls, const QString& folderURL) {
-    report(m_commands.importDropped(urls, folderURL.isEmpty() ? m_model.currentFolderURL() : folderURL));
+    m_commands.importDropped(urls, folderURL.isEmpty() ? m_model.currentFolderURL() : folderURL, reporter());
 }
 
 void SelectionFileActions::undo() {

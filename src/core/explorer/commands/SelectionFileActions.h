@@ -15,7 +15,8 @@ class Workspace;
 
 // The explorer's file actions carried out on its model: the targets are the selection, else the
 // focused item; every command that changes files reloads the tree keeping expanded folders and
-// reports in the status line. Main thread only.
+// reports in the status line (paste, duplicate and drop import once their copying job is done,
+// with its progress meanwhile). Main thread only.
 class SelectionFileActions final : public ExplorerFileActions {
 public:
     SelectionFileActions(FinderExplorerViewModel& model, FileOps& fileOps, Pasteboard& pasteboard,
@@ -37,6 +38,8 @@ private:
     QStringList targets() const;
     QString focusedOrSelected() const;
     void report(const std::optional<QString>& message);
+    // Shows a copy command's status sentences; none puts back the status from before it.
+    ExplorerFileCommands::Report reporter() const;
 
     FinderExplorerViewModel& m_model;
     Workspace& m_workspace;

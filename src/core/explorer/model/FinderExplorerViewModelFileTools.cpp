@@ -100,6 +100,7 @@ void FinderExplorerViewModel::convertSelectedImages(const QStringList& urls, Tar
     };
     recordCreatedItems(
         *m_deps.undoManager, fileOps, QStringLiteral("Convert to ") + target, written,
+        {QStringLiteral("convert-images"), this},
         [&fileOps, urls, format](const QList<CreatedItem>&) { return convertAll(fileOps, urls, format); },
         report(QStringLiteral("Undid conversion")), report(QStringLiteral("Redid conversion")));
 }
