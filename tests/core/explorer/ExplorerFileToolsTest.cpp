@@ -1,6 +1,7 @@
 #include "ExplorerFixture.h"
 
 #include "core/explorer/images/TargetImageFormat.h"
+#include "support/Jobs.h"
 #include "support/PdfFixtures.h"
 
 #include <QImage>
@@ -40,6 +41,7 @@ TEST_F(ExplorerFileToolsTest, MergeWritesIntoTheShownFolderUnderAFreeName) {
     auto model = modelAt(shown);
 
     model->mergeSelectedPDFs({a, picture, junk, b});
+    ASSERT_TRUE(waitForJobs());
     const QString expected = QStringLiteral("Merged_Document_%1_1.pdf").arg(clock.now().toSecsSinceEpoch());
     EXPECT_EQ(model->statusMessage(), QStringLiteral("Merged 3 PDFs into '%1'").arg(expected));
     EXPECT_EQ(pages(shown + "/" + expected), 5);
@@ -53,9 +55,11 @@ TEST_F(ExplorerFileToolsTest, MergeNeedsTwoPdfsAndReportsFailure) {
     model->setStatusMessage(QStringLiteral("Before"));
 
     model->mergeSelectedPDFs({pdf("one.pdf", 1), file("photo.png")});
+    ASSERT_TRUE(waitForJobs());
     EXPECT_EQ(model->statusMessage(), QStringLiteral("Before"));
 
     model->mergeSelectedPDFs({file("x.pdf", "junk"), file("y.pdf", "junk")});
+    ASSERT_TRUE(waitForJobs());
     EXPECT_EQ(model->statusMessage(),
               QStringLiteral("Could not merge 2 PDFs: No valid PDF pages found to merge"));
     EXPECT_TRUE(QDir(shown).isEmpty());
@@ -67,6 +71,7 @@ TEST_F(ExplorerFileToolsTest, SplitWritesPagesBesideThePdf) {
     auto model = modelAt(folder);
 
     model->splitPDF(report);
+    ASSERT_TRUE(waitForJobs());
     EXPECT_EQ(model->statusMessage(), QStringLiteral("Split Report.pdf into individual pages"));
     for (const char* name : {"Report_Page_001.pdf", "Report_Page_002.pdf", "Report_Page_003.pdf"}) {
         EXPECT_EQ(pages(folder + "/" + name), 1) << name;
@@ -74,6 +79,7 @@ TEST_F(ExplorerFileToolsTest, SplitWritesPagesBesideThePdf) {
     }
 
     model->splitPDF(file("Docs/Notes.pdf", "plain text"));
+    ASSERT_TRUE(waitForJobs());
     EXPECT_EQ(model->statusMessage(),
               QStringLiteral("Could not split Notes.pdf: Source PDF is empty or invalid"));
 }
@@ -105,6 +111,7 @@ TEST_F(ExplorerFileToolsTest, ConversionIsOneUndoStepOverTheFilesItWrote) {
     auto model = modelAt(folder);
 
     model->convertSelectedImages({png, broken, tiff}, TargetImageFormat::jpeg);
+    ASSERT_TRUE(waitForJobs());
     const QString photo = folder + "/photo_1.jpg";
     const QString scan = folder + "/scan.jpg";
     EXPECT_EQ(model->statusMessage(), QStringLiteral("Converted 2 of 3 files to JPEG; 1 failed"));
@@ -116,6 +123,7 @@ TEST_F(ExplorerFileToolsTest, ConversionIsOneUndoStepOverTheFilesItWrote) {
     EXPECT_EQ(undoManager.undoStack().last().title, QStringLiteral("Convert to JPEG"));
 
     undoManager.performUndo();
+    ASSERT_TRUE(waitForJobs());
     EXPECT_EQ(model->statusMessage(), QStringLiteral("Undid conversion"));
     EXPECT_FALSE(QFileInfo::exists(photo));
     EXPECT_FALSE(QFileInfo::exists(scan));
@@ -125,6 +133,7 @@ TEST_F(ExplorerFileToolsTest, ConversionIsOneUndoStepOverTheFilesItWrote) {
     EXPECT_TRUE(QFileInfo::exists(png) && QFileInfo::exists(tiff));
 
     undoManager.performRedo();
+    ASSERT_TRUE(waitForJobs());
     EXPECT_EQ(model->statusMessage(), QStringLiteral("Redid conversion"));
     ASSERT_TRUE(QFileInfo::exists(photo) && QFileInfo::exists(scan));
 
@@ -133,6 +142,7 @@ TEST_F(ExplorerFileToolsTest, ConversionIsOneUndoStepOverTheFilesItWrote) {
     ASSERT_EQ(FileOps::system().moveNoReplace(photo, folder + "/kept.jpg"), MoveResult::Moved);
     file("Photos/photo_1.jpg", "another photo");
     undoManager.performUndo();
+    ASSERT_TRUE(waitForJobs());
     EXPECT_EQ(readFile(photo), QByteArray("another photo"));
     EXPECT_TRUE(QFileInfo::exists(folder + "/kept.jpg"));
     EXPECT_FALSE(QFileInfo::exists(scan));
@@ -146,11 +156,13 @@ TEST_F(ExplorerFileToolsTest, SourcesAlreadyInTheFormatRecordNoStep) {
     auto model = modelAt(folder);
 
     model->convertSelectedImages({a, b}, TargetImageFormat::jpeg);
+    ASSERT_TRUE(waitForJobs());
     EXPECT_EQ(model->statusMessage(), QStringLiteral("Converted 2 files to JPEG"));
     EXPECT_FALSE(undoManager.canUndo());
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{"a.jpg", "b.JPG"}));
 
     model->convertSelectedImages({a, b}, TargetImageFormat::webp);
+    ASSERT_TRUE(waitForJobs());
     EXPECT_EQ(model->statusMessage(), QStringLiteral("Converted 2 files to WebP"));
     EXPECT_EQ(contentFormat(folder + "/a.webp"), QByteArray("webp"));
     EXPECT_EQ(undoManager.undoStack().size(), 1);

@@ -139,8 +139,9 @@ public:
     // The rows as displayed: search filter at every level, expanded folders only while ungrouped.
     TreeFileNodeList visibleNodesList() const;
 
-    // PDF and image commands, synchronous. Each reloads the tree keeping expanded folders and
-    // reports in the status line, a failure as a failure.
+    // PDF and image commands, run as jobs that show their progress in the status line ("Merging
+    // 3 PDFs — 1 of 3"). Each then reloads the tree keeping expanded folders and reports in the
+    // status line, a failure as a failure.
     // Merges the selected PDFs (by extension, at least two) into "Merged_Document_<seconds>.pdf" in
     // the shown folder; fewer than two PDFs do nothing at all.
     void mergeSelectedPDFs(const QStringList& urls);
@@ -151,6 +152,9 @@ public:
     // files that are still the very items written; redo converts again and undo then follows the
     // new files.
     void convertSelectedImages(const QStringList& urls, TargetImageFormat format);
+
+    // A job's progress shown in the status line: "<what> — 12 of 40".
+    std::function<void(qint64 done, qint64 total)> statusProgress(const QString& what);
 
     // Metadata commands; each reloads the tree and reports in statusMessage.
     // Dates from names for the items, folders with everything below them.

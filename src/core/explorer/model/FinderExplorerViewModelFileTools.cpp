@@ -1,5 +1,6 @@
 #include "core/explorer/model/FinderExplorerViewModel.h"
 
+#include "core/common/JobRunner.h"
 #include "core/common/PathNames.h"
 #include "core/explorer/images/BatchConverterService.h"
 #include "core/explorer/commands/CreatedItemsUndo.h"
@@ -15,25 +16,42 @@ namespace kelvane {
 
 namespace {
 
+const QString kConvertJob = QStringLiteral("convert-images");
+
 // The files the conversion wrote, each with its source; a source already in the format is
 // returned itself and is not the conversion's.
-QList<CreatedItem> convertAll(FileOps& fileOps, const QStringList& urls, TargetImageFormat format,
-                              int* failed = nullptr) {
-    const BatchConverterService converter(fileOps);
+struct Converted {
     QList<CreatedItem> written;
-    for (const QString& url : urls) {
+    int failed = 0;
+};
+
+Converted convertAll(FileOps& fileOps, const QStringList& urls, TargetImageFormat format,
+                     JobControl* control = nullptr) {
+    const BatchConverterService converter(fileOps);
+    Converted converted;
+    for (qsizetype n = 0; n < urls.size(); ++n) {
+        if (!jobStep(control, n, urls.size()))
+            break;
+        const QString& url = urls[n];
         const FileResult result = converter.convertFile(url, format);
-        if (!result.ok()) {
-            if (failed)
-                ++*failed;
-        } else if (result.path != url) {
-            written.append({url, result.path, fileOps.identity(result.path)});
-        }
+        if (!result.ok())
+            ++converted.failed;
+        else if (result.path != url)
+            converted.written.append({url, result.path, fileOps.identity(result.path)});
     }
-    return written;
+    return converted;
 }
 
 } // namespace
+
+std::function<void(qint64, qint64)> FinderExplorerViewModel::statusProgress(const QString& what) {
+    QPointer<FinderExplorerViewModel> model(this);
+    return [model, what](qint64 done, qint64 total) {
+        if (model)
+            model->setStatusMessage(
+                QStringLiteral("%1 \u2014 %2 of %3").arg(what, QString::number(done), QString::number(total)));
+    };
+}
 
 void FinderExplorerViewModel::mergeSelectedPDFs(const QStringList& urls) {
     QStringList pdfs;
@@ -45,64 +63,84 @@ void FinderExplorerViewModel::mergeSelectedPDFs(const QStringList& urls) {
         return;
     const QString name =
         QStringLiteral("Merged_Document_%1.pdf").arg(m_deps.clock->now().toMSecsSinceEpoch() / 1000);
-    const FileResult merged =
-        RUDEderarService(*m_deps.fileOps).mergePDFs(pdfs, QDir(m_currentFolderURL).filePath(name));
-    loadRootNodes(true);
-    if (merged.ok()) {
-        setStatusMessage(QStringLiteral("Merged %1 PDFs into '%2'")
-                             .arg(pdfs.size())
-                             .arg(QFileInfo(merged.path).fileName()));
-    } else {
-        setStatusMessage(QStringLiteral("Could not merge %1 PDFs: %2")
-                             .arg(pdfs.size())
-                             .arg(merged.error->localizedDescription));
-    }
+    const QString output = QDir(m_currentFolderURL).filePath(name);
+    FileOps& fileOps = *m_deps.fileOps;
+    JobRunner::shared().start(
+        QStringLiteral("merge-pdfs"), this,
+        [&fileOps, pdfs, output](JobControl& control) {
+            return RUDEderarService(fileOps).mergePDFs(pdfs, output, &control);
+        },
+        [this, count = pdfs.size()](const FileResult& merged) {
+            loadRootNodes(true);
+            if (merged.ok()) {
+                setStatusMessage(
+                    QStringLiteral("Merged %1 PDFs into '%2'").arg(count).arg(QFileInfo(merged.path).fileName()));
+            } else {
+                setStatusMessage(
+                    QStringLiteral("Could not merge %1 PDFs: %2").arg(count).arg(merged.error->localizedDescription));
+            }
+        },
+        statusProgress(QStringLiteral("Merging %1 PDFs").arg(pdfs.size())));
 }
 
 void FinderExplorerViewModel::splitPDF(const QString& url) {
     const QFileInfo source(url);
-    const PdfSplitResult split = RUDEderarService(*m_deps.fileOps).splitPDF(url, source.absolutePath(), 1);
-    loadRootNodes(true);
-    if (split.ok())
-        setStatusMessage(QStringLiteral("Split %1 into individual pages").arg(source.fileName()));
-    else
-        setStatusMessage(QStringLiteral("Could not split %1: %2")
-                             .arg(source.fileName(), split.error->localizedDescription));
+    FileOps& fileOps = *m_deps.fileOps;
+    JobRunner::shared().start(
+        QStringLiteral("split-pdf"), this,
+        [&fileOps, url, folder = source.absolutePath()](JobControl& control) {
+            return RUDEderarService(fileOps).splitPDF(url, folder, 1, &control);
+        },
+        [this, name = source.fileName()](const PdfSplitResult& split) {
+            loadRootNodes(true);
+            if (split.ok())
+                setStatusMessage(QStringLiteral("Split %1 into individual pages").arg(name));
+            else
+                setStatusMessage(
+                    QStringLiteral("Could not split %1: %2").arg(name, split.error->localizedDescription));
+        },
+        statusProgress(QStringLiteral("Splitting %1").arg(source.fileName())));
 }
 
 void FinderExplorerViewModel::convertSelectedImages(const QStringList& urls, TargetImageFormat format) {
     FileOps& fileOps = *m_deps.fileOps;
     const QString target = rawValue(format);
-    int failed = 0;
-    const QList<CreatedItem> written = convertAll(fileOps, urls, format, &failed);
-    loadRootNodes(true);
-    const qsizetype count = urls.size();
-    if (failed == 0)
-        setStatusMessage(QStringLiteral("Converted %1 files to %2").arg(count).arg(target));
-    else
-        setStatusMessage(QStringLiteral("Converted %1 of %2 files to %3; %4 failed")
-                             .arg(count - failed)
-                             .arg(count)
-                             .arg(target)
-                             .arg(failed));
-    if (written.isEmpty())
-        return;
+    JobRunner::shared().start(
+        kConvertJob, this,
+        [&fileOps, urls, format](JobControl& control) { return convertAll(fileOps, urls, format, &control); },
+        [this, &fileOps, urls, format, target](const Converted& converted) {
+            loadRootNodes(true);
+            const qsizetype count = urls.size();
+            if (converted.failed == 0)
+                setStatusMessage(QStringLiteral("Converted %1 files to %2").arg(count).arg(target));
+            else
+                setStatusMessage(QStringLiteral("Converted %1 of %2 files to %3; %4 failed")
+                                     .arg(count - converted.failed)
+                                     .arg(count)
+                                     .arg(target)
+                                     .arg(converted.failed));
+            if (converted.written.isEmpty())
+                return;
 
-    // The step outlives the command; it refreshes the model only while that exists.
-    const QPointer<FinderExplorerViewModel> model(this);
-    const auto report = [model](const QString& message) {
-        return [model, message] {
-            if (model) {
-                model->loadRootNodes(true);
-                model->setStatusMessage(message);
-            }
-        };
-    };
-    recordCreatedItems(
-        *m_deps.undoManager, fileOps, QStringLiteral("Convert to ") + target, written,
-        {QStringLiteral("convert-images"), this},
-        [&fileOps, urls, format](const QList<CreatedItem>&) { return convertAll(fileOps, urls, format); },
-        report(QStringLiteral("Undid conversion")), report(QStringLiteral("Redid conversion")));
+            // The step outlives the command; it refreshes the model only while that exists.
+            const QPointer<FinderExplorerViewModel> model(this);
+            const auto report = [model](const QString& message) {
+                return [model, message] {
+                    if (model) {
+                        model->loadRootNodes(true);
+                        model->setStatusMessage(message);
+                    }
+                };
+            };
+            recordCreatedItems(
+                *m_deps.undoManager, fileOps, QStringLiteral("Convert to ") + target, converted.written,
+                {kConvertJob, this},
+                [&fileOps, urls, format](const QList<CreatedItem>&) {
+                    return convertAll(fileOps, urls, format).written;
+                },
+                report(QStringLiteral("Undid conversion")), report(QStringLiteral("Redid conversion")));
+        },
+        statusProgress(QStringLiteral("Converting to %1").arg(target)));
 }
 
 } // namespace kelvane

@@ -1,5 +1,6 @@
 #include "core/explorer/pdf/RUDEderarService.h"
 
+#include "core/common/JobRunner.h"
 #include "core/common/NewOutputFile.h"
 #include "core/common/PathNames.h"
 #include "core/conversion/ImageFileCodec.h"
@@ -23,6 +24,10 @@ namespace {
 
 DomainError serviceError(int code, const char* message) {
     return {RUDEderarService::errorDomain, code, QString::fromUtf8(message)};
+}
+
+DomainError cancelled() {
+    return serviceError(499, "Cancelled");
 }
 
 FileResult writeNewPdf(FileOps& ops, const PdfDocument& doc, const QString& path) {
@@ -50,11 +55,15 @@ RUDEderarService& RUDEderarService::shared() {
     return instance;
 }
 
-FileResult RUDEderarService::mergePDFs(const QStringList& urls, const QString& outputURL) const {
+FileResult RUDEderarService::mergePDFs(const QStringList& urls, const QString& outputURL,
+                                      JobControl* control) const {
     PdfDocument merged = newPdf();
     // The sources stay open until the write: the merged document reads their streams then.
     std::vector<PdfDocument> sources;
-    for (const QString& url : urls) {
+    for (qsizetype n = 0; n < urls.size(); ++n) {
+        if (!jobStep(control, n, urls.size()))
+            return {QString(), cancelled()};
+        const QString& url = urls[n];
         PdfDocument source = openPdf(url);
         const int count = pageCount(source);
         for (int i = 0; i < count; ++i)
@@ -68,7 +77,7 @@ FileResult RUDEderarService::mergePDFs(const QStringList& urls, const QString& o
 }
 
 PdfSplitResult RUDEderarService::splitPDF(const QString& url, const QString& outputDirectory,
-                                          int chunkInterval) const {
+                                          int chunkInterval, JobControl* control) const {
     PdfSplitResult result;
     const PdfDocument source = openPdf(url);
     const int count = pageCount(source);
@@ -86,6 +95,11 @@ PdfSplitResult RUDEderarService::splitPDF(const QString& url, const QString& out
         appendPage(chunk, source, p - 1);
         if (p % perFile != 0 && p != count)
             continue;
+        // Between two files: what was written stays whole.
+        if (!jobStep(control, p - 1, count)) {
+            result.error = cancelled();
+            return result;
+        }
         const QString name = perFile == 1
                                  ? QStringLiteral("%1_Page_%2.pdf").arg(base).arg(p, 3, 10, QLatin1Char('0'))
                                  : QStringLiteral("%1_Part_%2_pp%3-%4.pdf")
@@ -168,7 +182,7 @@ std::optional<QSizeF> RUDEderarService::pageMediaSize(const QString& url, int pa
 }
 
 std::optional<DomainError> RUDEderarService::exportEditedPDF(const QList<PDFEditorExportPage>& pages,
-                                                             const QString& outputURL) const {
+                                                             const QString& outputURL, JobControl* control) const {
     if (pages.isEmpty())
         return serviceError(400, "Select at least one page to save");
 
@@ -180,7 +194,10 @@ std::optional<DomainError> RUDEderarService::exportEditedPDF(const QList<PDFEdit
     const auto unreadable = [](const QString& what) {
         return DomainError{errorDomain, 404, QStringLiteral("Cannot read %1").arg(what)};
     };
-    for (const PDFEditorExportPage& page : pages) {
+    for (qsizetype n = 0; n < pages.size(); ++n) {
+        if (!jobStep(control, n, pages.size()))
+            return cancelled();
+        const PDFEditorExportPage& page = pages[n];
         const int rotation = normalizedRotation(page.rotation);
         const PDFEditorPageSource& source = page.source;
         switch (source.kind) {

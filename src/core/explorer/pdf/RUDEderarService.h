@@ -12,6 +12,7 @@
 namespace kelvane {
 
 class FileOps;
+class JobControl;
 
 // The files a split wrote, in page order, and the error that stopped it, if any.
 struct PdfSplitResult {
@@ -34,13 +35,16 @@ public:
     static const QString errorDomain;
 
     // Every page of every readable PDF, in the given order; unreadable files are skipped. Returns
-    // the file written (404 when there was no page at all; nothing is written then).
-    FileResult mergePDFs(const QStringList& urls, const QString& outputURL) const;
+    // the file written (404 when there was no page at all; nothing is written then). A job's
+    // control hears the sources read; once cancelled nothing is written.
+    FileResult mergePDFs(const QStringList& urls, const QString& outputURL, JobControl* control = nullptr) const;
 
     // Files of `chunkInterval` pages (at least 1) named "<base>_Page_001.pdf" for single pages, or
     // "<base>_Part_01_pp1-3.pdf", in `outputDirectory`. Stops at the first file that cannot be
-    // written; the result lists only files that were written.
-    PdfSplitResult splitPDF(const QString& url, const QString& outputDirectory, int chunkInterval) const;
+    // written; the result lists only files that were written. A job's control hears the pages
+    // done and stops the split between two files.
+    PdfSplitResult splitPDF(const QString& url, const QString& outputDirectory, int chunkInterval,
+                            JobControl* control = nullptr) const;
 
     // One item per page the PDF gives, with a thumbnail fitting `thumbnailSize`; none when the
     // file cannot be read as a PDF.
@@ -53,9 +57,10 @@ public:
 
     // Writes the pages in order to `outputURL`, replacing a file there only once the new document
     // has been written completely beside it. When any entry's source cannot be read, nothing is
-    // written and the error (404) names it.
-    std::optional<DomainError> exportEditedPDF(const QList<PDFEditorExportPage>& pages,
-                                               const QString& outputURL) const;
+    // written and the error (404) names it. A job's control hears the pages assembled; once
+    // cancelled nothing is written.
+    std::optional<DomainError> exportEditedPDF(const QList<PDFEditorExportPage>& pages, const QString& outputURL,
+                                               JobControl* control = nullptr) const;
 
     QList<RUDEderarPageInfo> loadPages(const QString& url, QSizeF thumbnailSize) const;
     // The source's pages at the given indexes in the given order (an index may repeat; one
