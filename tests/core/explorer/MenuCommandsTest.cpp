@@ -3,6 +3,7 @@
 #include "core/explorer/commands/ItemCompressor.h"
 #include "core/explorer/commands/MainMenuActionHandler.h"
 #include "core/explorer/images/ImageResizer.h"
+#include "support/Jobs.h"
 #include "support/MediaFixtures.h"
 #include "support/FakePasteboard.h"
 #include "support/FakeWorkspace.h"
@@ -96,7 +97,46 @@ TEST_F(MenuCommands, CompressWritesAFreeNamedArchiveThatIsNeverTheSource) {
     // A failure is reported in the status line.
     model->navigateTo(folder, true);
     handler.compressItem(folder + "/gone.txt");
+    ASSERT_TRUE(waitForJobs());
     EXPECT_TRUE(model->statusMessage().startsWith("Could not compress")) << model->statusMessage().toStdString();
+}
+
+TEST_F(MenuCommands, CompressShowsItsPercentAndACancelledOneLeavesNothingBehind) {
+    const QString folder = dir("big");
+    const QString bulk = folder + "/bulk";
+    QByteArray noise(4 * 1024 * 1024, Qt::Uninitialized);
+    quint32 x = 1;
+    for (char& byte : noise) {
+        x = x * 1664525u + 1013904223u; // bytes that do not compress
+        byte = char(x >> 24);
+    }
+    for (int i = 0; i < 6; ++i)
+        writeFile(bulk + QStringLiteral("/part-%1.bin").arg(i), noise);
+    model->navigateTo(folder, true);
+    QStringList statuses;
+    QObject::connect(model.get(), &FinderExplorerViewModel::statusMessageChanged,
+                     [&](const QString& text) { statuses << text; });
+
+    handler.compressItem(bulk);
+    ASSERT_TRUE(waitForJobs());
+    ASSERT_GE(statuses.size(), 2);
+    EXPECT_TRUE(statuses.first().startsWith(QStringLiteral("Compressing \u201Cbulk\u201D \u2014 ")));
+    EXPECT_EQ(statuses.mid(statuses.size() - 2),
+              (QStringList{QStringLiteral("Compressing \u201Cbulk\u201D \u2014 100 %"), "Compressed to bulk.zip"}));
+    EXPECT_TRUE(find(model->rootNodes(), "bulk.zip"));
+
+    // Cancelled mid-archive, as quitting does: no archive and no temporary file are left.
+    JobRunner runner;
+    QObject receiver;
+    qint64 read = 0;
+    runner.start(
+        QStringLiteral("compress"), &receiver,
+        [&bulk](JobControl& control) { return ItemCompressor(FileOps::system()).compress(bulk, &control); },
+        [](const FileResult&) {}, [&read](qint64 done, qint64) { read = done; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return read > 0; }, 20000));
+    runner.shutdown();
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"bulk", "bulk.zip"}));
 }
 
 TEST_F(MenuCommands, SelectionIsTakenInVisibleOrderSoMergeFollowsTheList) {
@@ -110,6 +150,7 @@ TEST_F(MenuCommands, SelectionIsTakenInVisibleOrderSoMergeFollowsTheList) {
     EXPECT_EQ(handler.orderedSelection(),
               (QStringList{folder + "/a.pdf", folder + "/b.pdf", folder + "/c.pdf"}));
     handler.mergePDFs();
+    ASSERT_TRUE(waitForJobs());
     const QStringList merged = QDir(folder).entryList({"Merged_Document_*.pdf"});
     ASSERT_EQ(merged.size(), 1);
     QProcess text;

@@ -5,6 +5,7 @@
 #include "core/explorer/commands/MainMenuActionHandler.h"
 #include "support/FakePasteboard.h"
 #include "support/FakeWorkspace.h"
+#include "support/Jobs.h"
 #include "support/MediaFixtures.h"
 #include "ui/explorer/ExplorerListModel.h"
 #include "ui/explorer/columns/ColumnBrowserView.h"
@@ -144,20 +145,24 @@ TEST_F(RowMenu, OutputsNeverReplaceAFile) {
 
     choose(*menuFor(photo), "toJpg");
     choose(*menuFor(photo), "scale50");
-    choose(*menuFor(photo), "scale50");
+    choose(*menuFor(photo), "scale50"); // waits for the one before
+    ASSERT_TRUE(waitForJobs());
     EXPECT_EQ(QImageReader(root + "/photo_1.jpg").size(), QSize(40, 30));
     EXPECT_EQ(QImageReader(root + "/photo_resized.jpg").size(), QSize(20, 15));
     EXPECT_EQ(QImageReader(root + "/photo_resized_1.jpg").size(), QSize(20, 15));
     EXPECT_EQ(readFile(photo), original);
 
     choose(*menuFor(root + "/notes.txt"), "duplicate");
+    ASSERT_TRUE(waitForJobs());
     EXPECT_EQ(readFile(root + "/copy of notes.txt"), "notes");
     writeFile(root + "/notes.txt", "changed");
     choose(*menuFor(root + "/notes.txt"), "duplicate"); // the name is taken: nothing happens
+    ASSERT_TRUE(waitForJobs());
     EXPECT_EQ(readFile(root + "/copy of notes.txt"), "notes");
 
     choose(*menuFor(root + "/notes.txt"), "compress");
     choose(*menuFor(root + "/notes.txt"), "compress");
+    ASSERT_TRUE(waitForJobs());
     EXPECT_TRUE(QFileInfo::exists(root + "/notes.zip"));
     EXPECT_TRUE(QFileInfo::exists(root + "/notes_1.zip"));
 }

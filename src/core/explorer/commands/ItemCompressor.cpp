@@ -1,14 +1,17 @@
 #include "core/explorer/commands/ItemCompressor.h"
 
+#include "core/common/JobRunner.h"
 #include "core/common/NewOutputFile.h"
 #include "core/common/PathNames.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace kelvane {
@@ -22,8 +25,28 @@ QString archiveError(archive* a) {
     return text ? QString::fromLocal8Bit(text) : QStringLiteral("archive error");
 }
 
-// Walks the item from disk and appends every entry under "<name>/...".
-QString writeZip(QFile& out, const QString& itemPath) {
+// The bytes of the regular files the archive will hold; links are not followed.
+qint64 contentBytes(const QString& itemPath) {
+    const QFileInfo item(itemPath);
+    if (!item.isDir() || item.isSymLink())
+        return item.isFile() && !item.isSymLink() ? item.size() : 0;
+    qint64 total = 0;
+    QDirIterator it(itemPath, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        total += it.fileInfo().size();
+    }
+    return total;
+}
+
+// Walks the item from disk and appends every entry under "<name>/...". The control hears the
+// bytes read; a cancel stops the writing with an error, so the half-made archive is removed.
+QString writeZip(QFile& out, const QString& itemPath, JobControl* control) {
+    const qint64 total = control ? contentBytes(itemPath) : 0;
+    qint64 read = 0;
+    if (control)
+        control->progress(0, total);
     Archive writer(archive_write_new(), archive_write_free);
     archive_write_set_format_zip(writer.get());
     if (archive_write_open_fd(writer.get(), out.handle()) != ARCHIVE_OK)
@@ -40,6 +63,10 @@ QString writeZip(QFile& out, const QString& itemPath) {
 
     QString error;
     while (error.isEmpty()) {
+        if (control && control->isCancelled()) {
+            error = QStringLiteral("Cancelled");
+            break;
+        }
         archive_entry* entry = archive_entry_new();
         const int status = archive_read_next_header2(disk.get(), entry);
         if (status == ARCHIVE_EOF) {
@@ -65,6 +92,12 @@ QString writeZip(QFile& out, const QString& itemPath) {
                 while (error.isEmpty() && !(chunk = in.read(1 << 16)).isEmpty()) {
                     if (archive_write_data(writer.get(), chunk.constData(), size_t(chunk.size())) < 0)
                         error = archiveError(writer.get());
+                    if (!control)
+                        continue;
+                    read += chunk.size();
+                    control->progress(std::min(read, total), total);
+                    if (control->isCancelled())
+                        error = QStringLiteral("Cancelled");
                 }
             }
         }
@@ -78,14 +111,14 @@ QString writeZip(QFile& out, const QString& itemPath) {
 
 } // namespace
 
-FileResult ItemCompressor::compress(const QString& itemPath) const {
+FileResult ItemCompressor::compress(const QString& itemPath, JobControl* control) const {
     const QFileInfo item(itemPath);
     if (!item.exists() && !item.isSymLink())
         return FileResult::failure(QStringLiteral("FileOps"), 0, QStringLiteral("The item no longer exists."));
     const QString name = item.fileName();
     const QString stem = item.isDir() ? name : deletingPathExtension(name);
     const QString wanted = parentPath(itemPath) + QLatin1Char('/') + stem + QStringLiteral(".zip");
-    return createOutputFile(m_ops, wanted, [&](QFile& out) { return writeZip(out, itemPath); });
+    return createOutputFile(m_ops, wanted, [&](QFile& out) { return writeZip(out, itemPath, control); });
 }
 
 } // namespace kelvane

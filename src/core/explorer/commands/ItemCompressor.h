@@ -7,6 +7,7 @@
 namespace kelvane {
 
 class FileOps;
+class JobControl;
 
 // Compresses one file or folder into a zip archive beside it, holding the item under its own name
 // as the top-level entry. The archive is a new file: "<stem>.zip", else the first free numbered
@@ -16,8 +17,9 @@ class ItemCompressor {
 public:
     explicit ItemCompressor(FileOps& ops) : m_ops(ops) {}
 
-    // The archive written, or why none was.
-    FileResult compress(const QString& itemPath) const;
+    // The archive written, or why none was. A job's control hears the bytes read of the item's
+    // total, and a cancel stops the writing and leaves nothing behind.
+    FileResult compress(const QString& itemPath, JobControl* control = nullptr) const;
 
 private:
     FileOps& m_ops;

@@ -1,5 +1,6 @@
 #include "core/explorer/commands/MainMenuActionHandler.h"
 
+#include "core/common/JobRunner.h"
 #include "core/common/PathNames.h"
 #include "core/explorer/commands/ItemCompressor.h"
 #include "core/explorer/images/ImageResizer.h"
@@ -128,13 +129,24 @@ void MainMenuActionHandler::copySelectedPath() {
 void MainMenuActionHandler::compressItem(const QString& path) {
     if (path.isEmpty())
         return;
-    const FileResult result = ItemCompressor(m_services.fileOps).compress(path);
-    m_model.loadRootNodes(true);
-    if (!result.ok())
-        m_model.setStatusMessage(QStringLiteral("Could not compress \"%1\": %2")
-                                     .arg(lastPathComponent(path), result.error->localizedDescription));
-    else
-        m_model.setStatusMessage(QStringLiteral("Compressed to %1").arg(lastPathComponent(result.path)));
+    FileOps& fileOps = m_services.fileOps;
+    FinderExplorerViewModel* model = &m_model;
+    const QString name = lastPathComponent(path);
+    JobRunner::shared().start(
+        QStringLiteral("compress"), model,
+        [&fileOps, path](JobControl& control) { return ItemCompressor(fileOps).compress(path, &control); },
+        [model, name](const FileResult& result) {
+            model->loadRootNodes(true);
+            if (!result.ok())
+                model->setStatusMessage(QStringLiteral("Could not compress \"%1\": %2")
+                                            .arg(name, result.error->localizedDescription));
+            else
+                model->setStatusMessage(QStringLiteral("Compressed to %1").arg(lastPathComponent(result.path)));
+        },
+        [model, name](qint64 done, qint64 total) {
+            const qint64 percent = total > 0 ? done * 100 / total : 0;
+            model->setStatusMessage(QStringLiteral("Compressing \u201C%1\u201D \u2014 %2 %").arg(name, QString::number(percent)));
+        });
 }
 
 void MainMenuActionHandler::compressSelected() {
@@ -258,8 +270,13 @@ void MainMenuActionHandler::trashItem(const QString& url) {
 }
 
 void MainMenuActionHandler::duplicateItem(const QString& url, const QString& displayName) {
-    m_services.fileOps.copyNoReplace(url, parentPath(url) + QStringLiteral("/copy of ") + displayName);
-    m_model.loadRootNodes(true);
+    FileOps& fileOps = m_services.fileOps;
+    FinderExplorerViewModel* model = &m_model;
+    const QString copy = parentPath(url) + QStringLiteral("/copy of ") + displayName;
+    // With the explorer's other duplicates: one after the other.
+    JobRunner::shared().start(
+        QStringLiteral("duplicate"), model, [&fileOps, url, copy](JobControl&) { fileOps.copyNoReplace(url, copy); },
+        [model] { model->loadRootNodes(true); });
 }
 
 void MainMenuActionHandler::copyItem(const QString& url) {
@@ -290,8 +307,20 @@ void MainMenuActionHandler::editPDFPages(const QString& url) {
 
 void MainMenuActionHandler::resizeImages(const QStringList& urls, std::optional<double> scale,
                                          std::optional<double> maxDimension, const QString& outputFormat) {
-    ImageResizer::batchResizeImages(m_services.fileOps, urls, scale, maxDimension, outputFormat);
-    m_model.loadRootNodes(true);
+    FileOps& fileOps = m_services.fileOps;
+    FinderExplorerViewModel* model = &m_model;
+    const QString previous = model->statusMessage();
+    JobRunner::shared().start(
+        QStringLiteral("resize-images"), model,
+        [&fileOps, urls, scale, maxDimension, outputFormat](JobControl& control) {
+            ImageResizer::batchResizeImages(fileOps, urls, scale, maxDimension, outputFormat, &control);
+        },
+        [model, previous] {
+            model->loadRootNodes(true);
+            model->setStatusMessage(previous); // the command reports nothing of its own
+        },
+        model->statusProgress(outputFormat.isEmpty() ? QStringLiteral("Resizing images")
+                                                     : QStringLiteral("Converting images")));
 }
 
 void MainMenuActionHandler::goEnclosing() {

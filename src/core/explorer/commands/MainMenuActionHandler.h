@@ -15,7 +15,9 @@ class StandardFolders;
 class Workspace;
 
 // The explorer commands of the menu bar, the toolbar's actions menu and the row menu, acting on
-// the explorer model. Items are taken in the order the user sees them. Main thread only.
+// the explorer model. Items are taken in the order the user sees them. Main thread only; the
+// commands whose cost grows with the files (compress, duplicate, resize) run as jobs and reload
+// the tree when they are done.
 class MainMenuActionHandler {
 public:
     struct Services {
@@ -52,8 +54,9 @@ public:
     void selectAll();
     void renameSelected();
     void copySelectedPath();
-    // Zips the focused item (else the first selected) beside itself under a free name.
+    // Zips the item beside itself under a free name, showing "Compressing “bulk” — 45 %" meanwhile.
     void compressItem(const QString& path);
+    // The focused item, else the first selected.
     void compressSelected();
     // Sharing is sending by mail: possible only when every item is a regular file.
     static bool canShare(const QStringList& items);

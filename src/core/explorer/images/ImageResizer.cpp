@@ -1,5 +1,6 @@
 #include "core/explorer/images/ImageResizer.h"
 
+#include "core/common/JobRunner.h"
 #include "core/common/PathNames.h"
 #include "core/conversion/ImageFileCodec.h"
 #include "core/conversion/OutputNaming.h"
@@ -56,9 +57,13 @@ QString outputFileName(const QString& sourceFileName, const QString& outputForma
 }
 
 QStringList batchResizeImages(FileOps& ops, const QStringList& urls, std::optional<double> scale,
-                              std::optional<double> maxDimension, const QString& outputFormat) {
+                              std::optional<double> maxDimension, const QString& outputFormat,
+                              JobControl* control) {
     QStringList written;
-    for (const QString& url : urls) {
+    for (qsizetype n = 0; n < urls.size(); ++n) {
+        if (!jobStep(control, n, urls.size()))
+            break;
+        const QString& url = urls[n];
         const QImage image = ImageFileCodec::read(url);
         if (image.isNull())
             continue;

@@ -9,6 +9,7 @@
 namespace kelvane {
 
 class FileOps;
+class JobControl;
 
 // The row menu's resize and convert of images: each picture redrawn at its new size and written
 // beside its source as PNG or as JPEG at 85 %, without the source's metadata. An output never
@@ -25,9 +26,11 @@ QSize targetSize(QSize source, std::optional<double> scale, std::optional<double
 QString outputFileName(const QString& sourceFileName, const QString& outputFormat);
 
 // Resizes and converts each file in order; files that are no picture, or whose output cannot be
-// drawn, encoded or written, are skipped. The files written.
+// drawn, encoded or written, are skipped. The files written. A job's control hears the files done
+// and stops the batch between two files.
 QStringList batchResizeImages(FileOps& ops, const QStringList& urls, std::optional<double> scale,
-                              std::optional<double> maxDimension, const QString& outputFormat = {});
+                              std::optional<double> maxDimension, const QString& outputFormat = {},
+                              JobControl* control = nullptr);
 
 } // namespace ImageResizer
 
