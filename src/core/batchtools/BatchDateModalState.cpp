@@ -1,5 +1,6 @@
 #include "core/batchtools/BatchDateModalState.h"
 
+#include "core/common/JobRunner.h"
 #include "core/common/PathNames.h"
 #include "core/explorer/metadata/MetadataModifier.h"
 #include "core/explorer/model/FinderExplorerViewModel.h"
@@ -174,26 +175,51 @@ NamePreview namePreview(const QStringList& files, const Inspect& inspect) {
 }
 
 void apply(BatchDateModalKind::Case kind, const QStringList& files, const BatchDateModalState& state,
-           FinderExplorerViewModel& model, MetadataModifier& metadata) {
+           FinderExplorerViewModel& model, MetadataModifier& metadata, const Progress& progress) {
+    QString doing;
+    std::function<int(JobControl&)> work;
+    std::function<QString(int)> outcome;
     switch (kind) {
     case BatchDateModalKind::Case::shift: {
-        const int count = metadata.shiftDates(files, static_cast<double>(state.offsetSeconds()));
-        model.loadRootNodes(true);
-        model.setStatusMessage(QStringLiteral("Shifted dates on %1 file(s)").arg(count));
+        const double offset = static_cast<double>(state.offsetSeconds());
+        doing = QStringLiteral("Shifting dates");
+        work = [&metadata, files, offset](JobControl& control) { return metadata.shiftDates(files, offset, &control); };
+        outcome = [](int count) { return QStringLiteral("Shifted dates on %1 file(s)").arg(count); };
         break;
     }
     case BatchDateModalKind::Case::sequential: {
-        const int count = metadata.applySequentialDates(files, state.seqStartDate(),
-                                                        static_cast<double>(state.seqStepSeconds()));
-        model.loadRootNodes(true);
-        model.setStatusMessage(QStringLiteral("Assigned sequential dates to %1 file(s)").arg(count));
+        const QDateTime start = state.seqStartDate();
+        const double step = static_cast<double>(state.seqStepSeconds());
+        doing = QStringLiteral("Assigning dates");
+        work = [&metadata, files, start, step](JobControl& control) {
+            return metadata.applySequentialDates(files, start, step, &control);
+        };
+        outcome = [](int count) { return QStringLiteral("Assigned sequential dates to %1 file(s)").arg(count); };
         break;
     }
     case BatchDateModalKind::Case::filenamePreview:
-        model.syncCreationDateFromFilename(files);
+        doing = QStringLiteral("Setting dates from names");
+        work = [&metadata, files](JobControl& control) {
+            return metadata.updateCreationDatesFromFilenames(files, &control);
+        };
+        outcome = &FinderExplorerViewModel::datesFromNamesMessage;
         break;
     }
-    model.setActiveBatchDateModal(std::nullopt);
+    // The dialog stays while the job runs; it closes with the result unless another one is open
+    // by then.
+    const std::optional<BatchDateModalKind> dialog = model.activeBatchDateModal();
+    JobRunner::shared().start(
+        FinderExplorerViewModel::kFileDatesJob, &model, work,
+        [&model, outcome, dialog](int count) {
+            model.loadRootNodes(true);
+            model.setStatusMessage(outcome(count));
+            if (model.activeBatchDateModal() == dialog)
+                model.setActiveBatchDateModal(std::nullopt);
+        },
+        [progress, doing](qint64 done, qint64 total) {
+            if (progress)
+                progress(QStringLiteral("%1 \u2014 %2 of %3").arg(doing, QString::number(done), QString::number(total)));
+        });
 }
 
 } // namespace BatchDates

@@ -105,10 +105,11 @@ struct NamePreview {
 };
 NamePreview namePreview(const QStringList& files, const Inspect& inspect);
 
-// Carries out the dialog on its files, reloads the explorer, reports in its status line and
-// closes the dialog.
+// Carries out the dialog on its files as a job whose progress ("Shifting dates — 12 of 40") goes
+// to `progress`; then reloads the explorer, reports in its status line and closes the dialog.
+using Progress = std::function<void(const QString& text)>;
 void apply(BatchDateModalKind::Case kind, const QStringList& files, const BatchDateModalState& state,
-           FinderExplorerViewModel& model, MetadataModifier& metadata);
+           FinderExplorerViewModel& model, MetadataModifier& metadata, const Progress& progress = {});
 
 } // namespace BatchDates
 

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTreeWidget>
@@ -168,7 +169,8 @@ void BatchDateModalView::refresh() {
         break;
     }
     }
-    m_apply->setText(BatchDates::applyTitle(m_kind.kind, matched));
+    if (m_apply->isEnabled()) // else it shows the running job's progress
+        m_apply->setText(BatchDates::applyTitle(m_kind.kind, matched));
 
     m_preview->clear();
     const bool names = m_kind.kind == BatchDateModalKind::Case::filenamePreview;
@@ -188,7 +190,13 @@ void BatchDateModalView::refresh() {
 }
 
 void BatchDateModalView::apply() {
-    BatchDates::apply(m_kind.kind, m_files, *m_state, m_model, m_metadata);
+    // The button says how far the job is; it cannot start a second one meanwhile.
+    m_apply->setEnabled(false);
+    QPointer<QPushButton> button(m_apply);
+    BatchDates::apply(m_kind.kind, m_files, *m_state, m_model, m_metadata, [button](const QString& text) {
+        if (button)
+            button->setText(text);
+    });
 }
 
 void BatchDateModalView::cancel() {

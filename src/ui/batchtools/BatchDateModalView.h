@@ -15,8 +15,9 @@ class MetadataModifier;
 
 // The batch date dialog: a 560-point card that shifts the chosen files' dates, gives them
 // sequential dates, or takes each file's date from its name after a dry run. It previews the
-// first files, and Apply works on the whole list, reloads the explorer, reports in its status
-// line and closes the dialog (as Cancel does).
+// first files, and Apply works on the whole list as a job, showing its progress on the Apply
+// button ("Shifting dates — 12 of 40"); then it reloads the explorer, reports in its status line
+// and closes the dialog (as Cancel does).
 class BatchDateModalView : public QWidget {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 #include "core/explorer/MetadataFixtures.h"
 #include "core/explorer/metadata/MetadataModifier.h"
 #include "support/FakeProcessRunner.h"
+#include "support/Jobs.h"
 
 #include <QFile>
 
@@ -234,7 +235,13 @@ TEST_F(BatchDatesApply, FortyFilesShowThirtyRowsAndAllFortyChange) {
                                        [&](const QString& p) { return metadata.inspectEXIF(p); })
                   .size(),
               30);
-    BatchDates::apply(BatchDateModalKind::Case::shift, list, state, *model, metadata);
+    QStringList progress;
+    BatchDates::apply(BatchDateModalKind::Case::shift, list, state, *model, metadata,
+                      [&progress](const QString& text) { progress << text; });
+    EXPECT_TRUE(model->activeBatchDateModal()); // open while the job runs
+    ASSERT_TRUE(waitForJobs());
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.last(), "Shifting dates \u2014 40 of 41");
     EXPECT_EQ(model->statusMessage(), "Shifted dates on 40 file(s)"); // the missing file is not counted
     EXPECT_FALSE(model->activeBatchDateModal());
     for (const QString& path : files.mid(0, 40))
@@ -244,6 +251,7 @@ TEST_F(BatchDatesApply, FortyFilesShowThirtyRowsAndAllFortyChange) {
     state.setSeqStartDate(local(2021, 6, 1, 12, 0, 0));
     state.setSeqStepSeconds(10);
     BatchDates::apply(BatchDateModalKind::Case::sequential, list, state, *model, metadata);
+    ASSERT_TRUE(waitForJobs());
     EXPECT_EQ(model->statusMessage(), QString("Assigned sequential dates to 40 file(s)"));
     EXPECT_EQ(QFileInfo(folder + "/f0.txt").lastModified(), local(2021, 6, 1, 12, 0, 0));
     EXPECT_EQ(QFileInfo(folder + "/f1.txt").lastModified(), local(2021, 6, 1, 12, 0, 10));

@@ -2,6 +2,7 @@
 
 #include "ExplorerFixture.h"
 #include "MetadataFixtures.h"
+#include "support/Jobs.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -60,6 +61,7 @@ TEST_F(MetadataCommandsTest, DatesFromNamesReportTheCountAndReload) {
     QSignalSpy reloads(model.get(), &FinderExplorerViewModel::rootNodesChanged);
 
     model->syncCreationDateFromFilename({photo, f + "/notes.txt"});
+    ASSERT_TRUE(waitForJobs());
     EXPECT_EQ(model->statusMessage(), "Updated Modification Date from filename for 1 file(s)");
     EXPECT_EQ(reloads.count(), 1);
     EXPECT_EQ(find(model->rootNodes(), "IMG_20240305_140709.jpg")->modificationDate(),
@@ -97,9 +99,11 @@ TEST_F(MetadataCommandsTest, TakeoutRestoreReportsProgressAndWritesEachFileOnce)
 
     model->fixGooglePhotosMetadata({a, aSidecar, f + "/album", f + "/album/b.jpg"}, true);
     ASSERT_TRUE(waitForStatus(*model, "Restored"));
-    EXPECT_EQ(statuses, (QStringList{"Syncing Google Photos EXIF & dates...",
-                                     "Restoring EXIF & dates (1/2)...", "Restoring EXIF & dates (2/2)...",
-                                     "Restored Google Takeout EXIF & modification date for 2 file(s)"}));
+    // Progress reports that come faster than the UI takes them are merged: the last one shows.
+    ASSERT_GE(statuses.size(), 3);
+    EXPECT_EQ(statuses.first(), "Syncing Google Photos EXIF & dates...");
+    EXPECT_EQ(statuses.mid(statuses.size() - 2),
+              (QStringList{"Restoring EXIF & dates (2/2)...", "Restored Google Takeout EXIF & modification date for 2 file(s)"}));
     EXPECT_FALSE(QFileInfo::exists(aSidecar));
     EXPECT_FALSE(QFileInfo::exists(bSidecar));
     EXPECT_EQ(QFileInfo(a).lastModified(), QDateTime::fromSecsSinceEpoch(1600000000, QTimeZone::utc()));

@@ -2,6 +2,7 @@
 #include "core/explorer/MetadataFixtures.h"
 #include "core/explorer/metadata/MetadataModifier.h"
 #include "support/FakeWorkspace.h"
+#include "support/Jobs.h"
 #include "ui/batchtools/BatchDateModalView.h"
 #include "ui/batchtools/EXIFInspectorDrawerView.h"
 #include "ui/batchtools/StripConfirmation.h"
@@ -92,6 +93,9 @@ TEST_F(BatchToolViews, ARealPhotoSyncsShiftsOnceAndStripsOnlyAfterTheConfirmatio
     ASSERT_EQ(dialog.preview()->topLevelItemCount(), 1);
     EXPECT_EQ(dialog.preview()->topLevelItem(0)->text(1), "2021-05-04 10:00:00");
     QTest::mouseClick(dialog.applyButton(), Qt::LeftButton);
+    EXPECT_FALSE(dialog.applyButton()->isEnabled()); // it shows the job's progress meanwhile
+    ASSERT_TRUE(waitForJobs());
+    EXPECT_EQ(dialog.applyButton()->text(), "Shifting dates \u2014 0 of 1");
     EXPECT_EQ(model->statusMessage(), "Shifted dates on 1 file(s)");
     EXPECT_EQ(readTag(photo, "DateTimeOriginal"), "2021:05:05 10:00:00");
     EXPECT_EQ(QFileInfo(photo).lastModified(), local(2021, 5, 5, 10, 0, 0));

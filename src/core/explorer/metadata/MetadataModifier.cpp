@@ -1,5 +1,6 @@
 #include "core/explorer/metadata/MetadataModifier.h"
 
+#include "core/common/JobRunner.h"
 #include "core/explorer/tree/NodeOrdering.h"
 #include "core/explorer/tree/PathNames.h"
 #include "platform/AtomicFile.h"
@@ -159,26 +160,33 @@ FilenameDateResult MetadataModifier::updateFileCreationDateFromFilename(const QS
     return result;
 }
 
-int MetadataModifier::updateCreationDatesFromFilenames(const QStringList& paths) {
-    QSet<QString> done;
-    int count = 0;
-    auto update = [&](const QString& path) {
+int MetadataModifier::updateCreationDatesFromFilenames(const QStringList& paths, JobControl* control) {
+    // Gathered first, so that progress can say how many there are.
+    QSet<QString> seen;
+    QStringList items;
+    auto add = [&](const QString& path) {
         const QString key = absoluteCleanPath(path);
-        if (done.contains(key))
+        if (seen.contains(key))
             return;
-        done.insert(key);
-        if (updateFileCreationDateFromFilename(path).success)
-            ++count;
+        seen.insert(key);
+        items.append(path);
     };
     for (const QString& path : paths) {
         if (!isExistingFolder(path)) {
-            update(path);
+            add(path);
             continue;
         }
         QDirIterator it(path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System,
                         QDirIterator::Subdirectories);
         while (it.hasNext())
-            update(it.next());
+            add(it.next());
+    }
+    int count = 0;
+    for (qsizetype n = 0; n < items.size(); ++n) {
+        if (!jobStep(control, n, items.size()))
+            break;
+        if (updateFileCreationDateFromFilename(items[n]).success)
+            ++count;
     }
     return count;
 }
@@ -196,10 +204,13 @@ void MetadataModifier::writeAllDates(const QString& exifTool, const QDateTime& d
                  kExifToolTimeoutMs);
 }
 
-int MetadataModifier::shiftDates(const QStringList& paths, double offsetSeconds) {
+int MetadataModifier::shiftDates(const QStringList& paths, double offsetSeconds, JobControl* control) {
     const QString exifTool = m_locateExifTool();
     int count = 0;
-    for (const QString& path : paths) {
+    for (qsizetype n = 0; n < paths.size(); ++n) {
+        if (!jobStep(control, n, paths.size()))
+            break;
+        const QString& path = paths[n];
         if (isExistingFolder(path))
             continue;
         const FileEXIFInfo info = inspectEXIF(path);
@@ -215,7 +226,7 @@ int MetadataModifier::shiftDates(const QStringList& paths, double offsetSeconds)
 }
 
 int MetadataModifier::applySequentialDates(const QStringList& paths, const QDateTime& startDate,
-                                           double stepSeconds) {
+                                           double stepSeconds, JobControl* control) {
     QStringList sorted = paths;
     std::stable_sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
         return NodeOrdering::compareNames(QFileInfo(a).fileName(), QFileInfo(b).fileName()) < 0;
@@ -224,7 +235,10 @@ int MetadataModifier::applySequentialDates(const QStringList& paths, const QDate
     const QString exifTool = m_locateExifTool();
     int count = 0;
     qint64 step = 0;
-    for (const QString& path : std::as_const(sorted)) {
+    for (qsizetype n = 0; n < sorted.size(); ++n) {
+        if (!jobStep(control, n, sorted.size()))
+            break;
+        const QString& path = sorted[n];
         if (isExistingFolder(path))
             continue;
         const QDateTime date = startDate.addMSecs(std::llround(double(step) * stepSeconds * 1000.0));
@@ -240,10 +254,13 @@ FileEXIFInfo MetadataModifier::inspectEXIF(const QString& path) const {
     return readFileEXIFInfo(path, m_files);
 }
 
-int MetadataModifier::stripGPSAndPrivacyEXIF(const QStringList& paths) {
+int MetadataModifier::stripGPSAndPrivacyEXIF(const QStringList& paths, JobControl* control) {
     const QString exifTool = m_locateExifTool();
     int count = 0;
-    for (const QString& path : paths) {
+    for (qsizetype n = 0; n < paths.size(); ++n) {
+        if (!jobStep(control, n, paths.size()))
+            break;
+        const QString& path = paths[n];
         const QFileInfo before(path);
         const QDateTime modified = before.exists() ? before.lastModified() : QDateTime();
         // Both rewrites put a new file in place: its tags and other attributes are carried over.

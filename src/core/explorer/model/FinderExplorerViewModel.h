@@ -156,12 +156,16 @@ public:
     // A job's progress shown in the status line: "<what> — 12 of 40".
     std::function<void(qint64 done, qint64 total)> statusProgress(const QString& what);
 
-    // Metadata commands; each reloads the tree and reports in statusMessage.
-    // Dates from names for the items, folders with everything below them.
+    // Metadata commands, run as jobs; each then reloads the tree and reports in statusMessage.
+    // The jobs that change file dates, the batch date dialog's included, are of one kind.
+    static const QString kFileDatesJob;
+    // "Updated Creation Date from filename for 3 file(s)".
+    static QString datesFromNamesMessage(int count);
+    // Dates from names for the items, folders with everything below them, with progress.
     void syncCreationDateFromFilename(const QStringList& urls);
-    // Strips GPS and owner data in the background.
+    // Strips GPS and owner data.
     void stripGPSAndPrivacyEXIF(const QStringList& urls);
-    // Restores Takeout dates, descriptions and places in the background, with progress.
+    // Restores Takeout dates, descriptions and places, with progress.
     void fixGooglePhotosMetadata(const QStringList& urls, bool trashJSONAfter);
 
     // Grouping.
