@@ -1,5 +1,6 @@
 #include "core/pdfeditor/PDFEditorViewModel.h"
 
+#include "core/common/JobRunner.h"
 #include "core/explorer/model/FinderExplorerViewModel.h"
 #include "core/explorer/pdf/RUDEderarService.h"
 #include "platform/Haptics.h"
@@ -86,6 +87,7 @@ PDFEditorViewModel& PDFEditorViewModel::shared() {
 
 void PDFEditorViewModel::setPages(const PDFEditorPages& pages) {
     m_pages = pages;
+    ++m_pagesRevision;
     emit pagesChanged();
 }
 
@@ -101,6 +103,13 @@ void PDFEditorViewModel::setLoadsPending(int count) {
     m_pendingLoads = count;
     if (was != isLoading())
         emit isLoadingChanged();
+}
+
+void PDFEditorViewModel::setSaving(bool saving) {
+    if (m_isSaving == saving)
+        return;
+    m_isSaving = saving;
+    emit isSavingChanged();
 }
 
 void PDFEditorViewModel::setDropTargetPageID(std::optional<QUuid> id) {
@@ -510,8 +519,9 @@ void PDFEditorViewModel::saveAs() {
 
 void PDFEditorViewModel::exportTo(const QString& url) {
     // While pages are still arriving the document is not what the user sees: a save then (above
-    // all the reload after a save) would write the same edits twice.
-    if (isLoading())
+    // all the reload after a save) would write the same edits twice. So would a second save
+    // while the first one writes.
+    if (isLoading() || m_isSaving)
         return;
     QList<PDFEditorExportPage> exportList;
     for (const PDFEditorPageItem& page : m_pages)
@@ -521,15 +531,31 @@ void PDFEditorViewModel::exportTo(const QString& url) {
         showFeedback(QStringLiteral("Include at least one page before saving"), true);
         return;
     }
-    if (const auto error = m_services.pdf.exportEditedPDF(exportList, url)) {
-        showFeedback(QStringLiteral("Save failed: ") + error->localizedDescription, true);
-        return;
-    }
-    setCurrentFile(url);
-    loadFiles({url}, true);
-    showFeedback(QStringLiteral("Saved ") + QFileInfo(url).fileName() + QStringLiteral(" ✓"), false);
-    if (m_services.afterSave)
-        m_services.afterSave();
+    const RUDEderarService& pdf = m_services.pdf;
+    const quint64 savedRevision = m_pagesRevision;
+    setSaving(true);
+    JobRunner::shared().start(
+        QStringLiteral("pdf-editor-save"), this,
+        [&pdf, exportList, url](JobControl& control) { return pdf.exportEditedPDF(exportList, url, &control); },
+        [this, url, savedRevision](const std::optional<DomainError>& error) {
+            if (error) {
+                setSaving(false);
+                showFeedback(QStringLiteral("Save failed: ") + error->localizedDescription, true);
+                return;
+            }
+            setCurrentFile(url);
+            // Pages changed while the file was written stay as they are; else the saved file is
+            // shown. Its reload starts before the save ends, so no second save slips in between.
+            if (m_pagesRevision == savedRevision)
+                loadFiles({url}, true);
+            setSaving(false);
+            showFeedback(QStringLiteral("Saved ") + QFileInfo(url).fileName() + QStringLiteral(" \u2713"), false);
+            if (m_services.afterSave)
+                m_services.afterSave();
+        },
+        [this](qint64 done, qint64 total) {
+            showFeedback(QStringLiteral("Saving \u2014 %1 of %2 pages").arg(done).arg(total), false);
+        });
 }
 
 } // namespace kelvane

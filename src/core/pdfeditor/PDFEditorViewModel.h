@@ -36,7 +36,8 @@ using PDFEditorPages = QList<PDFEditorPageItem>;
 
 // The PDF page editor's one document: pages from PDFs, images and blank pages, their order,
 // rotations and removals with whole-document undo, and saving through the PDF service. Main
-// thread only; pages are rendered on one worker thread, so loads apply in the order requested.
+// thread only; pages are rendered on one worker thread, so loads apply in the order requested,
+// and saves are jobs that show their progress in the feedback line.
 class PDFEditorViewModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString currentFileURL READ currentFileURL NOTIFY currentFileURLChanged)
@@ -130,8 +131,10 @@ public:
     void saveAs();
     // "Edited_Document.pdf", or "<name>_edited.pdf" beside the current file.
     QString proposedSavePath() const;
-    // Whether Save and Save As may run now: a page is included and no load is in flight.
-    bool canSave() const { return includedCount() > 0 && !isLoading(); }
+    // A save's job is running.
+    bool isSaving() const { return m_isSaving; }
+    // Whether Save and Save As may run now: a page is included, and no load or save is in flight.
+    bool canSave() const { return includedCount() > 0 && !isLoading() && !m_isSaving; }
 
     // The size a new blank page gets: that of the last included page where it can be known.
     QSizeF preferredBlankPageSize() const;
@@ -140,6 +143,7 @@ signals:
     void currentFileURLChanged();
     void pagesChanged();
     void isLoadingChanged();
+    void isSavingChanged();
     void draggingPageIDChanged();
     void dropTargetPageIDChanged();
     void hoveredPageIDChanged();
@@ -159,6 +163,7 @@ private:
     void setPages(const PDFEditorPages& pages);
     void setCurrentFile(const std::optional<QString>& url);
     void setLoadsPending(int count);
+    void setSaving(bool saving);
     void pushUndo();
     void clearHistory();
     void showFeedback(const QString& message, bool isError);
@@ -171,6 +176,8 @@ private:
     PDFEditorPrompts* m_prompts = nullptr;
     std::optional<QString> m_currentFileURL;
     PDFEditorPages m_pages;
+    quint64 m_pagesRevision = 0; // raised by every change of the pages
+    bool m_isSaving = false;
     int m_pendingLoads = 0;
     std::optional<QUuid> m_draggingPageID;
     std::optional<QUuid> m_dropTargetPageID;

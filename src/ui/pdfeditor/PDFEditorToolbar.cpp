@@ -123,7 +123,8 @@ PDFEditorToolbar::PDFEditorToolbar(PDFEditorViewModel& document, QWidget* parent
     row->addWidget(m_saveAs);
 
     for (auto signal : {&PDFEditorViewModel::pagesChanged, &PDFEditorViewModel::currentFileURLChanged,
-                        &PDFEditorViewModel::historyChanged, &PDFEditorViewModel::isLoadingChanged})
+                        &PDFEditorViewModel::historyChanged, &PDFEditorViewModel::isLoadingChanged,
+                        &PDFEditorViewModel::isSavingChanged})
         connect(&document, signal, this, &PDFEditorToolbar::refresh);
     refresh();
 }
@@ -140,7 +141,8 @@ void PDFEditorToolbar::refresh() {
     m_undo->setEnabled(m_document.canUndo());
     m_redo->setEnabled(m_document.canRedo());
     m_save->setVisible(m_document.currentFile().has_value());
-    // No save while pages are still arriving: the reload after a save would be saved twice.
+    // No save while pages are still arriving or a save writes: the reload after a save would be
+    // saved twice.
     m_save->setEnabled(m_document.canSave());
     m_saveAs->setEnabled(m_document.canSave());
 }

@@ -1,3 +1,4 @@
+#include "support/Jobs.h"
 #include "support/PDFEditorFixture.h"
 
 #include "platform/ProcessRunner.h"
@@ -11,6 +12,7 @@ namespace {
 
 using test::PDFEditorFixture;
 using test::readFile;
+using test::waitForJobs;
 
 QString run(const QString& program, const QStringList& arguments) {
     QProcess process;
@@ -65,14 +67,29 @@ TEST_F(PDFEditorSaveTest, SavingOverTheSourceWritesTheChosenPagesAndReloads) {
     model.rotatePage(page[0]);
     model.togglePageIncluded(page[1]);
 
+    QStringList feedback;
+    QObject::connect(&model, &PDFEditorViewModel::feedbackChanged,
+                     [&] { feedback << model.feedbackMessageText(); });
+    // When the save ends the reload renders: nothing can be saved a second time then either.
+    bool refusedAfterSave = false;
+    QObject::connect(&model, &PDFEditorViewModel::isSavingChanged, [&] {
+        if (model.isSaving())
+            return;
+        const QByteArray written = readFile(report);
+        model.save();
+        refusedAfterSave = model.isLoading() && !model.canSave() && !model.isSaving() && readFile(report) == written;
+    });
     model.save();
-    EXPECT_TRUE(model.isLoading());
-    // While the reload renders, nothing can be saved a second time.
+    // While the file is written, nothing can be saved a second time.
+    EXPECT_TRUE(model.isSaving());
     EXPECT_FALSE(model.canSave());
-    const QByteArray written = readFile(report);
     model.save();
-    EXPECT_EQ(readFile(report), written);
+    ASSERT_TRUE(waitForJobs());
+    EXPECT_TRUE(refusedAfterSave);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isLoading(); }, 10000));
+    ASSERT_GE(feedback.size(), 2);
+    EXPECT_TRUE(feedback.first().startsWith(QStringLiteral("Saving \u2014 "))) << feedback.first().toStdString();
+    EXPECT_TRUE(feedback.contains(QStringLiteral("Saved Report.pdf \u2713")));
 
     EXPECT_EQ(qpdfPageCount(report), 2);
     EXPECT_EQ(pdfinfoPages(report), (QStringList{"595x842@90", "595x842@0"}));
@@ -96,6 +113,7 @@ TEST_F(PDFEditorSaveTest, ADeletedSourceFailsTheSaveAndWritesNothing) {
     // No current file: Save asks where.
     model.save();
     EXPECT_EQ(prompts.titles, QStringList{"Save Edited PDF"});
+    ASSERT_TRUE(waitForJobs());
     EXPECT_EQ(model.feedbackMessageText(), QStringLiteral("Save failed: Cannot read b.pdf"));
     EXPECT_TRUE(model.feedbackIsError());
     EXPECT_EQ(entries(), QStringList{"a.pdf"});
@@ -111,6 +129,7 @@ TEST_F(PDFEditorSaveTest, ImageAndBlankPagesComeOutAtTheirSizes) {
     const QString target = folder + QStringLiteral("/made.pdf");
     prompts.saveTo = target;
     model.saveAs();
+    ASSERT_TRUE(waitForJobs());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isLoading(); }, 10000));
     EXPECT_EQ(model.feedbackMessageText(), QStringLiteral("Loaded 2 pages"));
     EXPECT_EQ(pdfinfoPages(target), (QStringList{"300x200@0", "612x792@90"}));
