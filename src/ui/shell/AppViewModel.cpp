@@ -173,14 +173,20 @@ void AppViewModel::refresh() {
 }
 
 void AppViewModel::undo(const TriageAction& action) {
-    if (const auto error = m_services.history.undo(action.id)) {
-        printLine(QStringLiteral("Undo failed: ") + error->localizedDescription);
-        return;
-    }
-    refresh();
-    m_services.notifications.sendNotification(QStringLiteral("Action Undone ↩️"),
-                                              QStringLiteral("Restored ") + action.fileName +
-                                                  QStringLiteral(" to original location."));
+    // A move back across file systems is a full copy.
+    HistoryManager& history = m_services.history;
+    JobRunner::shared().start(
+        QStringLiteral("history-undo"), this, [&history, id = action.id](JobControl&) { return history.undo(id); },
+        [this, fileName = action.fileName](const std::optional<DomainError>& error) {
+            if (error) {
+                printLine(QStringLiteral("Undo failed: ") + error->localizedDescription);
+                return;
+            }
+            refresh();
+            m_services.notifications.sendNotification(QStringLiteral("Action Undone ↩️"),
+                                                      QStringLiteral("Restored ") + fileName +
+                                                          QStringLiteral(" to original location."));
+        });
 }
 
 void AppViewModel::showTransientFeedback(const QString& message) {

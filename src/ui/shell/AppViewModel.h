@@ -110,6 +110,7 @@ public:
 
     // Reloads the activity list from the history on a later turn of the event loop.
     void refresh();
+    // Moves the file back as a job; the notification follows.
     void undo(const TriageAction& action);
     void showTransientFeedback(const QString& message);
     // What automatic triage would do in the manual-run folders; shows the matches.

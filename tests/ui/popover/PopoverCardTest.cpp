@@ -281,6 +281,7 @@ TEST(PopoverCard, ActivityShowsTheNewest25AndUndoesARow) {
 
     // The file is not at its destination: the undo fails and the row keeps its button.
     QTest::mouseClick(history->rows().first()->undoButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForJobs());
     QTest::qWait(20);
     EXPECT_NE(history->rows().first()->undoButton(), nullptr);
 

@@ -133,6 +133,7 @@ TEST(AppViewModel, FailedUndoChangesNothing) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return model.recentActions().size() == 1; }));
     // The file never reached the destination: undo fails with 400.
     model.undo(action);
+    ASSERT_TRUE(waitForJobs());
     QTest::qWait(20);
     EXPECT_EQ(model.recentActions().size(), 1);
     EXPECT_TRUE(rig.notifier.posted.isEmpty());
