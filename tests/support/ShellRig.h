@@ -15,11 +15,13 @@
 #include "support/FakeStandardFolders.h"
 #include "support/FakeTextRecognizer.h"
 #include "support/FakeUserDefaults.h"
+#include "support/Jobs.h"
 #include "support/TempHome.h"
 #include "ui/shell/AppViewModel.h"
 
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 
 namespace kelvane::test {
@@ -53,7 +55,7 @@ struct ShellRig {
                 committed(done, handled);
             return handled;
         };
-        s.cleanUpDesktopScreenshots = [this] { return screenshotsToClean; };
+        s.cleanUpDesktopScreenshots = [this](JobControl&) { return screenshotsToClean.load(); };
         s.previewScan = [this](const QStringList& folders) {
             scannedFolders = folders;
             return dryRunMatches;
@@ -95,7 +97,7 @@ struct ShellRig {
     QStringList filed;
     QList<std::optional<ManualTriageMode>> modes;
     std::function<bool(const QString&)> fileResult = [](const QString&) { return false; };
-    int screenshotsToClean = 0;
+    std::atomic_int screenshotsToClean = 0;
     QStringList scannedFolders;
     QList<TriageEngine::DryRunMatch> dryRunMatches;
 

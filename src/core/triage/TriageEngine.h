@@ -23,6 +23,7 @@ class DocumentClassifier;
 class FileOps;
 class HistoryManager;
 class InstalledApplications;
+class JobControl;
 class MediaDateExtractor;
 class MountedVolumes;
 class NotificationHelper;
@@ -90,9 +91,12 @@ public:
                      const std::function<void(int done, int filed)>& committed = {});
 
     // Moves the screenshots on the Desktop and in the screenshot folder into Pictures/Screenshots,
-    // records and announces the moves; returns how many were moved. Main thread.
-    int cleanUpDesktopScreenshots();
-    // Runs the clean-up when the chosen daily or weekly interval has passed. Main thread.
+    // records and announces the moves; returns how many were moved. Any thread: it runs as a job
+    // of kCleanupJob, whose control hears the screenshots moved and stops it between two files.
+    int cleanUpDesktopScreenshots(JobControl* control = nullptr);
+    static inline const QString kCleanupJob = QStringLiteral("screenshot-cleanup");
+    // Starts the clean-up job when the chosen daily or weekly interval has passed, and notes the
+    // time of the check once it is done. Main thread.
     void runScheduledCleanIfDue();
     // What the rules would do with the files of `folders`, by extension and settings only; moves
     // and records nothing.

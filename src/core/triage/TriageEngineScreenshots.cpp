@@ -1,4 +1,5 @@
 // The screenshot clean-up, its schedule and the dry run of the triage engine.
+#include "core/common/JobRunner.h"
 #include "core/common/PathNames.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/NotificationHelper.h"
@@ -54,7 +55,7 @@ const QStringList TriageEngine::screenshotNameWords = {
     QStringLiteral("capture"),
 };
 
-int TriageEngine::cleanUpDesktopScreenshots() {
+int TriageEngine::cleanUpDesktopScreenshots(JobControl* control) {
     const StandardFolders& folders = m_services.folders;
     const QString desktop = folders.desktop();
     const QString pictures = folders.pictures();
@@ -70,7 +71,8 @@ int TriageEngine::cleanUpDesktopScreenshots() {
             sources.append(folder);
     }
 
-    int moved = 0;
+    // Found first, so that progress can say how many there are.
+    QStringList screenshots;
     for (const QString& source : sources) {
         for (const QString& path : visibleFiles(source)) {
             if (QFileInfo(path).isDir())
@@ -81,15 +83,22 @@ int TriageEngine::cleanUpDesktopScreenshots() {
             const bool namedLikeOne = screenshotExtensions.contains(ext) &&
                                       std::any_of(screenshotNameWords.cbegin(), screenshotNameWords.cend(),
                                                   [&](const QString& word) { return name.contains(word); });
-            if (!m_services.marks.hasScreenshotAttribute(path) && !namedLikeOne)
-                continue;
-            const auto target = moveToFreeName(path, destination, fileName, ext);
-            if (!target)
-                continue;
-            ++moved;
-            record(path, target, FileCategory::screenshot,
-                   QStringLiteral("Moved screenshot to Pictures/Screenshots"));
+            if (m_services.marks.hasScreenshotAttribute(path) || namedLikeOne)
+                screenshots.append(path);
         }
+    }
+
+    int moved = 0;
+    for (qsizetype n = 0; n < screenshots.size(); ++n) {
+        if (!jobStep(control, n, screenshots.size()))
+            break;
+        const QString& path = screenshots[n];
+        const QString fileName = lastPathComponent(path);
+        const auto target = moveToFreeName(path, destination, fileName, pathExtension(fileName).toLower());
+        if (!target)
+            continue;
+        ++moved;
+        record(path, target, FileCategory::screenshot, QStringLiteral("Moved screenshot to Pictures/Screenshots"));
     }
 
     if (moved > 0)
@@ -118,8 +127,10 @@ void TriageEngine::runScheduledCleanIfDue() {
     const double last = settings.lastScheduledCleanTimestamp();
     if (last != 0 && now - last < interval)
         return;
-    cleanUpDesktopScreenshots();
-    settings.setLastScheduledCleanTimestamp(now);
+    // A clean-up still running from the last check finishes first; this one then finds little.
+    JobRunner::shared().start(
+        kCleanupJob, this, [this](JobControl& control) { return cleanUpDesktopScreenshots(&control); },
+        [&settings, now](int) { settings.setLastScheduledCleanTimestamp(now); });
 }
 
 QList<TriageEngine::DryRunMatch> TriageEngine::previewScan(const QStringList& folders) const {

@@ -10,6 +10,8 @@
 
 namespace kelvane {
 
+class JobControl;
+
 class SettingsSidebar;
 class SettingsViewModel;
 
@@ -24,7 +26,7 @@ public:
         LaunchAtLogin& launchAtLogin;
         Workspace& workspace;
         const StandardFolders& folders;
-        std::function<int()> cleanUpDesktopScreenshots;
+        std::function<int(JobControl& control)> cleanUpDesktopScreenshots;
         std::function<QString(const QString& prompt)> chooseFolder;
         StatusItemHandler* hotKeys = nullptr;
     };

@@ -1,8 +1,10 @@
 #include "ui/settings/SettingsViewModel.h"
 
+#include "core/common/JobRunner.h"
 #include "core/common/Publish.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/CustomTriageRule.h"
+#include "core/triage/TriageEngine.h"
 
 #include <QUuid>
 
@@ -11,7 +13,8 @@
 
 namespace kelvane {
 
-SettingsViewModel::SettingsViewModel(std::function<int()> cleanUpDesktopScreenshots, QObject* parent)
+SettingsViewModel::SettingsViewModel(std::function<int(JobControl& control)> cleanUpDesktopScreenshots,
+                                     QObject* parent)
     : QObject(parent), m_cleanUp(std::move(cleanUpDesktopScreenshots)) {
     m_cleanupReset.setSingleShot(true);
     m_cleanupReset.setInterval(kCleanupFeedbackMs);
@@ -48,9 +51,13 @@ void SettingsViewModel::addRule(AppSettings& settings) {
 }
 
 void SettingsViewModel::cleanUpScreenshots() {
-    const int moved = m_cleanUp ? m_cleanUp() : 0;
-    setCleanupFeedback(cleanupMessage(moved));
-    m_cleanupReset.start(); // restarts a pending reset
+    const auto cleanUp = m_cleanUp;
+    JobRunner::shared().start(
+        TriageEngine::kCleanupJob, this, [cleanUp](JobControl& control) { return cleanUp ? cleanUp(control) : 0; },
+        [this](int moved) {
+            setCleanupFeedback(cleanupMessage(moved));
+            m_cleanupReset.start(); // restarts a pending reset
+        });
 }
 
 QString SettingsViewModel::cleanupMessage(int moved) {

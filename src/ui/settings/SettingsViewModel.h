@@ -14,6 +14,7 @@ namespace kelvane {
 
 class AppSettings;
 struct CustomTriageRule;
+class JobControl;
 
 // The settings window's own state: the selected pane, the search text, the custom-rule form and
 // the clean-up confirmation line. Lives as long as the window; nothing of it is persisted.
@@ -29,8 +30,9 @@ class SettingsViewModel : public QObject {
 public:
     static constexpr int kCleanupFeedbackMs = 3500;
 
-    // `cleanUpDesktopScreenshots` moves the Desktop's screenshots and returns how many.
-    explicit SettingsViewModel(std::function<int()> cleanUpDesktopScreenshots, QObject* parent = nullptr);
+    // `cleanUpDesktopScreenshots` moves the Desktop's screenshots on a job's thread and returns how many.
+    explicit SettingsViewModel(std::function<int(JobControl& control)> cleanUpDesktopScreenshots,
+                               QObject* parent = nullptr);
 
     SettingsPane selectedPane() const { return m_selectedPane; }
     int selectedPaneRaw() const { return int(m_selectedPane); }
@@ -52,7 +54,7 @@ public:
 
     std::optional<QString> cleanupFeedback() const { return m_cleanupFeedback; }
     QString cleanupFeedbackText() const { return m_cleanupFeedback.value_or(QString()); }
-    // Cleans the Desktop now and shows the count until 3.5 s after the last press.
+    // Cleans the Desktop as a job and shows the count until 3.5 s after the last one ended.
     void cleanUpScreenshots();
     // "Desktop already clean (0 screenshots found)", "Moved 1 screenshot to Pictures/Screenshots/".
     static QString cleanupMessage(int moved);
@@ -71,7 +73,7 @@ signals:
 private:
     void setCleanupFeedback(const std::optional<QString>& text);
 
-    std::function<int()> m_cleanUp;
+    std::function<int(JobControl& control)> m_cleanUp;
     SettingsPane m_selectedPane = SettingsPane::rules;
     QString m_searchQuery;
     QString m_newRuleName;

@@ -87,7 +87,9 @@ AppViewModel::Services AppViewModel::systemServices() {
                             const std::atomic_bool& stop, const std::function<void(int, int)>& committed) {
         return TriageEngine::shared().processFiles(paths, mode, stop, committed);
     };
-    services.cleanUpDesktopScreenshots = [] { return TriageEngine::shared().cleanUpDesktopScreenshots(); };
+    services.cleanUpDesktopScreenshots = [](JobControl& control) {
+        return TriageEngine::shared().cleanUpDesktopScreenshots(&control);
+    };
     services.previewScan = [](const QStringList& folders) {
         return TriageEngine::shared().previewScan(folders);
     };
@@ -117,10 +119,9 @@ AppViewModel::Services AppViewModel::systemServices() {
         };
         return view;
     };
-    services.settingsContent = [] {
+    services.settingsContent = [cleanUp = services.cleanUpDesktopScreenshots] {
         return new SettingsView({AppSettings::shared(), UpdateReceiverService::shared(), LaunchAtLogin::system(),
-                                 Workspace::system(), StandardFolders::system(),
-                                 [] { return TriageEngine::shared().cleanUpDesktopScreenshots(); }, {},
+                                 Workspace::system(), StandardFolders::system(), cleanUp, {},
                                  &StatusItemHandler::shared()});
     };
     services.menuBar = [](QWidget* window, AppViewModel& viewModel, bool pdfEditor) -> QWidget* {
@@ -279,10 +280,18 @@ void AppViewModel::finishManualRun(const QString& label, int filed) {
 }
 
 void AppViewModel::cleanUpScreenshots() {
-    const int moved = m_services.cleanUpDesktopScreenshots ? m_services.cleanUpDesktopScreenshots() : 0;
-    refresh();
-    showFeedback(cleanupMessage(moved), true);
-    scheduleRefit();
+    const auto cleanUp = m_services.cleanUpDesktopScreenshots;
+    JobRunner::shared().start(
+        TriageEngine::kCleanupJob, this, [cleanUp](JobControl& control) { return cleanUp ? cleanUp(control) : 0; },
+        [this](int moved) {
+            refresh();
+            showFeedback(cleanupMessage(moved), true);
+            scheduleRefit();
+        },
+        [this](qint64 done, qint64 total) {
+            m_feedbackReset.stop(); // the progress line stays until the clean-up ends
+            setFeedback(QStringLiteral("Cleaning up screenshots \u2014 %1 of %2").arg(done).arg(total));
+        });
 }
 
 void AppViewModel::copyLatestScreenshotToClipboard() {

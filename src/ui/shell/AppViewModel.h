@@ -21,6 +21,7 @@ namespace kelvane {
 class AppPresence;
 class AppSettings;
 class HistoryManager;
+class JobControl;
 class NotificationHelper;
 class PDFEditorViewModel;
 class PhotoRackManager;
@@ -55,8 +56,8 @@ public:
         AppPresence& presence;
         // Files one item, automatically or for one manual category; true when a filing was recorded.
         std::function<bool(const QString& path, std::optional<ManualTriageMode> mode)> fileItem;
-        // Moves the Desktop's screenshots to Pictures/Screenshots; the number moved.
-        std::function<int()> cleanUpDesktopScreenshots;
+        // Moves the Desktop's screenshots to Pictures/Screenshots on a job's thread; the number moved.
+        std::function<int(JobControl& control)> cleanUpDesktopScreenshots;
         // What automatic triage would do with the folders' items, moving nothing.
         std::function<QList<TriageEngine::DryRunMatch>(const QStringList& folders)> previewScan;
         // Sets a file's date from its name; the date set, if any.
@@ -122,6 +123,7 @@ public:
     void runManualTriage(ManualTriageMode mode, const QString& label);
     // A manual scan or run lasts; while it does, another one is not started.
     bool manualRunActive() const { return m_manualRunActive; }
+    // Cleans up as a job, its progress in the feedback line, then shows the count.
     void cleanUpScreenshots();
     // Copies the rack's front item, whatever its kind.
     void copyLatestScreenshotToClipboard();

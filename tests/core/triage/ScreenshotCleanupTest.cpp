@@ -4,6 +4,7 @@
 #include "support/FakeFrontmostApplication.h"
 #include "support/FakePasteboard.h"
 #include "support/FakeTextRecognizer.h"
+#include "support/Jobs.h"
 #include "support/TriageRig.h"
 
 #include <QDir>
@@ -184,6 +185,7 @@ TEST(ScreenshotCleanupTest, ScheduledCleanRunsWhenItsIntervalHasPassed) {
         const QString shot = writeFile(rig.folders.desktop() + QStringLiteral("/Screenshot.png"));
 
         rig.engine.runScheduledCleanIfDue();
+        ASSERT_TRUE(test::waitForJobs());
 
         const QString what =
             c.frequency + QStringLiteral(" after ") + QString::number(c.hoursSinceLast) + "h";

@@ -235,6 +235,7 @@ TEST(PopoverCard, ARuleButtonRunsWithItsSwitchOffAndTheFeedbackShowsInTheCleanUp
     EXPECT_EQ(triage->cleanupButton()->text(), QStringLiteral("Invoices: 1 file handled"));
 
     QTest::mouseClick(triage->cleanupButton(), Qt::LeftButton); // the green button cleans up again
+    ASSERT_TRUE(waitForJobs());
     EXPECT_EQ(triage->cleanupButton()->text(), QStringLiteral("Desktop already clean (0 screenshots)"));
 }
 

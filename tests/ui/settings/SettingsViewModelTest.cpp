@@ -2,12 +2,15 @@
 #include "support/FakeScreenshotLocations.h"
 #include "support/FakeStandardFolders.h"
 #include "support/FakeUserDefaults.h"
+#include "support/Jobs.h"
 #include "support/QtPrinters.h"
 #include "support/TempHome.h"
 #include "ui/settings/SettingsViewModel.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+#include <atomic>
 
 #include <gtest/gtest.h>
 
@@ -50,19 +53,21 @@ TEST(SettingsViewModel, StartsOnTheRulesPaneAndFilteringNeverChangesTheSelection
 }
 
 TEST(SettingsViewModel, CleanUpShowsTheCountUntilTheLastPressTimesOut) {
-    int moved = 0;
-    SettingsViewModel model([&] { return moved; });
+    std::atomic_int moved = 0;
+    SettingsViewModel model([&](JobControl&) { return moved.load(); });
     EXPECT_EQ(SettingsViewModel::cleanupMessage(0), QStringLiteral("Desktop already clean (0 screenshots found)"));
     EXPECT_EQ(SettingsViewModel::cleanupMessage(1), QStringLiteral("Moved 1 screenshot to Pictures/Screenshots/"));
     EXPECT_EQ(SettingsViewModel::cleanupMessage(12), QStringLiteral("Moved 12 screenshots to Pictures/Screenshots/"));
 
     EXPECT_EQ(model.cleanupReset().interval(), SettingsViewModel::kCleanupFeedbackMs);
     model.cleanUpScreenshots();
+    ASSERT_TRUE(waitForJobs());
     EXPECT_EQ(model.cleanupFeedback(), QStringLiteral("Desktop already clean (0 screenshots found)"));
     QTest::qWait(400);
     const int leftAfterFirst = model.cleanupReset().remainingTime();
     moved = 2;
     model.cleanUpScreenshots(); // a second press restarts the wait
+    ASSERT_TRUE(waitForJobs());
     EXPECT_GT(model.cleanupReset().remainingTime(), leftAfterFirst);
     EXPECT_EQ(model.cleanupFeedback(), QStringLiteral("Moved 2 screenshots to Pictures/Screenshots/"));
 

@@ -13,6 +13,7 @@
 #include "support/FakeStandardFolders.h"
 #include "support/FakeUserDefaults.h"
 #include "support/FakeWorkspace.h"
+#include "support/Jobs.h"
 #include "support/QtPrinters.h"
 #include "support/TempHome.h"
 #include "ui/settings/SettingsSidebar.h"
@@ -57,7 +58,7 @@ struct SettingsRig {
                    QStringLiteral("linux-x86_64"), [] { return InstallRootLookup{{}, QStringLiteral("no")}; }, 1,
                    [] {}}) {
         window = std::make_unique<SettingsView>(SettingsView::Services{
-            settings, updater, login, workspace, folders, [this] { return ++cleanups; },
+            settings, updater, login, workspace, folders, [this](JobControl&) { return ++cleanups; },
             [this](const QString&) { return chosenFolder; }, &hotKeys});
         window->show();
     }
@@ -127,6 +128,7 @@ TEST(SettingsView, SwitchesWriteTheirSettingAndFollowChangesMadeElsewhere) {
     }
 
     rig.click(rig.find<QPushButton>(QStringLiteral("cleanUpNow")));
+    ASSERT_TRUE(waitForJobs());
     EXPECT_EQ(rig.cleanups, 1);
     EXPECT_EQ(rig.find<QLabel>(QStringLiteral("cleanupFeedback"))->text(),
               QStringLiteral("✓ Moved 1 screenshot to Pictures/Screenshots/"));

@@ -52,9 +52,9 @@ TEST(AppViewModel, CleanUpShowsItsCountAndRefitsThePanelAgainWhenTheLineGoes) {
     int refits = 0;
     model.refitPanel = [&refits] { ++refits; };
     model.cleanUpScreenshots();
+    ASSERT_TRUE(waitForJobs());
     EXPECT_EQ(model.screenshotCleanupFeedback(),
               QStringLiteral("Moved 2 screenshots to Pictures/Screenshots"));
-    EXPECT_EQ(refits, 0); // on a later turn of the event loop
     EXPECT_TRUE(QTest::qWaitFor([&] { return refits == 1; }));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !model.screenshotCleanupFeedback().has_value(); }));
     EXPECT_TRUE(QTest::qWaitFor([&] { return refits == 2; }));

@@ -241,6 +241,7 @@ TEST(StatusItemHandler, MenuActions) {
         rig.handler.settingsAction();
         EXPECT_TRUE(rig.model.settingsWindow() && rig.model.settingsWindow()->isVisible());
         rig.handler.cleanScreenshotsAction();
+        ASSERT_TRUE(waitForJobs());
         EXPECT_EQ(rig.model.screenshotCleanupFeedback(),
                   QStringLiteral("Desktop already clean (0 screenshots)"));
     }
