@@ -141,8 +141,9 @@ private:
     void unmountMountedVolume(const QString& applicationName);
     std::optional<TriageAction> imageStep(const QString& path);
     std::optional<TriageAction> moveAndRenameImage(const QString& path);
-    // Files them as one batch on the calling thread; how many were filed.
-    int moveAndRenameImages(const QStringList& paths);
+    // Files them as one batch on the calling thread, stopping between two files once a job's
+    // control is cancelled; how many were filed.
+    int moveAndRenameImages(const QStringList& paths, JobControl* control = nullptr);
     std::optional<TriageAction> videoStep(const QString& path);
     // Moves a photo or video under its date name (`type` "Photo" or "Video") into the media
     // folder; a failure is printed after `failurePrefix`.

@@ -1,5 +1,6 @@
 // The image step with its burst gate and the video step of the triage engine.
 #include "core/common/AppEvents.h"
+#include "core/common/JobRunner.h"
 #include "core/common/ConsoleLine.h"
 #include "core/common/PathNames.h"
 #include "core/settings/NotificationHelper.h"
@@ -87,9 +88,13 @@ void TriageEngine::promptBurstImageConfirmation() {
         m_services.history.ignoreAll(queued);
         return;
     }
-    const int filed = moveAndRenameImages(queued);
-    for (int i = 0; i < filed; ++i)
-        AppEvents::shared().postNewAction();
+    // A long queue, or one whose moves cross file systems, is filed off the UI thread.
+    JobRunner::shared().start(
+        QStringLiteral("burst-filing"), this, [this, queued](JobControl& control) { return moveAndRenameImages(queued, &control); },
+        [](int filed) {
+            for (int i = 0; i < filed; ++i)
+                AppEvents::shared().postNewAction();
+        });
 }
 
 std::optional<QString> TriageEngine::moveMediaByDate(const QString& path, const QString& standardFolder,

@@ -1,5 +1,6 @@
 // Runs of the triage engine over many items: one history write per batch of filings, and the
 // slow PDF text read ahead of the filing, which itself stays in order on the calling thread.
+#include "core/common/JobRunner.h"
 #include "core/common/PathNames.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/NotificationHelper.h"
@@ -62,12 +63,12 @@ void TriageEngine::commitBatch(Batch& batch) {
     batch.notifications.clear();
 }
 
-int TriageEngine::moveAndRenameImages(const QStringList& paths) {
+int TriageEngine::moveAndRenameImages(const QStringList& paths, JobControl* control) {
     Batch batch{this, {}, {}};
     Batch* outer = std::exchange(batchSlot(), &batch);
     int filed = 0;
-    for (const QString& path : paths)
-        if (moveAndRenameImage(path))
+    for (qsizetype n = 0; n < paths.size() && jobStep(control, n, paths.size()); ++n)
+        if (moveAndRenameImage(paths[n]))
             ++filed;
     batchSlot() = outer;
     commitBatch(batch);

@@ -1,4 +1,5 @@
 #include "core/common/AppEvents.h"
+#include "support/Jobs.h"
 #include "support/TriageRig.h"
 
 #include <QCoreApplication>
@@ -89,11 +90,12 @@ TEST_F(TriageEngineMedia, ABurstOfImagesWaitsForOneAnswer) {
     rig.clock.set(start.addSecs(60));
     rig.prompter.answers = {true};
     pump();
+    ASSERT_TRUE(waitForJobs()); // the queued images are filed as a job
     EXPECT_EQ(rig.prompter.asked, 1);
     EXPECT_FALSE(QFileInfo::exists(rig.folders.downloads() + "/d.png"));
     EXPECT_FALSE(QFileInfo::exists(rig.folders.downloads() + "/e.png"));
     EXPECT_TRUE(QFileInfo::exists(rig.folders.pictures() + "/Downloaded Images/e.png"));
-    EXPECT_EQ(newActions.size(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return newActions.size() == 2; }));
 
     // Let through until 90 s, but these keep their times in the window.
     EXPECT_TRUE(imageAt(70, "f.png"));
