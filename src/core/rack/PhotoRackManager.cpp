@@ -44,8 +44,6 @@ PhotoRackManager::PhotoRackManager(const RackEnvironment& environment, QObject* 
       m_lastClipboardChangeCount(environment.pasteboard.changeCount()),
       m_conversionTools(ConversionTools::system()),
       m_displaySide(RackPicture::displaySide(environment.displayPixelRatio)) {
-    // Conversions of separate drops run side by side, each file of one drop after the other.
-    m_conversionPool.setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 2));
     m_pictureQueue.setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 2));
     m_orderedQueue.setMaxThreadCount(1);
     StoreFile::ensurePrivateFolder(m_store.folder());

@@ -11,8 +11,8 @@
 #include <QObject>
 #include <QRectF>
 #include <QSet>
-#include <QThreadPool>
 #include <QStringList>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <atomic>
@@ -180,12 +180,13 @@ public:
     // True while items are being taken in, copied or given their pictures off the main thread.
     bool hasPendingWork() const { return m_pending > 0; }
 
-    // Conversion through the format wheel. convertFiles duplicates and trashes at once and
-    // converts on a worker, one file after another; the pasteboard, the notice and the refresh
-    // follow on the main thread. convertItems encodes rack items on the main thread and points
-    // them at the new files.
+    // Conversion through the format wheel. convertFiles trashes at once, and duplicates or
+    // converts as a job, one file after another and one drop after the other; the pasteboard,
+    // the notice and the refresh follow on the main thread. convertItems encodes rack items as a
+    // job and then points them at the new files.
     void convertFiles(const QList<QUrl>& files, const QString& target);
     void convertItems(const QList<RackPhotoItem>& items, const QString& target);
+    static inline const QString kFileConversionJob = QStringLiteral("file-conversion");
     // The file system, programs and program finder the conversions use.
     void setConversionTools(const ConversionTools& tools) { m_conversionTools = tools; }
     // Called on the main thread after files were created or trashed (the explorer re-reads).
@@ -240,6 +241,8 @@ private:
     void rehang(RackPhotoItem item, const std::function<bool(const RackPhotoItem&)>& sameThing);
     void rehangFile(const RackPhotoItem& item);
     void finishFileConversion(const QStringList& outputs, int failures, int attempted, const QString& target);
+    // Points the converted items (by id) at their new files, then fills the pasteboard and notifies.
+    void finishItemConversion(const QList<std::pair<QUuid, QString>>& written, const QString& target);
     void filesChanged();
     void loadRecentScreenshots();
     void refreshTextSquares();
@@ -272,7 +275,6 @@ private:
     bool m_landingPictures = false;
     std::atomic<int> m_pending = 0; // work started on a queue whose result is not back yet
     // Last members: destroyed first, they wait for running work while the rest still exists.
-    QThreadPool m_conversionPool;
     QThreadPool m_pictureQueue; // decoding of items already on the rack, side by side
     QThreadPool m_orderedQueue; // intake and copies, one after another in the order asked
 };

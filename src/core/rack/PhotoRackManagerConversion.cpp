@@ -1,4 +1,5 @@
 // The format wheel's conversions of rack items and of dropped files.
+#include "core/common/JobRunner.h"
 #include "core/conversion/FileConversion.h"
 #include "core/conversion/FormatWheelState.h"
 #include "core/conversion/ImageEncoder.h"
@@ -46,25 +47,38 @@ void PhotoRackManager::convertFiles(const QList<QUrl>& files, const QString& wan
     QStringList paths;
     for (const QUrl& url : files)
         paths.append(url.toLocalFile());
-    FileOps& fileOps = m_conversionTools.files ? *m_conversionTools.files : FileOps::system();
-    if (target == QLatin1String("duplicate")) {
-        FileConversion::duplicate(fileOps, paths);
-        filesChanged();
-        return;
-    }
+    const ConversionTools tools = m_conversionTools;
+    FileOps& fileOps = tools.files ? *tools.files : FileOps::system();
     if (target == QLatin1String("trash")) {
         for (const QString& path : paths)
             fileOps.moveToTrash(path);
         filesChanged();
         return;
     }
-    const ConversionTools tools = m_conversionTools;
-    m_conversionPool.start([this, tools, paths, target] {
-        const FileConversionResult result = FileConversion(tools).run(paths, target);
-        QMetaObject::invokeMethod(
-            this, [this, result, target] { finishFileConversion(result.outputs, result.failures, result.attempted(), target); },
-            Qt::QueuedConnection);
-    });
+    // Copies and conversions of one drop after the other, each file of a drop in turn.
+    if (target == QLatin1String("duplicate")) {
+        JobRunner::shared().start(
+            kFileConversionJob, this, [&fileOps, paths](JobControl&) { FileConversion::duplicate(fileOps, paths); },
+            [this] { filesChanged(); });
+        return;
+    }
+    JobRunner::shared().start(
+        kFileConversionJob, this,
+        [tools, paths, target](JobControl& control) {
+            // File by file, so that quitting stops between two of them.
+            const FileConversion conversion(tools);
+            FileConversionResult result;
+            for (qsizetype n = 0; n < paths.size() && !control.isCancelled(); ++n) {
+                const FileConversionResult one = conversion.run({paths[n]}, target);
+                result.outputs += one.outputs;
+                result.failures += one.failures;
+                result.skipped += one.skipped;
+            }
+            return result;
+        },
+        [this, target](const FileConversionResult& result) {
+            finishFileConversion(result.outputs, result.failures, result.attempted(), target);
+        });
 }
 
 bool PhotoRackManager::waitForFileConversions(int timeoutMs) {
@@ -99,29 +113,46 @@ void PhotoRackManager::finishFileConversion(const QStringList& outputs, int fail
 void PhotoRackManager::convertItems(const QList<RackPhotoItem>& items, const QString& wanted) {
     const QString target = FormatWheelState::canonicalExt(wanted);
     const ConversionTools tools = m_conversionTools;
-    FileOps& fileOps = tools.files ? *tools.files : FileOps::system();
     const QString desktop = m_env.folders.desktop();
+    // Encoding (HEIC and WebP above all) runs off the UI thread; the items follow on it.
+    JobRunner::shared().start(
+        QStringLiteral("rack-conversion"), this,
+        [items, target, tools, desktop](JobControl& control) {
+            FileOps& fileOps = tools.files ? *tools.files : FileOps::system();
+            QList<std::pair<QUuid, QString>> written;
+            for (const RackPhotoItem& item : items) {
+                if (control.isCancelled())
+                    break;
+                if (item.copiedText)
+                    continue;
+                const auto bytes =
+                    encodeImage(item.fullImage(), target, item.hasFile() ? item.filePath() : QString(), tools);
+                if (!bytes)
+                    continue;
+                const QString folder = item.hasFile() ? parentPath(item.filePath()) : desktop;
+                if (const auto path = writeOutputBytes(fileOps, folder, itemBaseName(item), target, *bytes))
+                    written.append({item.id, *path});
+            }
+            return written;
+        },
+        [this, target](const QList<std::pair<QUuid, QString>>& written) { finishItemConversion(written, target); });
+}
+
+void PhotoRackManager::finishItemConversion(const QList<std::pair<QUuid, QString>>& written, const QString& target) {
+    if (written.isEmpty())
+        return;
     QStringList outputs;
-    for (const RackPhotoItem& item : items) {
-        if (item.copiedText)
-            continue;
-        const auto bytes = encodeImage(item.fullImage(), target, item.hasFile() ? item.filePath() : QString(), tools);
-        if (!bytes)
-            continue;
-        const QString folder = item.hasFile() ? parentPath(item.filePath()) : desktop;
-        const auto written = writeOutputBytes(fileOps, folder, itemBaseName(item), target, *bytes);
-        if (!written)
-            continue;
-        outputs.append(*written);
+    for (const auto& [id, path] : written) {
+        outputs.append(path);
         if (target == QLatin1String("pdf"))
             continue;
         // The item now stands for the new file; its old file stays where it is. One change: an
         // item's file only shows as changed together with its revision.
         QList<RackPhotoItem> current = m_items;
         const auto it = std::find_if(current.begin(), current.end(),
-                                     [&item](const RackPhotoItem& candidate) { return candidate.id == item.id; });
+                                     [&id](const RackPhotoItem& candidate) { return candidate.id == id; });
         if (it != current.end()) {
-            it->url = QUrl::fromLocalFile(*written);
+            it->url = QUrl::fromLocalFile(path);
             // The new file holds the picture's content alone.
             it->contentRect = QRect();
             it->isFileIcon = false;
@@ -129,8 +160,6 @@ void PhotoRackManager::convertItems(const QList<RackPhotoItem>& items, const QSt
             setItems(current);
         }
     }
-    if (outputs.isEmpty())
-        return;
     writePasteboard({{}, fileUrls(outputs), std::nullopt});
     m_env.notifications.sendNotification(
         QStringLiteral("Converted to ") + target.toUpper() + QStringLiteral(" ✓"),

@@ -1,4 +1,5 @@
 #include "RackFixture.h"
+#include "support/Jobs.h"
 #include "core/conversion/ImageFileCodec.h"
 
 namespace kelvane {
@@ -59,6 +60,7 @@ TEST_F(RackConversionTest, ItemsNamedAlikeGetNumberedFilesAndPointAtThem) {
     a = hung.first();
 
     rack->convertItems({a, b}, "jpeg");
+    ASSERT_TRUE(test::waitForJobs());
     EXPECT_TRUE(QFileInfo::exists(at("Shot.jpg")));
     EXPECT_TRUE(QFileInfo::exists(at("Shot_1.jpg")));
     EXPECT_EQ(ImageFileCodec::read(at("Shot_1.jpg")).size(), QSize(8, 6));
@@ -81,11 +83,13 @@ TEST_F(RackConversionTest, PdfLeavesItemsAndItemsWithoutFileGoToTheDesktop) {
     ASSERT_FALSE(item.hasFile());
 
     rack->convertItems({item}, "pdf");
+    ASSERT_TRUE(test::waitForJobs());
     EXPECT_TRUE(QFileInfo::exists(folders.desktop() + QStringLiteral("/Dropped Image.pdf")));
     EXPECT_EQ(rack->items().first().url, item.url);
     EXPECT_EQ(rack->items().first().revision, item.revision);
 
     rack->convertItems({item}, "png");
+    ASSERT_TRUE(test::waitForJobs());
     const QString png = folders.desktop() + QStringLiteral("/Dropped Image.png");
     EXPECT_TRUE(QFileInfo::exists(png));
     EXPECT_EQ(rack->items().first().url, QUrl::fromLocalFile(png));
@@ -97,6 +101,7 @@ TEST_F(RackConversionTest, TextItemsAloneDoNothing) {
     settle();
     const qint64 before = pasteboard.changeCount();
     rack->convertItems(rack->items(), "png");
+    ASSERT_TRUE(test::waitForJobs());
     EXPECT_EQ(pasteboard.changeCount(), before);
     EXPECT_TRUE(entries(folders.desktop()).isEmpty());
 }
@@ -139,6 +144,7 @@ TEST_F(RackConversionTest, DuplicateAndTrash) {
     ASSERT_TRUE(QFile::link(QStringLiteral("/etc/hostname"), at("Photos/link")));
 
     rack->convertFiles(urlsOf({"report.pdf", "archive.tar.gz", "Photos"}), "duplicate");
+    ASSERT_TRUE(test::waitForJobs());
     EXPECT_EQ(readFile(at("report copy 2.pdf")), QByteArray("pdf"));
     EXPECT_EQ(readFile(at("report copy.pdf")), QByteArray("older copy"));
     EXPECT_TRUE(QFileInfo::exists(at("archive.tar copy.gz")));
