@@ -2,6 +2,7 @@
 
 #include "core/app/ExplicitQuit.h"
 #include "core/common/ConsoleLine.h"
+#include "core/common/JobRunner.h"
 #include "core/common/Publish.h"
 #include "core/update/UpdateBuildSettings.h"
 #include "core/update/UpdateManifest.h"
@@ -11,9 +12,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFutureWatcher>
-#include <QThreadPool>
-#include <QtConcurrent>
 
 #include <charconv>
 
@@ -22,6 +20,8 @@ namespace kelvane {
 namespace {
 
 const QString kInstallFailed = QStringLiteral("Install failed — opening download page.");
+// Installing, removing staging trees and pruning old versions: one after the other.
+const QString kUpdateFilesJob = QStringLiteral("update-files");
 
 // The pieces of a version: cut at the first "-", split at ".", each a signed 64-bit decimal or 0.
 QList<qint64> versionPieces(const QString& version) {
@@ -43,13 +43,9 @@ QList<qint64> versionPieces(const QString& version) {
 } // namespace
 
 UpdateReceiverService::UpdateReceiverService(const Services& services, QObject* parent)
-    : QObject(parent), m_services(services) {
-    m_installPool.setMaxThreadCount(1);
-}
+    : QObject(parent), m_services(services) {}
 
-UpdateReceiverService::~UpdateReceiverService() {
-    m_installPool.waitForDone();
-}
+UpdateReceiverService::~UpdateReceiverService() = default;
 
 UpdateReceiverService& UpdateReceiverService::shared() {
     static UpdateReceiverService service(systemServices());
@@ -207,7 +203,7 @@ std::optional<ReleaseStatement> UpdateReceiverService::verifiedRelease(QString* 
 void UpdateReceiverService::downloaded(const HttpResponse& response, const InstallRoot& root, const QString& staging,
                                        const ReleaseStatement& statement) {
     if (response.failed() || response.status != 200) {
-        root.discardStaging(staging);
+        discardStaging(root, staging);
         setDownloading(false);
         setStatusMessage(response.failed() ? QStringLiteral("Update error: ") + response.error
                                            : QStringLiteral("Download failed."));
@@ -216,18 +212,23 @@ void UpdateReceiverService::downloaded(const HttpResponse& response, const Insta
     setStatusMessage(QStringLiteral("Installing update..."));
     const QString archive = staging + QStringLiteral("/release.tar.xz");
     const ExtractLimits limits = m_limits.extract;
-    auto* watcher = new QFutureWatcher<InstallOutcome>(this);
-    connect(watcher, &QFutureWatcher<InstallOutcome>::finished, this, [this, watcher, root, staging] {
-        watcher->deleteLater();
-        installed(watcher->result(), root, staging);
-    });
-    watcher->setFuture(QtConcurrent::run(&m_installPool, [root, staging, archive, statement, limits] {
-        return installRelease(root, staging, archive, statement, limits);
-    }));
+    // Unpacking, hashing and removing the staging tree, all off the UI thread.
+    JobRunner::shared().start(
+        kUpdateFilesJob, this,
+        [root, staging, archive, statement, limits](JobControl&) {
+            const InstallOutcome outcome = installRelease(root, staging, archive, statement, limits);
+            root.discardStaging(staging);
+            return outcome;
+        },
+        [this, root](const InstallOutcome& outcome) { installed(outcome, root); });
 }
 
-void UpdateReceiverService::installed(const InstallOutcome& outcome, const InstallRoot& root, const QString& staging) {
-    root.discardStaging(staging);
+void UpdateReceiverService::discardStaging(const InstallRoot& root, const QString& staging) {
+    JobRunner::shared().start(
+        kUpdateFilesJob, this, [root, staging](JobControl&) { root.discardStaging(staging); }, [] {});
+}
+
+void UpdateReceiverService::installed(const InstallOutcome& outcome, const InstallRoot& root) {
     if (!outcome.change) {
         installFailed(outcome.failure);
         return;
@@ -260,7 +261,8 @@ void UpdateReceiverService::pruneVersionsAfter(int delayMs) {
         if (!m_services.locateInstallRoot)
             return;
         if (const std::optional<InstallRoot> root = m_services.locateInstallRoot().root())
-            root->prune();
+            JobRunner::shared().start(
+                kUpdateFilesJob, this, [root = *root](JobControl&) { root.prune(); }, [] {});
     });
 }
 

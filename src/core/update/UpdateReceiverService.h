@@ -9,7 +9,6 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
 #include <QUrl>
 
 #include <functional>
@@ -115,7 +114,9 @@ private:
     std::optional<ReleaseStatement> verifiedRelease(QString* refusal) const;
     void downloaded(const HttpResponse& response, const InstallRoot& root, const QString& staging,
                     const ReleaseStatement& statement);
-    void installed(const InstallOutcome& outcome, const InstallRoot& root, const QString& staging);
+    void installed(const InstallOutcome& outcome, const InstallRoot& root);
+    // Removes a staging tree as a job.
+    void discardStaging(const InstallRoot& root, const QString& staging);
     // Ends a download that cannot be installed here: the download page opens instead.
     void installFailed(const QString& reason);
 
@@ -139,7 +140,6 @@ private:
     // The found version's signed statement and signature, as the manifest gave them.
     std::optional<QByteArray> m_release;
     std::optional<QByteArray> m_signature;
-    QThreadPool m_installPool; // unpacking and hashing, off the main thread
 };
 
 } // namespace kelvane

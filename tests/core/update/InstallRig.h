@@ -4,6 +4,7 @@
 #include "support/FakeHttpTransport.h"
 #include "support/FakeProcessRunner.h"
 #include "support/FakeWorkspace.h"
+#include "support/Jobs.h"
 #include "support/ReleaseFixtures.h"
 #include "support/TempHome.h"
 
@@ -53,6 +54,7 @@ struct InstallRig {
         ASSERT_TRUE(service->updateAvailable());
         service->downloadAndInstallUpdate();
         ASSERT_TRUE(QTest::qWaitFor([this] { return !service->isDownloading(); }, 20000));
+        ASSERT_TRUE(waitForJobs()); // a staging tree is removed as a job
     }
 
     QString link(const char* name) const { return QFileInfo(root + QLatin1Char('/') + name).symLinkTarget(); }

@@ -4,6 +4,7 @@
 #include "platform/linux/QtHttpTransport.h"
 #include "support/FakeProcessRunner.h"
 #include "support/FakeWorkspace.h"
+#include "support/Jobs.h"
 #include "support/LocalHttpsServer.h"
 #include "support/QtPrinters.h"
 #include "support/ReleaseFixtures.h"
@@ -54,6 +55,7 @@ struct NetworkRig {
     static void install(UpdateReceiverService& service) {
         service.downloadAndInstallUpdate();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !service.isDownloading(); }, 30000));
+        ASSERT_TRUE(waitForJobs()); // a staging tree is removed as a job
     }
 
     QStringList leftovers() const {
