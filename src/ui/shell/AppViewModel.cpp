@@ -223,12 +223,17 @@ QStringList listFolder(const QString& folder) {
 } // namespace
 
 void AppViewModel::runDryRunScan() {
-    const QList<TriageEngine::DryRunMatch> matches = m_services.previewScan
-                                                         ? m_services.previewScan(watchedFolderURLs())
-                                                         : QList<TriageEngine::DryRunMatch>();
-    publish(this, m_dryRunMatches, matches, &AppViewModel::dryRunMatchesChanged);
-    setShowDryRunResults(true);
-    scheduleRefit();
+    const auto previewScan = m_services.previewScan;
+    JobRunner::shared().start(
+        QStringLiteral("dry-run"), this,
+        [previewScan, folders = watchedFolderURLs()](JobControl&) {
+            return previewScan ? previewScan(folders) : QList<TriageEngine::DryRunMatch>();
+        },
+        [this](const QList<TriageEngine::DryRunMatch>& matches) {
+            publish(this, m_dryRunMatches, matches, &AppViewModel::dryRunMatchesChanged);
+            setShowDryRunResults(true);
+            scheduleRefit();
+        });
 }
 
 void AppViewModel::triggerManualScan() {

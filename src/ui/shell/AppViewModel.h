@@ -58,7 +58,7 @@ public:
         std::function<bool(const QString& path, std::optional<ManualTriageMode> mode)> fileItem;
         // Moves the Desktop's screenshots to Pictures/Screenshots on a job's thread; the number moved.
         std::function<int(JobControl& control)> cleanUpDesktopScreenshots;
-        // What automatic triage would do with the folders' items, moving nothing.
+        // What automatic triage would do with the folders' items, moving nothing; on a job's thread.
         std::function<QList<TriageEngine::DryRunMatch>(const QStringList& folders)> previewScan;
         // Sets a file's date from its name; the date set, if any.
         std::function<std::optional<QDateTime>(const QString& path)> syncDateFromName;
@@ -114,7 +114,7 @@ public:
     // Moves the file back as a job; the notification follows.
     void undo(const TriageAction& action);
     void showTransientFeedback(const QString& message);
-    // What automatic triage would do in the manual-run folders; shows the matches.
+    // What automatic triage would do in the manual-run folders, found as a job; shows the matches.
     void runDryRunScan();
     // Automatic triage of every item in the manual-run folders, as a job.
     void triggerManualScan();

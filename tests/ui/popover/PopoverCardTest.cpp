@@ -303,6 +303,7 @@ TEST(PopoverCard, DryRunResultsShowTheCountAndAtMost20Rows) {
 
     auto* preview = tools->findChild<QAbstractButton*>(QStringLiteral("tools:dryRun"));
     QTest::mouseClick(preview, Qt::LeftButton);
+    ASSERT_TRUE(waitForJobs());
     EXPECT_TRUE(results->isVisibleTo(tools));
     EXPECT_EQ(results->countLabel()->text(), QStringLiteral("No files would be moved"));
     EXPECT_FALSE(results->applyButton()->isVisibleTo(results));
@@ -313,6 +314,7 @@ TEST(PopoverCard, DryRunResultsShowTheCountAndAtMost20Rows) {
         rig.dryRunMatches.append({QUuid::createUuid(), QUrl::fromLocalFile(QStringLiteral("/d/<i>%1.pdf").arg(i)),
                                   QStringLiteral("Documents/Receipts"), QStringLiteral("invoice")});
     QTest::mouseClick(preview, Qt::LeftButton);
+    ASSERT_TRUE(waitForJobs());
     EXPECT_EQ(results->countLabel()->text(), QStringLiteral("25 file(s) ready to move"));
     EXPECT_TRUE(results->applyButton()->isVisibleTo(results));
     EXPECT_EQ(results->list()->model()->rowCount(), DryRunMatchesModel::kShown);
@@ -324,6 +326,7 @@ TEST(PopoverCard, DryRunResultsShowTheCountAndAtMost20Rows) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return rig.refits > refits; }));
 
     QTest::mouseClick(preview, Qt::LeftButton);
+    ASSERT_TRUE(waitForJobs());
     writeFile(rig.folders.downloads() + "/arrived-later.txt");
     QTest::mouseClick(results->applyButton(), Qt::LeftButton); // files what is there now
     EXPECT_FALSE(rig.model.showDryRunResults());

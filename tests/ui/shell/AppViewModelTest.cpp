@@ -75,6 +75,7 @@ TEST(AppViewModel, DryRunPreviewsTheManualRunFoldersAndAManualScanHidesIt) {
     model.refitPanel = [&refits] { ++refits; };
 
     model.runDryRunScan();
+    ASSERT_TRUE(waitForJobs());
     EXPECT_EQ(rig.scannedFolders, model.watchedFolderURLs());
     EXPECT_EQ(model.dryRunMatches(), rig.dryRunMatches);
     EXPECT_TRUE(model.showDryRunResults());
