@@ -39,7 +39,7 @@ protected:
         explorerView->resize(1000, 640);
         explorerView->show();
         settingsView = std::make_unique<SettingsView>(SettingsView::Services{
-            shared, updater, login, workspace, folders, [] { return 0; }, [](const QString&) { return QString(); },
+            shared, updater, login, workspace, folders, [](JobControl&) { return 0; }, [](const QString&) { return QString(); },
             nullptr});
         settingsView->show();
         document.addBlankPage(std::nullopt);
