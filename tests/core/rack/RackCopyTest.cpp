@@ -1,4 +1,5 @@
 #include "RackFixture.h"
+#include "support/Jobs.h"
 
 #include <QFile>
 
@@ -252,6 +253,7 @@ TEST_F(RackCopyTest, TasksReadTheWholePictureFromTheFileWhileTheItemKeepsWhatItS
     ASSERT_TRUE(jpeg.has_value());
     EXPECT_EQ(QImage(jpeg->toLocalFile()).size(), QSize(3840, 2160));
     rack->convertItems({item}, QStringLiteral("png"));
+    ASSERT_TRUE(test::waitForJobs());
     EXPECT_TRUE(isWhole(QImage(folders.pictures() + QStringLiteral("/4k_1.png"))));
     rack->ocrTextToClipboard(item);
     EXPECT_TRUE(QTest::qWaitFor([&] { return recognizer.lastSize().isValid(); }, 30000));
