@@ -159,25 +159,35 @@ QList<TriageAction> HistoryManager::getAllActions() const {
 }
 
 std::optional<DomainError> HistoryManager::undo(const QUuid& actionId) {
-    QMutexLocker lock(&m_lock);
-    const auto it = std::find_if(m_actions.begin(), m_actions.end(),
-                                 [&](const TriageAction& a) { return a.id == actionId; });
-    if (it == m_actions.end())
-        return DomainError{QStringLiteral("Pindle"), 404, QStringLiteral("Action not found")};
-    if (it->isUndone || !it->destinationURL)
-        return std::nullopt;
-    const QString destination = it->destinationPath();
-    if (!itemExists(destination))
-        return DomainError{QStringLiteral("Pindle"), 400,
-                           QStringLiteral("File no longer exists at destination.")};
+    const auto find = [&] {
+        return std::find_if(m_actions.begin(), m_actions.end(), [&](const TriageAction& a) { return a.id == actionId; });
+    };
+    QString destination;
+    QString original;
+    {
+        QMutexLocker lock(&m_lock);
+        const auto it = find();
+        if (it == m_actions.end())
+            return DomainError{QStringLiteral("Pindle"), 404, QStringLiteral("Action not found")};
+        if (it->isUndone || !it->destinationURL || m_undoing.contains(actionId))
+            return std::nullopt;
+        destination = it->destinationPath();
+        if (!itemExists(destination))
+            return DomainError{QStringLiteral("Pindle"), 400,
+                               QStringLiteral("File no longer exists at destination.")};
+        original = it->originalPath();
+        // Before the move, so the watcher event of the returning file is left alone.
+        m_ignoredPaths.insert(original);
+        m_undoing.insert(actionId);
+    }
 
-    const QString original = it->originalPath();
-    // Before the move, so the watcher event of the returning file is left alone.
-    m_ignoredPaths.insert(original);
-
+    // Unlocked: a move across file systems is a full copy, and the UI thread reads the history
+    // meanwhile.
     QString error;
     const MoveResult result = isInTrash(destination) ? m_fileOps.restoreFromTrash(destination, original)
                                                      : m_fileOps.moveNoReplace(destination, original, &error);
+    QMutexLocker lock(&m_lock);
+    m_undoing.remove(actionId);
     if (result != MoveResult::Moved) {
         QString description;
         switch (result) {
@@ -194,6 +204,8 @@ std::optional<DomainError> HistoryManager::undo(const QUuid& actionId) {
         }
         return DomainError{QStringLiteral("FileOps"), static_cast<int>(result), description};
     }
+    // Found again: actions added meanwhile moved it down the list.
+    const auto it = find();
     it->isUndone = true;
     auto active = m_activeByPath.find(original);
     if (active != m_activeByPath.end()) {

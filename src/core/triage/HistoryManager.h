@@ -76,6 +76,7 @@ private:
     };
     QHash<QString, QList<ActiveFiling>> m_activeByPath;
     QSet<QString> m_ignoredPaths;
+    QSet<QUuid> m_undoing; // actions whose file is being moved back
     // A store that exists but did not decode: moved aside before the first write replaces it.
     bool m_historyUnreadable = false;
     bool m_ignoredUnreadable = false;

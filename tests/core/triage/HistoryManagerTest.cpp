@@ -1,6 +1,7 @@
 #include "core/triage/HistoryManager.h"
 
 #include "platform/FileOps.h"
+#include "support/FakeFileOps.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <thread>
 
 using namespace kelvane;
@@ -254,6 +256,53 @@ TEST(HistoryManager, UndoOfATrashedDuplicateRestoresItAndItsTrashInfo) {
     EXPECT_EQ(readFile(original), "same");
     EXPECT_FALSE(QFileInfo::exists(*trashed));
     EXPECT_FALSE(QFileInfo::exists(info));
+}
+
+// A move back that waits until the test lets it go, as a copy across file systems takes its time.
+class HeldMove : public FakeFileOps {
+public:
+    MoveResult moveNoReplace(const QString& from, const QString& to, QString* error) override {
+        started.set_value();
+        released.wait();
+        return FakeFileOps::moveNoReplace(from, to, error);
+    }
+    std::promise<void> started;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+};
+
+TEST(HistoryManager, TheHistoryStaysUsableWhileAnUndoMovesItsFileBack) {
+    const QString folder = makeTempFolder();
+    const QString original = folder + "/Downloads/clip.mov";
+    const QString destination = writeFile(folder + "/Movies/clip.mov", "filed");
+    QDir().mkpath(folder + "/Downloads");
+    HeldMove files;
+    HistoryManager history(folder + "/store", files);
+    const TriageAction filed = action(original, FileCategory::video, destination);
+    history.addAction(filed);
+
+    std::optional<DomainError> undone = DomainError{};
+    std::thread undo([&] { undone = history.undo(filed.id); });
+    files.started.get_future().wait();
+    // What the UI thread does meanwhile answers at once; a second undo of the same action waits
+    // for nothing and moves nothing.
+    auto meanwhile = std::async(std::launch::async, [&] {
+        history.addAction(action(folder + "/Downloads/b.pdf", FileCategory::document, folder + "/Documents/b.pdf"));
+        return std::make_tuple(history.getAllActions().size(), history.isIgnored(original),
+                               history.undo(filed.id).has_value());
+    });
+    const bool answered = meanwhile.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    files.release.set_value();
+    undo.join();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(meanwhile.get(), std::make_tuple(qsizetype(2), true, false));
+
+    EXPECT_FALSE(undone.has_value());
+    EXPECT_EQ(readFile(original), "filed");
+    const QList<TriageAction> actions = HistoryManager(folder + "/store", FileOps::system()).getAllActions();
+    ASSERT_EQ(actions.size(), 2);
+    EXPECT_TRUE(actions.at(1).isUndone);
+    EXPECT_FALSE(actions.at(0).isUndone);
 }
 
 TEST(HistoryManager, ConcurrentRecordsLeaveAParsableFile) {
