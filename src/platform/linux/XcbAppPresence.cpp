@@ -29,7 +29,9 @@ class XcbAppPresence final : public QObject, public AppPresence {
 public:
     XcbAppPresence() {
         auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-        if (auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
+        auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        // The offscreen platform answers as X11 but has no connection.
+        if (x11 && x11->connection()) {
             m_connection = x11->connection();
             m_netWmState = internAtom(m_connection, "_NET_WM_STATE");
             m_skipTaskbar = internAtom(m_connection, "_NET_WM_STATE_SKIP_TASKBAR");
