@@ -41,7 +41,6 @@ namespace kelvane {
 
 namespace {
 constexpr int kExplorerDelayMs = 100;
-constexpr int kQuitConversionWaitMs = 5000;
 // Long enough for the explorer's first paint and the icons and thumbnails it reads.
 constexpr int kLaunchSettledMs = 5000;
 
@@ -82,10 +81,9 @@ AppDelegate::Services AppDelegate::systemServices() {
             &ReceiverPopoverUpdater::shared(),
             [] { UpdateReceiverService::shared().checkForUpdates(true); },
             [] {
+                // The job runner has cancelled the conversions; their programs end now, and a
+                // conversion still working in process loses its staging folder all the same.
                 ProcessRunner::endAll();
-                // Conversions whose programs were just ended give up at once; anything still
-                // working in process after the wait loses its staging folder all the same.
-                PhotoRackManager::shared().waitForFileConversions(kQuitConversionWaitMs);
                 StagedOutput::removeAbandoned();
             }};
 }

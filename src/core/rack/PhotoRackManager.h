@@ -134,9 +134,6 @@ public:
     QString persistenceDir() const;
     // Writes the store now when a debounced save is still pending, so quitting loses no change.
     void flushPendingSave();
-    // For quitting: waits at most `timeoutMs` for the file conversions still running. True when
-    // none is left.
-    bool waitForFileConversions(int timeoutMs);
 
     // How to animate the change being published: set only while the change signals of an
     // animated operation are delivered.

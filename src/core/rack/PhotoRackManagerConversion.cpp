@@ -81,10 +81,6 @@ void PhotoRackManager::convertFiles(const QList<QUrl>& files, const QString& wan
         });
 }
 
-bool PhotoRackManager::waitForFileConversions(int timeoutMs) {
-    return m_conversionPool.waitForDone(timeoutMs);
-}
-
 void PhotoRackManager::finishFileConversion(const QStringList& outputs, int failures, int attempted,
                                             const QString& target) {
     const QString upper = target.toUpper();
