@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QHash>
+#include <QPointer>
+#include <QWidget>
 #include <QUuid>
 
 #include <optional>
@@ -27,6 +29,25 @@ protected:
 
 private:
     mutable QHash<QUuid, QAccessible::Id> m_items;
+};
+
+// One drawn item of such a list: a leaf under the list's widget, with no object of its own.
+class ListItemAccessible : public QAccessibleInterface {
+public:
+    explicit ListItemAccessible(QWidget* list) : m_list(list) {}
+
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_list ? m_list->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_list); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    void setText(QAccessible::Text, const QString&) override {}
+
+private:
+    QPointer<QWidget> m_list;
 };
 
 template <typename Interface, typename Widget>

@@ -13,9 +13,9 @@ namespace {
 using TilePart = PDFPageGridView::TilePart;
 
 // One tile, found again by its page (the add tile by the null identifier) however the pages move.
-class TileAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class TileAccessible : public ListItemAccessible, public QAccessibleActionInterface {
 public:
-    TileAccessible(PDFPageGridView* grid, const QUuid& id) : m_grid(grid), m_id(id) {}
+    TileAccessible(PDFPageGridView* grid, const QUuid& id) : ListItemAccessible(grid), m_grid(grid), m_id(id) {}
 
     QModelIndex index() const {
         if (!m_grid)
@@ -26,15 +26,6 @@ public:
     bool isAddTile() const { return m_id.isNull(); }
 
     bool isValid() const override { return index().isValid(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_grid ? m_grid->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_grid); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessible::Role role() const override { return QAccessible::ListItem; }
-    void setText(QAccessible::Text, const QString&) override {}
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name)

@@ -13,20 +13,11 @@ namespace kelvane {
 namespace {
 
 // One hanger as a list item.
-class HangerAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class HangerAccessible : public ListItemAccessible, public QAccessibleActionInterface {
 public:
-    HangerAccessible(HangerRow* row, const QUuid& id) : m_row(row), m_id(id) {}
+    HangerAccessible(HangerRow* row, const QUuid& id) : ListItemAccessible(row), m_row(row), m_id(id) {}
 
     bool isValid() const override { return m_row && m_row->hanger(m_id); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_row ? m_row->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_row); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessible::Role role() const override { return QAccessible::ListItem; }
-    void setText(QAccessible::Text, const QString&) override {}
 
     QString text(QAccessible::Text t) const override {
         const DenseHangingClothesItem* hanger = m_row ? m_row->hanger(m_id) : nullptr;
