@@ -113,6 +113,30 @@ TEST(KelvaneSession, FoldersMadeAgainOrLaterAreWatched) {
     ASSERT_TRUE(kelvane->waitForFinished(10000));
 }
 
+// On a new account the screenshot tool makes its folder at the first capture and saves the
+// picture into it at once: that first screenshot reaches the rack.
+TEST(KelvaneSession, TheFirstScreenshotIntoAFolderNotYetMadeReachesTheRack) {
+    DesktopSession session(QStringLiteral(KELVANE_EXECUTABLE));
+    ASSERT_TRUE(session.isRunning());
+    const QString pictures = session.home() + QStringLiteral("/Pictures");
+    const QString screenshots = pictures + QStringLiteral("/Screenshots");
+    ASSERT_FALSE(QFileInfo::exists(screenshots));
+    auto kelvane = session.startKelvane();
+    ASSERT_TRUE(session.waitForWindow(kStatusTitle, kStartMs))
+        << kelvane->readAllStandardError().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isWatchedBy(kelvane->processId(), pictures); }, 5000));
+
+    const QString name = QStringLiteral("Screenshot From 2026-12-17 09-15-00.png");
+    ASSERT_TRUE(QDir().mkpath(screenshots));
+    ASSERT_TRUE(writeImage(screenshots + QLatin1Char('/') + name, QSize(64, 48)));
+    const QString store = session.home() + QStringLiteral("/.local/share/Pindle/Rack/rack_items.json");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(store).contains(name.toUtf8()); }, 10000))
+        << kelvane->readAllStandardOutput().toStdString();
+
+    kelvane->terminate();
+    ASSERT_TRUE(kelvane->waitForFinished(10000));
+}
+
 TEST(KelvaneSession, AnIdleProgramMapsNoModuleAndNoneOfTheirLibraries) {
     DesktopSession session(QStringLiteral(KELVANE_EXECUTABLE));
     ASSERT_TRUE(session.isRunning());

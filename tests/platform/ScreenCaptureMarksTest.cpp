@@ -83,16 +83,18 @@ TEST(ScreenCaptureMarksTest, ScreenshotFolderIsTheOneTheDesktopNames) {
     const QString home = makeTempFolder(QStringLiteral("home"));
     test::FakeStandardFolders folders(home);
     const QString pictures = folders.pictures();
-    QDir().mkpath(pictures + QStringLiteral("/Screenshots"));
     {
-        // Without a catalog: the English folder, when it exists.
+        // Without a catalog: the English folder, whether it exists yet or not.
         const auto english = makeDesktopScreenshotLocations(folders, DesktopCaptureNames(kTestDomain));
         EXPECT_EQ(english->location(), pictures + QStringLiteral("/Screenshots"));
     }
     test::BoundCatalog catalog(kTestDomain, QStringLiteral("de"), kGerman);
     ASSERT_TRUE(catalog.isReady()) << qPrintable(catalog.error());
     const auto german = makeDesktopScreenshotLocations(folders, DesktopCaptureNames(kTestDomain));
-    EXPECT_EQ(german->location(), pictures + QStringLiteral("/Screenshots")); // not made yet
+    // Before the first capture: the folder the tool will make.
+    EXPECT_EQ(german->location(), pictures + QStringLiteral("/Bildschirmfotos"));
+    QDir().mkpath(pictures + QStringLiteral("/Screenshots"));
+    EXPECT_EQ(german->location(), pictures + QStringLiteral("/Screenshots")); // an existing one first
     QDir().mkpath(pictures + QStringLiteral("/Bildschirmfotos"));
     EXPECT_EQ(german->location(), pictures + QStringLiteral("/Bildschirmfotos"));
     EXPECT_EQ(german->locationLast(), std::nullopt);

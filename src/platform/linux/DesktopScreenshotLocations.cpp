@@ -11,7 +11,7 @@ namespace kelvane {
 namespace {
 
 // The desktops' screenshot tools save into a Pictures subfolder: GNOME's is named in the session's
-// language by its own catalog, the others' is "Screenshots". None records a last location or
+// language by its own catalog, the others' is "Screenshots". An existing one is taken first. None records a last location or
 // offers a floating-thumbnail preference, so that write is only remembered.
 class DesktopScreenshotLocations final : public ScreenshotLocations {
 public:
@@ -27,7 +27,8 @@ public:
             if (QFileInfo(folder).isDir())
                 return folder;
         }
-        return std::nullopt;
+        // The tool makes its folder at the first capture: watched before, that capture is seen.
+        return pictures + QLatin1Char('/') + m_names.screenshotsFolder();
     }
 
     std::optional<QString> locationLast() const override { return std::nullopt; }

@@ -1,5 +1,6 @@
 #include "platform/FolderEvents.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -32,6 +33,9 @@ namespace Flag = FolderEventFlag;
 // that a watched folder no longer stands at its path.
 constexpr uint32_t kWatchMask = IN_CREATE | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE |
                                 IN_MOVE_SELF | IN_ONLYDIR | IN_EXCL_UNLINK;
+
+// How recent a file in a folder that has just appeared must be to count as come with it.
+constexpr qint64 kArrivedWithSeconds = 10;
 
 QString parentFolder(const QString& path) {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
@@ -82,6 +86,7 @@ public:
         m_wanted.clear();
         m_folders.clear();
         m_watches.clear();
+        m_missingFolders.clear();
         m_pending.clear();
         m_ready.clear();
         m_readyIndex.clear();
@@ -109,10 +114,10 @@ private:
     void rearm() {
         QHash<int, QString> folders;
         QSet<int> needed;
+        QSet<QString> missing;
         auto watch = [this](const QString& path) {
             return inotify_add_watch(m_fd, QFile::encodeName(path).constData(), kWatchMask);
         };
-        m_missing = false;
         for (const QString& folder : std::as_const(m_wanted)) {
             int wd = watch(folder);
             if (wd >= 0) {
@@ -120,9 +125,11 @@ private:
                 if (!folders.contains(wd))
                     folders.insert(wd, folder);
                 needed.insert(wd);
+                if (m_missingFolders.contains(folder))
+                    reportArrivedWith(folder);
                 continue;
             }
-            m_missing = true;
+            missing.insert(folder);
             for (QString parent = parentFolder(folder); !parent.isEmpty(); parent = parentFolder(parent)) {
                 wd = watch(parent);
                 if (wd >= 0) {
@@ -136,6 +143,22 @@ private:
                 inotify_rm_watch(m_fd, wd);
         m_watches = needed;
         m_folders = folders;
+        m_missingFolders = missing;
+    }
+
+    // A folder that appears often holds its first file already: a screenshot tool makes its
+    // folder and saves the capture at once, before the watch is on. Files changed within the last
+    // seconds came with it; older ones (a disk mounted, a folder moved in) did not arrive now.
+    void reportArrivedWith(const QString& folder) {
+        const QDir dir(folder);
+        const qint64 since = QDateTime::currentSecsSinceEpoch() - kArrivedWithSeconds;
+        for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+            const QString path = dir.filePath(name);
+            struct stat st {};
+            if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+                st.st_ctim.tv_sec >= since)
+                markReady(path, Flag::ItemCreated | Flag::ItemIsFile);
+        }
     }
 
     void run() {
@@ -193,7 +216,7 @@ private:
             }
             return;
         }
-        if (m_missing && (event.mask & IN_ISDIR) && (event.mask & (IN_CREATE | IN_MOVED_TO)))
+        if (!m_missingFolders.isEmpty() && (event.mask & IN_ISDIR) && (event.mask & (IN_CREATE | IN_MOVED_TO)))
             rearm(); // perhaps a missing folder, or one of its parents, has appeared
         const auto folder = m_folders.constFind(event.wd);
         if (folder == m_folders.cend() || event.len == 0)
@@ -258,7 +281,7 @@ private:
     QStringList m_wanted;              // the folders asked for, cleaned, each once
     QSet<int> m_watches;               // every watch held: the folders and parents waited on
     QHash<int, QString> m_folders;     // the watches whose events are reported, by folder
-    bool m_missing = false;            // some wanted folder has no watch of its own
+    QSet<QString> m_missingFolders;    // the wanted folders with no watch of their own
     QHash<QString, quint32> m_pending; // created files still open for writing
     std::deque<Ready> m_ready;         // in the order they became ready; all share one delay
     QHash<QString, Ready*> m_readyIndex;

@@ -225,6 +225,30 @@ TEST(DirectoryWatcherTest, FoldersAreWatchedWhenTheyAppearOrComeBack) {
     EXPECT_TRUE(recorder.entriesFor(desktop + QStringLiteral("/stale.txt")).isEmpty());
 }
 
+// A screenshot tool makes its folder and saves the first capture into it before any watch can be
+// on it: a file that came with its folder is reported as created, once.
+TEST(DirectoryWatcherTest, AFileThatCameWithItsFolderIsReported) {
+    const QString root = makeTempFolder(QStringLiteral("home"));
+    const QString screenshots = root + QStringLiteral("/Pictures/Screenshots");
+    QDir().mkpath(root + QStringLiteral("/Pictures"));
+    Recorder recorder;
+    DirectoryWatcher watcher({screenshots}, recorder.callback());
+    watcher.start();
+
+    // Made aside and moved in whole, so the file is surely there before the watch.
+    const QString staging = root + QStringLiteral("/staging");
+    QDir().mkpath(staging);
+    writeFile(staging + QStringLiteral("/Screenshot from 2026-12-17 10-00-00.png"));
+    ASSERT_TRUE(QDir().rename(staging, screenshots));
+    const QString shot = screenshots + QStringLiteral("/Screenshot from 2026-12-17 10-00-00.png");
+    ASSERT_TRUE(recorder.waitFor(shot));
+    settle();
+    const auto entries = recorder.entriesFor(shot);
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_TRUE(entries.first().flags & Flag::ItemCreated);
+    EXPECT_TRUE(entries.first().flags & Flag::ItemIsFile);
+}
+
 // A callback that is stuck while far more events happen than the kernel queue holds
 // (16,384 by default) still receives every one of them, in order.
 TEST(DirectoryWatcherTest, BlockedCallbackLosesNothing) {
