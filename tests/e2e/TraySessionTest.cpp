@@ -53,6 +53,22 @@ bool click(const DesktopSession& session, const QPoint& at, bool held) {
                              QStringLiteral("1")});
 }
 
+constexpr int kPanelWidth = 120;
+constexpr int kPanelHeight = 28;
+
+// An XEmbed tray (trayer) on a light panel at the top right of the screen.
+bool startTrayer(const DesktopSession& session, QProcess& tray) {
+    tray.setProcessEnvironment(session.environment());
+    tray.start(QStringLiteral("trayer"),
+               {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"), QStringLiteral("right"),
+                QStringLiteral("--widthtype"), QStringLiteral("pixel"), QStringLiteral("--width"),
+                QString::number(kPanelWidth), QStringLiteral("--heighttype"), QStringLiteral("pixel"),
+                QStringLiteral("--height"), QString::number(kPanelHeight), QStringLiteral("--tint"),
+                QStringLiteral("0xf0f0f0"), QStringLiteral("--transparent"), QStringLiteral("true"),
+                QStringLiteral("--alpha"), QStringLiteral("0")});
+    return session.waitForWindow(QStringLiteral("panel"), 10000);
+}
+
 } // namespace
 
 TEST(TraySession, AStatusNotifierTrayTogglesThePopoverWhereverItsIconIsClicked) {
@@ -130,21 +146,48 @@ TEST(TraySession, AStatusNotifierTrayTogglesThePopoverWhereverItsIconIsClicked) 
     hostProcess.waitForFinished(5000);
 }
 
+// Through XWayland the pointer's last position over an X window says nothing of where a
+// StatusNotifier icon is: the card hangs from the top-right corner, as before any activation.
+TEST(TraySession, UnderAWaylandSessionTheCardHangsFromTheCornerNotFromThePointer) {
+    DesktopSession session(QStringLiteral(KELVANE_EXECUTABLE));
+    ASSERT_TRUE(session.isRunning());
+    QProcess hostProcess;
+    hostProcess.setProcessEnvironment(session.environment());
+    hostProcess.start(QStringLiteral(KELVANE_TRAY_HOST));
+    HostOutput host{hostProcess, {}};
+    ASSERT_FALSE(host.waitFor(QStringLiteral("ready"), 10000).isEmpty()) << hostProcess.readAllStandardError().toStdString();
+
+    QProcess kelvane;
+    QProcessEnvironment environment = session.environment();
+    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-kelvane-test"));
+    kelvane.setProcessEnvironment(environment);
+    kelvane.start(session.kelvaneBinary(), {});
+    ASSERT_FALSE(host.waitFor(QStringLiteral("item "), kStartMs).isEmpty()) << kelvane.readAllStandardError().toStdString();
+    ASSERT_TRUE(session.waitForWindow(QStringLiteral("Kelvane"), 5000));
+    QTest::qWait(500);
+    ASSERT_TRUE(xdotool(session, {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Tray Host$"),
+                                  QStringLiteral("windowraise")}));
+
+    const QPoint onIcon(kScreenWidth * 2 / 3 + 8, 10);
+    ASSERT_TRUE(click(session, onIcon, false));
+    ASSERT_FALSE(host.waitFor(QStringLiteral("activate"), 5000).isEmpty());
+    ASSERT_TRUE(session.waitForWindow(kPopoverTitle, 5000));
+    QTest::qWait(400);
+    const QRect popover = *session.findWindow(kPopoverTitle);
+    EXPECT_EQ(popover.right() - kCardMargin, kScreenWidth - 1);
+    EXPECT_LE(popover.top(), 4);
+
+    kelvane.terminate();
+    ASSERT_TRUE(kelvane.waitForFinished(10000));
+    hostProcess.terminate();
+    hostProcess.waitForFinished(5000);
+}
+
 TEST(TraySession, AnXEmbedTrayOnALightPanelShowsTheSymbolOutlinedAndTogglesThePopover) {
     DesktopSession session(QStringLiteral(KELVANE_EXECUTABLE));
     ASSERT_TRUE(session.isRunning());
-    constexpr int kPanelWidth = 120;
-    constexpr int kPanelHeight = 28;
     QProcess tray;
-    tray.setProcessEnvironment(session.environment());
-    tray.start(QStringLiteral("trayer"),
-               {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"), QStringLiteral("right"),
-                QStringLiteral("--widthtype"), QStringLiteral("pixel"), QStringLiteral("--width"),
-                QString::number(kPanelWidth), QStringLiteral("--heighttype"), QStringLiteral("pixel"),
-                QStringLiteral("--height"), QString::number(kPanelHeight), QStringLiteral("--tint"),
-                QStringLiteral("0xf0f0f0"), QStringLiteral("--transparent"), QStringLiteral("true"),
-                QStringLiteral("--alpha"), QStringLiteral("0")});
-    ASSERT_TRUE(session.waitForWindow(QStringLiteral("panel"), 10000)) << tray.readAllStandardError().toStdString();
+    ASSERT_TRUE(startTrayer(session, tray)) << tray.readAllStandardError().toStdString();
 
     auto kelvane = session.startKelvane();
     ASSERT_TRUE(session.waitForWindow(QStringLiteral("Kelvane"), kStartMs));
@@ -188,4 +231,40 @@ TEST(TraySession, AnXEmbedTrayOnALightPanelShowsTheSymbolOutlinedAndTogglesThePo
     ASSERT_TRUE(kelvane->waitForFinished(10000));
     tray.terminate();
     tray.waitForFinished(5000);
+}
+
+// The status item's own window (the XEmbed icon, the floating button) is not one of the program's
+// windows: with the explorer closed, a second launch opens it again.
+TEST(TraySession, ASecondLaunchOpensTheClosedExplorerWithAnXEmbedTrayAndWithoutATray) {
+    for (const bool withTrayer : {true, false}) {
+        SCOPED_TRACE(withTrayer ? "trayer" : "no tray");
+        DesktopSession session(QStringLiteral(KELVANE_EXECUTABLE));
+        ASSERT_TRUE(session.isRunning());
+        QProcess tray;
+        if (withTrayer) {
+            ASSERT_TRUE(startTrayer(session, tray)) << tray.readAllStandardError().toStdString();
+        }
+
+        auto kelvane = session.startKelvane();
+        ASSERT_TRUE(session.waitForWindow(QStringLiteral("Kelvane"), kStartMs))
+            << kelvane->readAllStandardError().toStdString();
+        EXPECT_EQ(session.findWindow(QStringLiteral("Kelvane Status")).has_value(), !withTrayer);
+        QTest::qWait(1000);
+        ASSERT_TRUE(xdotool(session, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                      QStringLiteral("^Kelvane$"), QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                                      QStringLiteral("key"), QStringLiteral("ctrl+w")}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !session.findWindow(QStringLiteral("Kelvane")); }, 5000));
+
+        auto second = session.startKelvane();
+        ASSERT_TRUE(second->waitForFinished(10000));
+        EXPECT_EQ(second->exitCode(), 0) << second->readAllStandardError().toStdString();
+        EXPECT_TRUE(session.waitForWindow(QStringLiteral("Kelvane"), 5000));
+
+        kelvane->terminate();
+        ASSERT_TRUE(kelvane->waitForFinished(10000));
+        if (withTrayer) {
+            tray.terminate();
+            tray.waitForFinished(5000);
+        }
+    }
 }

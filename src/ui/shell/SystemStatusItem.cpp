@@ -16,6 +16,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace kelvane {
 
 namespace {
@@ -28,8 +30,10 @@ class TrayStatusItem final : public StatusItem {
 public:
     TrayStatusItem() {
         connect(&m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-            // Where the tray does not report the icon's place, the click tells roughly where it is.
-            m_lastActivation = QCursor::pos();
+            // Where the tray does not report the icon's place, the click tells roughly where it is;
+            // under a Wayland session the pointer was last seen over some X window, anywhere.
+            if (!m_waylandSession)
+                m_lastActivation = QCursor::pos();
             if (reason == QSystemTrayIcon::Trigger)
                 emit clicked(controlHeld());
             else if (reason == QSystemTrayIcon::Context)
@@ -55,9 +59,20 @@ public:
 
     QRect anchorRect() const override { return trayAnchor(m_tray.geometry(), m_lastActivation); }
 
-    bool ownsWindow(const QWindow*) const override { return false; }
+    // An XEmbed tray shows the icon in a top-level widget that Qt makes for it.
+    bool ownsWindow(const QWindow* window) const override {
+        if (!window)
+            return false;
+        const QWidgetList widgets = QApplication::topLevelWidgets();
+        return std::any_of(widgets.cbegin(), widgets.cend(), [window](const QWidget* widget) {
+            return widget->windowHandle() == window && widget->inherits("QSystemTrayIconSys");
+        });
+    }
 
 private:
+    // Through XWayland, pointer positions are known only over the program's own windows.
+    const bool m_waylandSession = QGuiApplication::platformName() == QLatin1String("xcb") &&
+                                  !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     QSystemTrayIcon m_tray;
     QIcon m_icon;
     QString m_toolTip;
