@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+#include <optional>
+
 namespace kelvane {
 
 struct ProcessResult {
@@ -14,6 +17,25 @@ struct ProcessResult {
     QByteArray standardError;
 
     bool succeeded() const { return started && !timedOut && exitCode == 0; }
+};
+
+// A program that takes its work piece by piece from an argument file it keeps reading, and
+// answers each piece on its standard output, so one program serves a whole batch while its caller
+// decides between two pieces whether to go on. Used on the thread that started it.
+class ProgramSession {
+public:
+    // A program still running is ended, with whatever it started.
+    virtual ~ProgramSession() = default;
+
+    // Tells the program that more input is ready: a program that polls its argument file
+    // (exiftool) looks at once instead of at its next poll.
+    virtual void wake() = 0;
+    // The output that follows what was read before, up to and including `marker`; none when the
+    // program ended or `timeoutMs` passed first.
+    virtual std::optional<QByteArray> readUntil(const QByteArray& marker, int timeoutMs) = 0;
+    // Waits at most `timeoutMs` for the program to end, ends it past that, and tells how it ended
+    // (the output not read yet included).
+    virtual ProcessResult finish(int timeoutMs) = 0;
 };
 
 // Runs external programs as an executable path plus an argument list, never through a shell,
@@ -30,6 +52,14 @@ public:
     // converter never fills memory. The exit status; -1 when it could not start, was killed or
     // ran past the timeout.
     virtual int runDiscardingOutput(const QString& program, const QStringList& arguments, int timeoutMs);
+
+    // Runs a program that rewrites a user's file in place (exiftool). Quitting does not end it:
+    // it finishes the file within `timeoutMs`, so no file is left half-replaced.
+    virtual ProcessResult runInPlaceRewrite(const QString& program, const QStringList& arguments, int timeoutMs);
+
+    // Starts a session with a program that rewrites files in place, one piece of work at a time;
+    // quitting lets it finish the piece it is on. None when it could not start.
+    virtual std::unique_ptr<ProgramSession> startSession(const QString& program, const QStringList& arguments) = 0;
 
     // Starts a program that outlives the call; its result is not read.
     virtual bool startDetached(const QString& program, const QStringList& arguments,
@@ -49,7 +79,7 @@ public:
 
     // For quitting: kills every program the system runner is waiting for, with whatever each
     // started in turn, and refuses to start any more. Those runs report a program that was
-    // stopped.
+    // stopped. In-place rewrites and sessions are left to finish the file they are on.
     static void endAll();
 };
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QTest>
 #include <QUrl>
@@ -97,6 +98,36 @@ TEST(ProcessRunnerDeathTest, EndingAllStopsRunningProgramsAndRefusesNewOnes) {
             run.join();
             const bool refused = !ProcessRunner::system().run(QStringLiteral("/bin/true"), {}).started;
             std::exit(status == -1 && refused && pidsIn(pidFile).size() == 3 && allEnd(pidsIn(pidFile)) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(ProcessRunnerDeathTest, EndingAllLetsInPlaceRewritesAndSessionsFinishTheirFile) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QString folder = makeTempFolder();
+    EXPECT_EXIT(
+        {
+            // A rewrite under way when the program quits, and a session between two pieces.
+            const QString written = folder + QStringLiteral("/written");
+            std::atomic<bool> rewritten = false;
+            std::thread rewrite([&] {
+                rewritten = ProcessRunner::system()
+                                .runInPlaceRewrite(QStringLiteral("/bin/sh"),
+                                                   {QStringLiteral("-c"), QStringLiteral("touch \"$0.begun\"; sleep 1; echo x > \"$0\""),
+                                                    written},
+                                                   20000)
+                                .succeeded();
+            });
+            const auto session = ProcessRunner::system().startSession(
+                QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("echo '{ready1}'; sleep 1; echo '{ready2}'")});
+            const bool first = session && session->readUntil("{ready1}", 10000) == QByteArray("{ready1}");
+            (void)QTest::qWaitFor([&] { return QFileInfo::exists(written + ".begun"); }, 10000);
+            ProcessRunner::endAll();
+            session->wake();
+            const bool second = session->readUntil("{ready2}", 10000).has_value();
+            const bool ended = session->finish(10000).succeeded();
+            rewrite.join();
+            std::exit(first && second && ended && rewritten && QFileInfo::exists(written) ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -2,14 +2,15 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QProcess>
-#include <QSet>
 #include <QStandardPaths>
 #include <QThread>
 
 #include <cerrno>
 #include <csignal>
+#include <utility>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -32,12 +33,13 @@ void prepare(QProcess& process, const QString& program, const QStringList& argum
 // a program is ended by ending its whole group.
 class RunningGroups {
 public:
-    // False once the program is ending: nothing new may start then.
-    bool add(qint64 group) {
+    // False once the program is ending: nothing new may start then. A group that rewrites a file
+    // in place is left to finish at the end.
+    bool add(qint64 group, bool finishAtEnd) {
         QMutexLocker lock(&m_mutex);
         if (m_ending)
             return false;
-        m_groups.insert(group);
+        m_groups.insert(group, finishAtEnd);
         return true;
     }
 
@@ -54,13 +56,15 @@ public:
     void endAll() {
         QMutexLocker lock(&m_mutex);
         m_ending = true;
-        for (const qint64 group : std::as_const(m_groups))
-            ::kill(-pid_t(group), SIGKILL);
+        for (auto group = m_groups.cbegin(); group != m_groups.cend(); ++group) {
+            if (!group.value())
+                ::kill(-pid_t(group.key()), SIGKILL);
+        }
     }
 
 private:
     mutable QMutex m_mutex;
-    QSet<qint64> m_groups;
+    QHash<qint64, bool> m_groups;
     bool m_ending = false;
 };
 
@@ -84,10 +88,9 @@ void runInOwnGroup(QProcess& process) {
     });
 }
 
-// Starts `process` and waits for it; false when it did not start. The group is killed when the
-// program runs past `timeoutMs`, and `timedOut` says so.
-bool startAndWait(QProcess& process, int timeoutMs, bool& timedOut) {
-    timedOut = false;
+// Starts `process` in a group of its own and counts the group among the running ones; false
+// when it did not start (or the program is ending).
+bool startGroup(QProcess& process, int timeoutMs, bool finishAtEnd) {
     if (runningGroups().ending())
         return false;
     runInOwnGroup(process);
@@ -95,36 +98,112 @@ bool startAndWait(QProcess& process, int timeoutMs, bool& timedOut) {
     if (!process.waitForStarted(timeoutMs))
         return false;
     const qint64 group = process.processId();
-    if (!runningGroups().add(group)) {
+    if (!runningGroups().add(group, finishAtEnd)) {
         ::kill(-pid_t(group), SIGKILL);
         process.waitForFinished(-1);
         return false;
     }
-    if (!process.waitForFinished(timeoutMs)) {
-        timedOut = true;
+    return true;
+}
+
+// Waits at most `timeoutMs` for the program leading `group` (its process id); past that the group
+// is killed. True when it ended by itself.
+bool waitForGroup(QProcess& process, qint64 group, int timeoutMs) {
+    const bool ended = process.state() == QProcess::NotRunning || process.waitForFinished(timeoutMs);
+    if (!ended) {
         // The leader is not reaped yet, so the group still carries its number.
         ::kill(-pid_t(group), SIGKILL);
         process.waitForFinished(-1);
     }
     runningGroups().remove(group);
+    return ended;
+}
+
+// Starts `process` and waits for it; false when it did not start. The group is killed when the
+// program runs past `timeoutMs`, and `timedOut` says so.
+bool startAndWait(QProcess& process, int timeoutMs, bool& timedOut, bool finishAtEnd = false) {
+    timedOut = false;
+    if (!startGroup(process, timeoutMs, finishAtEnd))
+        return false;
+    timedOut = !waitForGroup(process, process.processId(), timeoutMs);
     return true;
 }
+
+ProcessResult resultOf(QProcess& process, bool timedOut, QByteArray output = {}) {
+    ProcessResult result;
+    result.started = true;
+    result.timedOut = timedOut;
+    result.standardOutput = output + process.readAllStandardOutput();
+    result.standardError = process.readAllStandardError();
+    if (!timedOut)
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return result;
+}
+
+class QtProgramSession final : public ProgramSession {
+public:
+    explicit QtProgramSession(std::unique_ptr<QProcess> process)
+        : m_process(std::move(process)), m_group(m_process->processId()) {}
+
+    ~QtProgramSession() override {
+        if (!m_finished)
+            waitForGroup(*m_process, m_group, 0);
+    }
+
+    void wake() override {
+        // Not once it has ended: its number may belong to another process by then.
+        if (m_process->state() != QProcess::NotRunning)
+            ::kill(pid_t(m_group), SIGCONT);
+    }
+
+    std::optional<QByteArray> readUntil(const QByteArray& marker, int timeoutMs) override {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        for (;;) {
+            m_output += m_process->readAllStandardOutput();
+            const qsizetype at = m_output.indexOf(marker);
+            if (at >= 0) {
+                const QByteArray piece = m_output.left(at + marker.size());
+                m_output.remove(0, piece.size());
+                return piece;
+            }
+            const qint64 left = timeoutMs - elapsed.elapsed();
+            if (m_process->state() == QProcess::NotRunning || left <= 0)
+                return std::nullopt;
+            m_process->waitForReadyRead(int(left));
+        }
+    }
+
+    ProcessResult finish(int timeoutMs) override {
+        m_finished = true;
+        const bool ended = waitForGroup(*m_process, m_group, timeoutMs);
+        return resultOf(*m_process, !ended, std::exchange(m_output, {}));
+    }
+
+private:
+    std::unique_ptr<QProcess> m_process;
+    const qint64 m_group;
+    QByteArray m_output; // read, not handed out yet
+    bool m_finished = false;
+};
 
 class QtProcessRunner final : public ProcessRunner {
 public:
     ProcessResult run(const QString& program, const QStringList& arguments, int timeoutMs,
                       const QString& workingDirectory) override {
-        ProcessResult result;
-        QProcess process;
-        prepare(process, program, arguments, workingDirectory);
-        if (!startAndWait(process, timeoutMs, result.timedOut))
-            return result;
-        result.started = true;
-        result.standardOutput = process.readAllStandardOutput();
-        result.standardError = process.readAllStandardError();
-        if (!result.timedOut)
-            result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        return result;
+        return runWaiting(program, arguments, timeoutMs, workingDirectory, false);
+    }
+
+    ProcessResult runInPlaceRewrite(const QString& program, const QStringList& arguments, int timeoutMs) override {
+        return runWaiting(program, arguments, timeoutMs, {}, true);
+    }
+
+    std::unique_ptr<ProgramSession> startSession(const QString& program, const QStringList& arguments) override {
+        auto process = std::make_unique<QProcess>();
+        prepare(*process, program, arguments, {});
+        if (!startGroup(*process, kSessionStartMs, true))
+            return nullptr;
+        return std::make_unique<QtProgramSession>(std::move(process));
     }
 
     int runDiscardingOutput(const QString& program, const QStringList& arguments, int timeoutMs) override {
@@ -143,6 +222,19 @@ public:
         QProcess process;
         prepare(process, program, arguments, workingDirectory);
         return process.startDetached();
+    }
+
+private:
+    static constexpr int kSessionStartMs = 30000;
+
+    ProcessResult runWaiting(const QString& program, const QStringList& arguments, int timeoutMs,
+                             const QString& workingDirectory, bool finishAtEnd) {
+        QProcess process;
+        prepare(process, program, arguments, workingDirectory);
+        bool timedOut = false;
+        if (!startAndWait(process, timeoutMs, timedOut, finishAtEnd))
+            return {};
+        return resultOf(process, timedOut);
     }
 };
 
@@ -173,6 +265,10 @@ bool waitForProcessExit(qint64 pid, int timeoutMs) {
             return false;
         QThread::msleep(20);
     }
+}
+
+ProcessResult ProcessRunner::runInPlaceRewrite(const QString& program, const QStringList& arguments, int timeoutMs) {
+    return run(program, arguments, timeoutMs);
 }
 
 int ProcessRunner::runDiscardingOutput(const QString& program, const QStringList& arguments, int timeoutMs) {
