@@ -209,7 +209,7 @@ void apply(BatchDateModalKind::Case kind, const QStringList& files, const BatchD
     // by then.
     const std::optional<BatchDateModalKind> dialog = model.activeBatchDateModal();
     JobRunner::shared().start(
-        FinderExplorerViewModel::kFileDatesJob, &model, work,
+        FinderExplorerViewModel::kFileMetadataJob, &model, work,
         [&model, outcome, dialog](int count) {
             model.loadRootNodes(true);
             model.setStatusMessage(outcome(count));

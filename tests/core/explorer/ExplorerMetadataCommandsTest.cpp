@@ -1,6 +1,8 @@
 #include "core/explorer/metadata/TakeoutFixer.h"
 
 #include "ExplorerFixture.h"
+#include "core/batchtools/BatchDateModalState.h"
+#include "core/explorer/metadata/MetadataModifier.h"
 #include "MetadataFixtures.h"
 #include "support/Jobs.h"
 
@@ -109,6 +111,35 @@ TEST_F(MetadataCommandsTest, TakeoutRestoreReportsProgressAndWritesEachFileOnce)
     EXPECT_EQ(QFileInfo(a).lastModified(), QDateTime::fromSecsSinceEpoch(1600000000, QTimeZone::utc()));
     EXPECT_EQ(readTag(a, "DateTimeOriginal"),
               QDateTime::fromSecsSinceEpoch(1600000000).toString("yyyy:MM:dd HH:mm:ss"));
+}
+
+TEST_F(MetadataCommandsTest, AStripAndADateShiftOfTheSamePhotosStartedTogetherKeepBothChanges) {
+    REQUIRE_EXIFTOOL();
+    const QString f = dir("F");
+    const QString original = makeJpeg(f + "/original.jpg");
+    writeTags(original, {"-DateTimeOriginal=2021:05:04 10:00:00", "-GPSLatitude=10", "-GPSLatitudeRef=N",
+                         "-GPSLongitude=20", "-GPSLongitudeRef=E"});
+    QStringList photos;
+    for (int i = 0; i < 6; ++i) {
+        photos << f + QStringLiteral("/IMG_%1.jpg").arg(i);
+        ASSERT_TRUE(QFile::copy(original, photos.last()));
+    }
+    auto model = modelAt(f);
+
+    model->stripGPSAndPrivacyEXIF(photos);
+    BatchDateModalState state(QDateTime::currentDateTime());
+    state.setShiftDays(1);
+    BatchDates::apply(BatchDateModalKind::Case::shift, photos, state, *model, MetadataModifier::shared());
+    ASSERT_TRUE(waitForJobs());
+
+    const QDateTime shifted(QDate(2021, 5, 5), QTime(10, 0, 0));
+    for (const QString& photo : std::as_const(photos)) {
+        SCOPED_TRACE(photo.toStdString());
+        const FileEXIFInfo info = MetadataModifier::shared().inspectEXIF(photo);
+        EXPECT_FALSE(info.hasGPS());
+        EXPECT_EQ(info.exifDateOriginal, shifted);
+        EXPECT_EQ(info.fileDate(), shifted);
+    }
 }
 
 } // namespace

@@ -30,17 +30,23 @@ struct Fixture {
     QStringList argumentFileLines; // the lines of the last argument file exiftool was given
 
     Fixture() {
+        // The session's argument file is read as the session ends, when it holds every block.
         runner.handler = [this](const QString&, const QStringList& arguments) {
-            if (arguments.size() == 2 && arguments[0] == "-@") {
-                const QFileInfo file(arguments[1]);
+            if (arguments.size() == 4 && arguments[2] == "-@") {
+                EXPECT_EQ(arguments.mid(0, 2), (QStringList{"-stay_open", "True"}));
+                const QFileInfo file(arguments[3]);
                 EXPECT_EQ(file.absolutePath(), privateTempFolder());
                 EXPECT_EQ(file.permissions() & 0x0077, 0) << "readable by the owner only";
-                argumentFileLines = QString::fromUtf8(readFile(arguments[1])).split('\n');
+                argumentFileLines = QString::fromUtf8(readFile(arguments[3])).split('\n');
             }
             ProcessResult ok;
             ok.started = true;
-            ok.exitCode = exitCode;
+            ok.exitCode = 0;
             return ok;
+        };
+        // Each file's command answers with its exit status, then its ready mark.
+        runner.sessionOutput = [this](const QByteArray& ready) {
+            return std::optional("    1 image files updated\n{status " + QByteArray::number(exitCode) + "}\n" + ready);
         };
     }
     int exitCode = 0;
@@ -198,19 +204,20 @@ TEST(GooglePhotosTakeout, OneArgumentFileCarriesEveryDatedFileExactly) {
     const QString date = "-DateTimeOriginal=2020:09:13 09:26:40";
     const QStringList head{"-overwrite_original", "-P", date, "-CreateDate=2020:09:13 09:26:40",
                            "-ModifyDate=2020:09:13 09:26:40"};
+    auto end = [](int n) { return QStringList{"-echo3", "{status ${status}}", QStringLiteral("-execute%1").arg(n)}; };
     const QStringList expected =
-        head + QStringList{dir + "/zero.jpg", "-execute"} + head +
-        QStringList{"-GPSLatitude=0",     "-GPSLatitudeRef=N",  "-GPSLongitude=5",
-                    "-GPSLongitudeRef=E", dir + "/equator.jpg", "-execute"} +
-        head +
+        head + QStringList{dir + "/zero.jpg"} + end(1) + head +
+        QStringList{"-GPSLatitude=0", "-GPSLatitudeRef=N", "-GPSLongitude=5", "-GPSLongitudeRef=E",
+                    dir + "/equator.jpg"} +
+        end(2) + head +
         QStringList{"-GPSLatitude=33.5",
                     "-GPSLatitudeRef=S",
                     "-GPSLongitude=70.25",
                     "-GPSLongitudeRef=W",
                     "#[CSTR]-ImageDescription=Line one\\nLine two \\\\ $5",
-                    dir + "/south west.jpg",
-                    "-execute"} +
-        head + QStringList{"#[CSTR]-ImageDescription= lead", "#[CSTR]" + dir + "/new\\nline.jpg", "-execute"};
+                    dir + "/south west.jpg"} +
+        end(3) + head + QStringList{"#[CSTR]-ImageDescription= lead", "#[CSTR]" + dir + "/new\\nline.jpg"} +
+        end(4) + QStringList{"-stay_open", "False", ""};
     EXPECT_EQ(f.argumentFileLines, expected);
     EXPECT_TRUE(QDir(privateTempFolder()).entryList({"pindle_exif_batch_*"}).isEmpty())
         << "argument file removed";
@@ -223,18 +230,19 @@ TEST(GooglePhotosTakeout, OneArgumentFileCarriesEveryDatedFileExactly) {
     EXPECT_NE(QFileInfo(dir + "/undated.jpg").lastModified(), utc(1600000000));
 }
 
-TEST(GooglePhotosTakeout, SidecarsAreTrashedOnlyAfterExifToolWroteTheBatch) {
+TEST(GooglePhotosTakeout, AFileIsDatedAndItsSidecarTrashedOnlyAfterExifToolWroteIt) {
     const struct {
         const char* name;
         QString exifTool;
         int exitCode;
         bool trash;
         bool trashed;
+        bool dated;
     } cases[] = {
-        {"written, trash asked", "/fake/exiftool", 0, true, true},
-        {"written, trash not asked", "/fake/exiftool", 0, false, false},
-        {"exiftool failed", "/fake/exiftool", 1, true, false},
-        {"no exiftool", "", 0, true, false},
+        {"written, trash asked", "/fake/exiftool", 0, true, true, true},
+        {"written, trash not asked", "/fake/exiftool", 0, false, false, true},
+        {"exiftool failed", "/fake/exiftool", 1, true, false, false},
+        {"no exiftool", "", 0, true, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -249,8 +257,10 @@ TEST(GooglePhotosTakeout, SidecarsAreTrashedOnlyAfterExifToolWroteTheBatch) {
 
         const TakeoutBatchReport report =
             f.service.processBatch(f.service.scanDirectoryForPairs(dir), c.trash);
-        EXPECT_EQ(report.modifiedCount, 1);
-        EXPECT_EQ(QFileInfo(dir + "/dated.jpg").lastModified(), utc(1600000000));
+        EXPECT_EQ(report.matchedCount, 1);
+        EXPECT_EQ(report.modifiedCount, c.dated ? 1 : 0);
+        EXPECT_EQ(report.failedCount, c.dated ? 0 : 1);
+        EXPECT_EQ(QFileInfo(dir + "/dated.jpg").lastModified() == utc(1600000000), c.dated);
         EXPECT_EQ(QFileInfo::exists(datedSidecar), !c.trashed);
         EXPECT_TRUE(QFileInfo::exists(plainSidecar));
         EXPECT_EQ(f.runner.calls().size(), c.exifTool.isEmpty() ? 0 : 1);
@@ -300,6 +310,44 @@ TEST(GooglePhotosTakeout, RealExifToolWritesWhatTheInspectorReadsBack) {
     EXPECT_NEAR(*info.longitude, -70.25, 1e-6);
     EXPECT_FALSE(info.hasDateMismatch());
     EXPECT_EQ(readTag(photo, "ImageDescription"), "Two\nlines");
+}
+
+TEST(GooglePhotosTakeout, ACancelledBatchStopsBetweenFilesAndLeavesTheRestAsTheyWere) {
+    REQUIRE_EXIFTOOL();
+    GooglePhotosTakeoutService service(FileOps::system(), ProcessRunner::system(), &locateExifTool);
+    const QString dir = makeTempFolder();
+    const QDateTime before(QDate(2019, 1, 1), QTime(8, 0, 0));
+    QStringList photos;
+    for (int i = 0; i < 6; ++i) {
+        photos << makeJpeg(dir + QStringLiteral("/IMG_%1.jpg").arg(i));
+        writeFile(photos.last() + ".json", kDatedSidecar);
+        ASSERT_TRUE(FileOps::system().setFileTimes(photos.last(), before, before));
+    }
+
+    std::atomic_bool cancel = false;
+    const TakeoutBatchReport report = service.processBatch(
+        service.scanDirectoryForPairs(dir), true,
+        [&cancel](int done, int) {
+            if (done == 2)
+                cancel = true;
+        },
+        &cancel);
+    EXPECT_EQ(report.modifiedCount, 2);
+    int restored = 0;
+    for (const QString& photo : std::as_const(photos)) {
+        SCOPED_TRACE(photo.toStdString());
+        if (MetadataModifier::shared().inspectEXIF(photo).exifDateOriginal) {
+            ++restored;
+            EXPECT_EQ(QFileInfo(photo).lastModified(), utc(1600000000));
+            EXPECT_FALSE(QFileInfo::exists(photo + ".json"));
+        } else {
+            // Not reached: nothing of it was committed.
+            EXPECT_EQ(QFileInfo(photo).lastModified(), before);
+            EXPECT_TRUE(QFileInfo::exists(photo + ".json"));
+        }
+    }
+    EXPECT_EQ(restored, 2);
+    EXPECT_TRUE(QDir(dir).entryList({"*_exiftool_tmp"}).isEmpty());
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "core/explorer/metadata/MetadataModifier.h"
 
 #include "MetadataFixtures.h"
+#include "core/explorer/metadata/GooglePhotosTakeoutService.h"
+#include "core/explorer/metadata/InPlaceRewrite.h"
 #include "platform/FileOps.h"
 #include "platform/FileTags.h"
 #include "support/FakeProcessRunner.h"
@@ -43,6 +45,14 @@ void expectTagAndPermissionsKept(const QString& path) {
                           QFile::ExeOther;
     EXPECT_EQ(QFileInfo(path).permissions() & modeBits,
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+}
+
+// An exiftool that fails on bad.jpg alone.
+ProcessResult failsOnBadJpg(const QString&, const QStringList& arguments) {
+    ProcessResult result;
+    result.started = true;
+    result.exitCode = arguments.last().endsWith("bad.jpg") ? 1 : 0;
+    return result;
 }
 
 struct Fixture {
@@ -213,12 +223,7 @@ TEST(MetadataModifier, StripWithoutExifToolRewritesImagesWithoutGps) {
 TEST(MetadataModifier, StripCountsOnlyFilesExifToolWrote) {
     Fixture f;
     f.exifTool = "/fake/exiftool";
-    f.runner.handler = [](const QString&, const QStringList& arguments) {
-        ProcessResult result;
-        result.started = true;
-        result.exitCode = arguments.last().endsWith("bad.jpg") ? 1 : 0;
-        return result;
-    };
+    f.runner.handler = failsOnBadJpg;
     const QString dir = makeTempFolder();
     const QString good = writeFile(dir + "/good.jpg");
     const QString bad = writeFile(dir + "/bad.jpg");
@@ -226,6 +231,82 @@ TEST(MetadataModifier, StripCountsOnlyFilesExifToolWrote) {
     EXPECT_EQ(f.runner.calls().first().arguments,
               QStringList({"-overwrite_original", "-P", "-gps:all=", "-xmp:geotag=", "-Exif:CameraOwnerName=",
                            "-Exif:BodySerialNumber=", good}));
+}
+
+TEST(MetadataModifier, WithExifToolAFileIsDatedOnlyAfterItsEXIFDatesWereWritten) {
+    // Shift and sequential dates alike: a file exiftool failed on keeps its dates and is not counted.
+    for (const bool sequential : {false, true}) {
+        SCOPED_TRACE(sequential ? "sequential" : "shift");
+        Fixture f;
+        f.exifTool = "/fake/exiftool";
+        f.runner.handler = failsOnBadJpg;
+        const QString dir = makeTempFolder();
+        const QDateTime before = local(2020, 1, 1, 8, 0, 0);
+        const QString good = writeFile(dir + "/good.jpg");
+        const QString bad = writeFile(dir + "/bad.jpg");
+        setModified(good, before);
+        setModified(bad, before);
+        const int count = sequential ? f.modifier.applySequentialDates({good, bad}, local(2022, 6, 1, 9, 0, 0), 60)
+                                     : f.modifier.shiftDates({good, bad}, 3600);
+        EXPECT_EQ(count, 1);
+        EXPECT_NE(modified(good), before);
+        EXPECT_EQ(modified(bad), before);
+    }
+}
+
+TEST(MetadataModifier, EveryInPlaceRewriteKeepsTheFilesTagsAndPermissions) {
+    REQUIRE_EXIFTOOL();
+    MetadataModifier modifier(FileOps::system(), ProcessRunner::system(), &locateExifTool);
+    GooglePhotosTakeoutService takeout(FileOps::system(), ProcessRunner::system(), &locateExifTool);
+    const struct {
+        const char* name;
+        std::function<int(const QString& photo)> rewrite; // the number of files it rewrote
+        QString tag;                                     // what it writes, and the value then read
+        QString value;
+    } cases[] = {
+        {"strip", [&](const QString& photo) { return modifier.stripGPSAndPrivacyEXIF({photo}); }, "GPSLatitude",
+         ""},
+        {"date shift", [&](const QString& photo) { return modifier.shiftDates({photo}, 86400); },
+         "DateTimeOriginal", "2021:05:05 10:00:00"},
+        {"sequential dates",
+         [&](const QString& photo) { return modifier.applySequentialDates({photo}, local(2022, 6, 1, 9, 0, 0), 60); },
+         "DateTimeOriginal", "2022:06:01 09:00:00"},
+        {"Takeout restore",
+         [&](const QString& photo) {
+             writeFile(photo + ".json", R"({"photoTakenTime": {"timestamp": "1600000000"}})");
+             return takeout.processBatch({takeout.matchForMediaFile(photo)}, false).modifiedCount;
+         },
+         "DateTimeOriginal", QDateTime::fromSecsSinceEpoch(1600000000).toString("yyyy:MM:dd HH:mm:ss")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString photo = makeJpeg(makeTempFolder() + "/photo.jpg");
+        writeTags(photo, {"-DateTimeOriginal=2021:05:04 10:00:00", "-GPSLatitude=10", "-GPSLatitudeRef=N",
+                          "-GPSLongitude=20", "-GPSLongitudeRef=E"});
+        giveTagAndPermissions(photo);
+        EXPECT_EQ(c.rewrite(photo), 1);
+        EXPECT_EQ(readTag(photo, c.tag), c.value);
+        expectTagAndPermissionsKept(photo);
+    }
+}
+
+TEST(MetadataModifier, ARewriteEndedMidFileLeavesNoTemporaryFileBehind) {
+    const QString dir = makeTempFolder();
+    // Stands in for exiftool stuck on a file: it has begun the file's replacement, then hangs.
+    const QString stuck = writeFile(dir + "/stuck-exiftool", "#!/bin/sh\nfor f; do :; done\n"
+                                                             "echo new > \"${f}_exiftool_tmp\"\nexec sleep 30\n");
+    QFile::setPermissions(stuck, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString photo = writeFile(dir + "/photo.jpg", "old");
+    EXPECT_FALSE(rewriteWithExifTool(ProcessRunner::system(), stuck, {photo}, photo, 500));
+    EXPECT_EQ(readFile(photo), "old");
+    EXPECT_FALSE(QFileInfo::exists(photo + "_exiftool_tmp"));
+
+    // A temporary file that was there before the run is not this run's to remove.
+    const QString failing = writeFile(dir + "/failing-exiftool", "#!/bin/sh\nexit 1\n");
+    QFile::setPermissions(failing, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString earlier = writeFile(photo + "_exiftool_tmp", "earlier");
+    EXPECT_FALSE(rewriteWithExifTool(ProcessRunner::system(), failing, {photo}, photo, 5000));
+    EXPECT_EQ(readFile(earlier), "earlier");
 }
 
 } // namespace

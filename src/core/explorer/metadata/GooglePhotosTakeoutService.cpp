@@ -1,5 +1,6 @@
 #include "core/explorer/metadata/GooglePhotosTakeoutService.h"
 
+#include "core/explorer/metadata/InPlaceRewrite.h"
 #include "core/explorer/tree/PathNames.h"
 #include "platform/FileOps.h"
 #include "platform/PrivateTemp.h"
@@ -17,6 +18,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 
 namespace kelvane {
 
@@ -25,8 +28,9 @@ namespace {
 // Sidecars are small; anything larger is not one and is not read into memory.
 constexpr qint64 kMaxSidecarBytes = 1024 * 1024;
 constexpr int kTruncatedNameLength = 46;
-constexpr int kExifToolBaseTimeoutMs = 120 * 1000;
-constexpr int kExifToolPerFileTimeoutMs = 10 * 1000;
+// exiftool copies the whole file: a long video takes a while.
+constexpr int kExifToolFileTimeoutMs = 120 * 1000;
+constexpr int kExifToolEndMs = 30 * 1000;
 
 QString firstGraphemes(const QString& text, int count, bool* longer) {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
@@ -121,6 +125,63 @@ std::optional<double> numberIn(const QJsonValue& value) {
 QString coordinateText(double value) {
     return QString::number(std::abs(value), 'g', QLocale::FloatingPointShortest);
 }
+
+// One exiftool serves the whole batch: it keeps reading an argument file that gets one file's
+// block at a time, so the batch can stop between two files while no file is left half-written.
+class ExifToolBatch {
+public:
+    ExifToolBatch(ProcessRunner& runner, const QString& exifTool)
+        : m_argumentFile(privateTempFolder() + QStringLiteral("/pindle_exif_batch_XXXXXX.txt")) {
+        if (m_argumentFile.open())
+            m_session = runner.startSession(exifTool, {QStringLiteral("-stay_open"), QStringLiteral("True"),
+                                                       QStringLiteral("-@"), m_argumentFile.fileName()});
+    }
+
+    ~ExifToolBatch() {
+        if (m_session && append({QStringLiteral("-stay_open"), QStringLiteral("False")}))
+            m_session->finish(kExifToolEndMs);
+    }
+
+    // Writes `arguments` (ending with `path`) into the file; true when exiftool rewrote it.
+    bool write(const QStringList& arguments, const QString& path) {
+        if (!m_session)
+            return false;
+        const InPlaceRewrite rewrite(path);
+        const QByteArray ready = QByteArrayLiteral("{ready") + QByteArray::number(++m_blocks) + '}';
+        // The command's exit status comes back before its ready mark.
+        const QStringList tail{QStringLiteral("-echo3"), QStringLiteral("{status ${status}}"),
+                               QStringLiteral("-execute") + QString::number(m_blocks)};
+        std::optional<QByteArray> answer;
+        if (append(arguments + tail)) {
+            m_session->wake();
+            answer = m_session->readUntil(ready, kExifToolFileTimeoutMs);
+        }
+        if (!answer) {
+            // Gone, or stuck on this file: it is ended, and no further file is tried.
+            m_session->finish(0);
+            m_session.reset();
+        }
+        static const QRegularExpression status(QStringLiteral("\\{status (\\d+)\\}\\s*$"));
+        const bool rewritten = answer && status.match(QString::fromUtf8(answer->chopped(ready.size())))
+                                                 .captured(1) == QLatin1String("0");
+        if (!rewritten)
+            rewrite.clearExifToolTemporary();
+        return rewrite.finish(rewritten);
+    }
+
+private:
+    bool append(const QStringList& arguments) {
+        QStringList lines;
+        for (const QString& argument : arguments)
+            lines << exifToolArgumentLine(argument);
+        const QByteArray block = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+        return m_argumentFile.write(block) == block.size() && m_argumentFile.flush();
+    }
+
+    QTemporaryFile m_argumentFile;
+    std::unique_ptr<ProgramSession> m_session;
+    int m_blocks = 0;
+};
 
 } // namespace
 
@@ -265,7 +326,8 @@ void GooglePhotosTakeoutService::setFileDates(const TakeoutMatchResult& match) {
 }
 
 TakeoutBatchReport GooglePhotosTakeoutService::processBatch(const QList<TakeoutMatchResult>& matches,
-                                                            bool trashJSON, const Progress& progress) {
+                                                            bool trashJSON, const Progress& progress,
+                                                            const std::atomic_bool* cancel) {
     QList<TakeoutMatchResult> dated;
     for (const TakeoutMatchResult& match : matches) {
         if (match.takenDate)
@@ -273,57 +335,48 @@ TakeoutBatchReport GooglePhotosTakeoutService::processBatch(const QList<TakeoutM
     }
     TakeoutBatchReport report;
     const int total = int(dated.size());
+    report.matchedCount = total;
     if (total == 0)
         return report;
 
-    // One exiftool process for the whole batch, fed through an argument file.
-    bool metadataWritten = false;
     const QString exifTool = m_locateExifTool();
-    if (!exifTool.isEmpty()) {
-        QStringList lines;
-        for (const TakeoutMatchResult& match : std::as_const(dated)) {
-            for (const QString& argument : takeoutExifToolArguments(match))
-                lines << exifToolArgumentLine(argument);
-            lines << QStringLiteral("-execute");
-        }
-        QTemporaryFile argumentFile(privateTempFolder() + QStringLiteral("/pindle_exif_batch_XXXXXX.txt"));
-        if (argumentFile.open()) {
-            const QByteArray content = lines.join(QLatin1Char('\n')).toUtf8();
-            const bool written = argumentFile.write(content) == content.size() && argumentFile.flush();
-            argumentFile.close();
-            if (written) {
-                const ProcessResult result =
-                    m_runner.run(exifTool, {QStringLiteral("-@"), argumentFile.fileName()},
-                                 kExifToolBaseTimeoutMs + kExifToolPerFileTimeoutMs * total);
-                metadataWritten = result.succeeded();
-            }
-        }
-    }
-
+    std::optional<ExifToolBatch> exif;
+    if (!exifTool.isEmpty())
+        exif.emplace(m_runner, exifTool);
     for (int i = 0; i < total; ++i) {
+        // Files not reached are left as they are, sidecars included.
+        if (cancel && cancel->load())
+            break;
         const TakeoutMatchResult& match = dated.at(i);
-        setFileDates(match);
-        // The sidecar holds the only copy of the description and place until they are written.
-        if (trashJSON && metadataWritten && match.jsonURL)
-            m_files.moveToTrash(*match.jsonURL);
-        ++report.modifiedCount;
+        // With exiftool, a file whose metadata was not written keeps its dates and its sidecar,
+        // which holds the only copy of the description and place.
+        if (exif && !exif->write(takeoutExifToolArguments(match), absoluteCleanPath(match.imageURL))) {
+            ++report.failedCount;
+            report.errors << QFileInfo(match.imageURL).fileName();
+        } else {
+            setFileDates(match);
+            if (trashJSON && exif && match.jsonURL)
+                m_files.moveToTrash(*match.jsonURL);
+            ++report.modifiedCount;
+        }
         if (progress)
             progress(i + 1, total);
     }
-    report.matchedCount = total;
     return report;
 }
 
 bool GooglePhotosTakeoutService::applyMetadata(const TakeoutMatchResult& match, bool trashJSONAfter) {
     if (!match.takenDate)
         return false;
-    bool metadataWritten = false;
     const QString exifTool = m_locateExifTool();
-    if (!exifTool.isEmpty())
-        metadataWritten =
-            m_runner.run(exifTool, takeoutExifToolArguments(match), kExifToolBaseTimeoutMs).succeeded();
+    if (!exifTool.isEmpty()) {
+        const QString target = absoluteCleanPath(match.imageURL);
+        if (!rewriteWithExifTool(m_runner, exifTool, takeoutExifToolArguments(match), target,
+                                 kExifToolFileTimeoutMs))
+            return false;
+    }
     setFileDates(match);
-    if (trashJSONAfter && metadataWritten && match.jsonURL)
+    if (trashJSONAfter && !exifTool.isEmpty() && match.jsonURL)
         m_files.moveToTrash(*match.jsonURL);
     return true;
 }

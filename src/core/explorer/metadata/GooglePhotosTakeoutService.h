@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -78,13 +79,15 @@ public:
     // anywhere below it.
     QList<TakeoutMatchResult> scanDirectoryForPairs(const QString& folder) const;
 
-    // Writes every dated match through one exiftool run, then sets the file dates and, when
-    // asked and the exiftool run succeeded, trashes the sidecars. `progress` is called on the
-    // calling thread after each file.
+    // Writes every dated match through one exiftool that takes one file at a time; each file
+    // whose metadata was written then gets its file dates and, when asked, loses its sidecar to
+    // the Trash. A file exiftool failed on is left as it was and counted as failed. Without
+    // exiftool only the file dates are set. `progress` is called on the calling thread after each
+    // file; once `cancel` is set, the batch stops before the next file.
     TakeoutBatchReport processBatch(const QList<TakeoutMatchResult>& matches, bool trashJSON,
-                                    const Progress& progress = {});
+                                    const Progress& progress = {}, const std::atomic_bool* cancel = nullptr);
 
-    // The batch for one file, without an argument file.
+    // The batch for one file, without an argument file; false when nothing was written.
     bool applyMetadata(const TakeoutMatchResult& match, bool trashJSONAfter);
 
 private:

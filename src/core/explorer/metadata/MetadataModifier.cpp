@@ -1,10 +1,10 @@
 #include "core/explorer/metadata/MetadataModifier.h"
 
 #include "core/common/JobRunner.h"
+#include "core/explorer/metadata/InPlaceRewrite.h"
 #include "core/explorer/tree/NodeOrdering.h"
 #include "core/explorer/tree/PathNames.h"
 #include "platform/AtomicFile.h"
-#include "platform/ExtendedAttributes.h"
 #include "platform/FileOps.h"
 #include "platform/ImageMetadata.h"
 #include "platform/ProcessRunner.h"
@@ -123,6 +123,10 @@ bool removeGPSData(const QString& path) {
 
 } // namespace
 
+bool BatchControl::step(qint64 done, qint64 total) const {
+    return jobStep(job, done, total) && !(stop && stop->load());
+}
+
 MetadataModifier::MetadataModifier(FileOps& files, ProcessRunner& runner, ExifToolLocator locateExifTool)
     : m_files(files), m_runner(runner), m_locateExifTool(std::move(locateExifTool)) {}
 
@@ -160,7 +164,7 @@ FilenameDateResult MetadataModifier::updateFileCreationDateFromFilename(const QS
     return result;
 }
 
-int MetadataModifier::updateCreationDatesFromFilenames(const QStringList& paths, JobControl* control) {
+int MetadataModifier::updateCreationDatesFromFilenames(const QStringList& paths, BatchControl control) {
     // Gathered first, so that progress can say how many there are.
     QSet<QString> seen;
     QStringList items;
@@ -183,7 +187,7 @@ int MetadataModifier::updateCreationDatesFromFilenames(const QStringList& paths,
     }
     int count = 0;
     for (qsizetype n = 0; n < items.size(); ++n) {
-        if (!jobStep(control, n, items.size()))
+        if (!control.step(n, items.size()))
             break;
         if (updateFileCreationDateFromFilename(items[n]).success)
             ++count;
@@ -195,20 +199,24 @@ bool MetadataModifier::applyDate(const QDateTime& date, const QString& path) {
     return m_files.setFileTimes(path, date, date);
 }
 
-void MetadataModifier::writeAllDates(const QString& exifTool, const QDateTime& date, const QString& path) {
-    if (exifTool.isEmpty())
-        return;
-    m_runner.run(exifTool,
-                 {QStringLiteral("-overwrite_original"), QStringLiteral("-AllDates=") + exifDateText(date),
-                  absoluteCleanPath(path)},
-                 kExifToolTimeoutMs);
+bool MetadataModifier::writeDates(const QString& exifTool, const QDateTime& date, const QString& path) {
+    // The file date follows the EXIF dates only once they are written, never a failed or ended run.
+    if (!exifTool.isEmpty()) {
+        const QString target = absoluteCleanPath(path);
+        if (!rewriteWithExifTool(m_runner, exifTool,
+                                 {QStringLiteral("-overwrite_original"),
+                                  QStringLiteral("-AllDates=") + exifDateText(date), target},
+                                 target, kExifToolTimeoutMs))
+            return false;
+    }
+    return applyDate(date, path);
 }
 
-int MetadataModifier::shiftDates(const QStringList& paths, double offsetSeconds, JobControl* control) {
+int MetadataModifier::shiftDates(const QStringList& paths, double offsetSeconds, BatchControl control) {
     const QString exifTool = m_locateExifTool();
     int count = 0;
     for (qsizetype n = 0; n < paths.size(); ++n) {
-        if (!jobStep(control, n, paths.size()))
+        if (!control.step(n, paths.size()))
             break;
         const QString& path = paths[n];
         if (isExistingFolder(path))
@@ -218,15 +226,14 @@ int MetadataModifier::shiftDates(const QStringList& paths, double offsetSeconds,
         if (!base)
             continue;
         const QDateTime shifted = base->addMSecs(std::llround(offsetSeconds * 1000.0));
-        writeAllDates(exifTool, shifted, path);
-        if (applyDate(shifted, path))
+        if (writeDates(exifTool, shifted, path))
             ++count;
     }
     return count;
 }
 
 int MetadataModifier::applySequentialDates(const QStringList& paths, const QDateTime& startDate,
-                                           double stepSeconds, JobControl* control) {
+                                           double stepSeconds, BatchControl control) {
     QStringList sorted = paths;
     std::stable_sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
         return NodeOrdering::compareNames(QFileInfo(a).fileName(), QFileInfo(b).fileName()) < 0;
@@ -236,15 +243,14 @@ int MetadataModifier::applySequentialDates(const QStringList& paths, const QDate
     int count = 0;
     qint64 step = 0;
     for (qsizetype n = 0; n < sorted.size(); ++n) {
-        if (!jobStep(control, n, sorted.size()))
+        if (!control.step(n, sorted.size()))
             break;
         const QString& path = sorted[n];
         if (isExistingFolder(path))
             continue;
         const QDateTime date = startDate.addMSecs(std::llround(double(step) * stepSeconds * 1000.0));
         ++step;
-        writeAllDates(exifTool, date, path);
-        if (applyDate(date, path))
+        if (writeDates(exifTool, date, path))
             ++count;
     }
     return count;
@@ -254,31 +260,30 @@ FileEXIFInfo MetadataModifier::inspectEXIF(const QString& path) const {
     return readFileEXIFInfo(path, m_files);
 }
 
-int MetadataModifier::stripGPSAndPrivacyEXIF(const QStringList& paths, JobControl* control) {
+int MetadataModifier::stripGPSAndPrivacyEXIF(const QStringList& paths, BatchControl control) {
     const QString exifTool = m_locateExifTool();
     int count = 0;
     for (qsizetype n = 0; n < paths.size(); ++n) {
-        if (!jobStep(control, n, paths.size()))
+        if (!control.step(n, paths.size()))
             break;
         const QString& path = paths[n];
         const QFileInfo before(path);
         const QDateTime modified = before.exists() ? before.lastModified() : QDateTime();
-        // Both rewrites put a new file in place: its tags and other attributes are carried over.
-        const ExtendedAttributeList attributes = readExtendedAttributes(path);
 
         if (!exifTool.isEmpty()) {
-            const ProcessResult result = m_runner.run(
-                exifTool,
-                {QStringLiteral("-overwrite_original"), QStringLiteral("-P"), QStringLiteral("-gps:all="),
-                 QStringLiteral("-xmp:geotag="), QStringLiteral("-Exif:CameraOwnerName="),
-                 QStringLiteral("-Exif:BodySerialNumber="), absoluteCleanPath(path)},
-                kExifToolTimeoutMs);
-            if (!result.succeeded())
+            const QString target = absoluteCleanPath(path);
+            if (!rewriteWithExifTool(m_runner, exifTool,
+                                     {QStringLiteral("-overwrite_original"), QStringLiteral("-P"),
+                                      QStringLiteral("-gps:all="), QStringLiteral("-xmp:geotag="),
+                                      QStringLiteral("-Exif:CameraOwnerName="),
+                                      QStringLiteral("-Exif:BodySerialNumber="), target},
+                                     target, kExifToolTimeoutMs))
                 continue;
-        } else if (!before.isFile() || !removeGPSData(path)) {
-            continue;
+        } else {
+            const InPlaceRewrite rewrite(path);
+            if (!rewrite.finish(before.isFile() && removeGPSData(path)))
+                continue;
         }
-        writeExtendedAttributes(path, attributes);
 
         if (modified.isValid())
             applyDate(modified, path);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <optional>
 
 namespace kelvane {
@@ -14,6 +15,17 @@ namespace kelvane {
 class FileOps;
 class JobControl;
 class ProcessRunner;
+
+// What a batch checks between two files: its job's control (progress, and a stop at quit) and,
+// when given, a stop of the caller's own (a dialog that closed).
+struct BatchControl {
+    BatchControl(JobControl* job = nullptr, const std::atomic_bool* stop = nullptr) : job(job), stop(stop) {}
+    // Reports `done` of `total`; false once the batch is to stop.
+    bool step(qint64 done, qint64 total) const;
+
+    JobControl* job;
+    const std::atomic_bool* stop;
+};
 
 struct FilenameDateResult {
     bool success = false;
@@ -23,7 +35,8 @@ struct FilenameDateResult {
 
 // Reads and changes file dates and EXIF data. Stateless: every call looks exiftool up again and
 // runs synchronously on the caller's thread, so any thread may use it. The batch calls take a
-// job's control, which hears the files done and stops the batch between two files.
+// job's control, which hears the files done and stops the batch between two files: a file
+// exiftool is rewriting is finished first (quitting lets exiftool run to the end of its file).
 class MetadataModifier {
 public:
     MetadataModifier(FileOps& files, ProcessRunner& runner, ExifToolLocator locateExifTool);
@@ -38,23 +51,25 @@ public:
 
     // The explorer's date-from-name command: folders contribute everything below them (hidden
     // items skipped), each item counted once. Returns how many items got a date.
-    int updateCreationDatesFromFilenames(const QStringList& paths, JobControl* control = nullptr);
+    int updateCreationDatesFromFilenames(const QStringList& paths, BatchControl control = {});
 
     // Sets the file's modification and access times; Linux has no settable creation time.
     bool applyDate(const QDateTime& date, const QString& path);
 
-    int shiftDates(const QStringList& paths, double offsetSeconds, JobControl* control = nullptr);
+    // With exiftool, a file's EXIF dates are rewritten first and its file date is set only when
+    // that succeeded: each file is wholly re-dated or left as it was, and only the former count.
+    int shiftDates(const QStringList& paths, double offsetSeconds, BatchControl control = {});
     int applySequentialDates(const QStringList& paths, const QDateTime& startDate, double stepSeconds,
-                             JobControl* control = nullptr);
+                             BatchControl control = {});
 
     FileEXIFInfo inspectEXIF(const QString& path) const;
 
     // Removes GPS and owner data (exiftool), or without exiftool the GPS data alone (Exiv2),
-    // keeping the file dates. Returns the number of items stripped.
-    int stripGPSAndPrivacyEXIF(const QStringList& paths, JobControl* control = nullptr);
+    // keeping the file dates, tags and permissions. Returns the number of items stripped.
+    int stripGPSAndPrivacyEXIF(const QStringList& paths, BatchControl control = {});
 
 private:
-    void writeAllDates(const QString& exifTool, const QDateTime& date, const QString& path);
+    bool writeDates(const QString& exifTool, const QDateTime& date, const QString& path);
 
     FileOps& m_files;
     ProcessRunner& m_runner;

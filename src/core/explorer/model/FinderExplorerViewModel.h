@@ -157,8 +157,10 @@ public:
     std::function<void(qint64 done, qint64 total)> statusProgress(const QString& what);
 
     // Metadata commands, run as jobs; each then reloads the tree and reports in statusMessage.
-    // The jobs that change file dates, the batch date dialog's included, are of one kind.
-    static const QString kFileDatesJob;
+    // The jobs that change files' dates or rewrite their metadata in place (the strip, the
+    // Takeout restore and the batch date dialog's among them) are of one kind: they run one after
+    // the other, so two never rewrite the same file at once.
+    static const QString kFileMetadataJob;
     // "Updated Creation Date from filename for 3 file(s)".
     static QString datesFromNamesMessage(int count);
     // Dates from names for the items, folders with everything below them, with progress.

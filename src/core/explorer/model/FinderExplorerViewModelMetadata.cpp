@@ -5,7 +5,7 @@
 
 namespace kelvane {
 
-const QString FinderExplorerViewModel::kFileDatesJob = QStringLiteral("file-dates");
+const QString FinderExplorerViewModel::kFileMetadataJob = QStringLiteral("file-metadata");
 
 QString FinderExplorerViewModel::datesFromNamesMessage(int count) {
     return QStringLiteral("Updated Modification Date from filename for %1 file(s)").arg(count);
@@ -13,7 +13,7 @@ QString FinderExplorerViewModel::datesFromNamesMessage(int count) {
 
 void FinderExplorerViewModel::syncCreationDateFromFilename(const QStringList& urls) {
     JobRunner::shared().start(
-        kFileDatesJob, this,
+        kFileMetadataJob, this,
         [urls](JobControl& control) {
             return MetadataModifier::shared().updateCreationDatesFromFilenames(urls, &control);
         },
@@ -29,7 +29,7 @@ void FinderExplorerViewModel::stripGPSAndPrivacyEXIF(const QStringList& urls) {
         return;
     setStatusMessage(QStringLiteral("Stripping GPS & privacy EXIF metadata..."));
     JobRunner::shared().start(
-        QStringLiteral("strip-exif"), this,
+        kFileMetadataJob, this,
         [urls](JobControl& control) { return MetadataModifier::shared().stripGPSAndPrivacyEXIF(urls, &control); },
         [this](int count) {
             loadRootNodes(true);
@@ -40,12 +40,13 @@ void FinderExplorerViewModel::stripGPSAndPrivacyEXIF(const QStringList& urls) {
 void FinderExplorerViewModel::fixGooglePhotosMetadata(const QStringList& urls, bool trashJSONAfter) {
     setStatusMessage(QStringLiteral("Syncing Google Photos EXIF & dates..."));
     JobRunner::shared().start(
-        QStringLiteral("takeout-restore"), this,
+        kFileMetadataJob, this,
         [urls, trashJSONAfter](JobControl& control) {
             GooglePhotosTakeoutService& service = GooglePhotosTakeoutService::shared();
             return service
                 .processBatch(collectTakeoutMatches(service, urls), trashJSONAfter,
-                              [&control](int done, int total) { control.progress(done, total); })
+                              [&control](int done, int total) { control.progress(done, total); },
+                              &control.cancelFlag())
                 .modifiedCount;
         },
         [this](int count) {
