@@ -174,8 +174,9 @@ NamePreview namePreview(const QStringList& files, const Inspect& inspect) {
     return preview;
 }
 
-void apply(BatchDateModalKind::Case kind, const QStringList& files, const BatchDateModalState& state,
+Stop apply(BatchDateModalKind::Case kind, const QStringList& files, const BatchDateModalState& state,
            FinderExplorerViewModel& model, MetadataModifier& metadata, const Progress& progress) {
+    const Stop stop = std::make_shared<std::atomic_bool>(false);
     QString doing;
     std::function<int(JobControl&)> work;
     std::function<QString(int)> outcome;
@@ -183,7 +184,9 @@ void apply(BatchDateModalKind::Case kind, const QStringList& files, const BatchD
     case BatchDateModalKind::Case::shift: {
         const double offset = static_cast<double>(state.offsetSeconds());
         doing = QStringLiteral("Shifting dates");
-        work = [&metadata, files, offset](JobControl& control) { return metadata.shiftDates(files, offset, &control); };
+        work = [&metadata, files, offset, stop](JobControl& control) {
+            return metadata.shiftDates(files, offset, {&control, stop.get()});
+        };
         outcome = [](int count) { return QStringLiteral("Shifted dates on %1 file(s)").arg(count); };
         break;
     }
@@ -191,35 +194,35 @@ void apply(BatchDateModalKind::Case kind, const QStringList& files, const BatchD
         const QDateTime start = state.seqStartDate();
         const double step = static_cast<double>(state.seqStepSeconds());
         doing = QStringLiteral("Assigning dates");
-        work = [&metadata, files, start, step](JobControl& control) {
-            return metadata.applySequentialDates(files, start, step, &control);
+        work = [&metadata, files, start, step, stop](JobControl& control) {
+            return metadata.applySequentialDates(files, start, step, {&control, stop.get()});
         };
         outcome = [](int count) { return QStringLiteral("Assigned sequential dates to %1 file(s)").arg(count); };
         break;
     }
     case BatchDateModalKind::Case::filenamePreview:
         doing = QStringLiteral("Setting dates from names");
-        work = [&metadata, files](JobControl& control) {
-            return metadata.updateCreationDatesFromFilenames(files, &control);
+        work = [&metadata, files, stop](JobControl& control) {
+            return metadata.updateCreationDatesFromFilenames(files, {&control, stop.get()});
         };
         outcome = &FinderExplorerViewModel::datesFromNamesMessage;
         break;
     }
-    // The dialog stays while the job runs; it closes with the result unless another one is open
-    // by then.
-    const std::optional<BatchDateModalKind> dialog = model.activeBatchDateModal();
+    // The dialog stays while the job runs and closes with its result; a dialog closed before
+    // stopped the job, and what it did is still reported.
     JobRunner::shared().start(
         FinderExplorerViewModel::kFileMetadataJob, &model, work,
-        [&model, outcome, dialog](int count) {
+        [&model, outcome, stop](int count) {
             model.loadRootNodes(true);
             model.setStatusMessage(outcome(count));
-            if (model.activeBatchDateModal() == dialog)
+            if (!stop->load())
                 model.setActiveBatchDateModal(std::nullopt);
         },
         [progress, doing](qint64 done, qint64 total) {
             if (progress)
                 progress(QStringLiteral("%1 \u2014 %2 of %3").arg(doing, QString::number(done), QString::number(total)));
         });
+    return stop;
 }
 
 } // namespace BatchDates

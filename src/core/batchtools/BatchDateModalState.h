@@ -8,7 +8,9 @@
 #include <QObject>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 namespace kelvane {
 
@@ -106,9 +108,12 @@ struct NamePreview {
 NamePreview namePreview(const QStringList& files, const Inspect& inspect);
 
 // Carries out the dialog on its files as a job whose progress ("Shifting dates — 12 of 40") goes
-// to `progress`; then reloads the explorer, reports in its status line and closes the dialog.
+// to `progress`; then reloads the explorer and reports in its status line. Returns the job's stop:
+// the dialog sets it when it closes, and the job ends after the file it is on. The result closes
+// the dialog only while its stop is unset, so it never closes a newer dialog.
 using Progress = std::function<void(const QString& text)>;
-void apply(BatchDateModalKind::Case kind, const QStringList& files, const BatchDateModalState& state,
+using Stop = std::shared_ptr<std::atomic_bool>;
+Stop apply(BatchDateModalKind::Case kind, const QStringList& files, const BatchDateModalState& state,
            FinderExplorerViewModel& model, MetadataModifier& metadata, const Progress& progress = {});
 
 } // namespace BatchDates

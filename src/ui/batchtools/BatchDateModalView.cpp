@@ -100,6 +100,11 @@ BatchDateModalView::BatchDateModalView(FinderExplorerViewModel& model, MetadataM
     refresh();
 }
 
+BatchDateModalView::~BatchDateModalView() {
+    if (m_stop)
+        m_stop->store(true);
+}
+
 QWidget* BatchDateModalView::buildShiftControls() {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
@@ -193,13 +198,15 @@ void BatchDateModalView::apply() {
     // The button says how far the job is; it cannot start a second one meanwhile.
     m_apply->setEnabled(false);
     QPointer<QPushButton> button(m_apply);
-    BatchDates::apply(m_kind.kind, m_files, *m_state, m_model, m_metadata, [button](const QString& text) {
+    m_stop = BatchDates::apply(m_kind.kind, m_files, *m_state, m_model, m_metadata, [button](const QString& text) {
         if (button)
             button->setText(text);
     });
 }
 
 void BatchDateModalView::cancel() {
+    if (m_stop)
+        m_stop->store(true);
     m_model.setActiveBatchDateModal(std::nullopt);
 }
 

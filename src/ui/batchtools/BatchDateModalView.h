@@ -17,7 +17,8 @@ class MetadataModifier;
 // sequential dates, or takes each file's date from its name after a dry run. It previews the
 // first files, and Apply works on the whole list as a job, showing its progress on the Apply
 // button ("Shifting dates — 12 of 40"); then it reloads the explorer, reports in its status line
-// and closes the dialog (as Cancel does).
+// and closes the dialog. Closing the dialog meanwhile (Cancel, Escape, the backdrop) stops the job
+// after the file it is on.
 class BatchDateModalView : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +26,7 @@ public:
 
     BatchDateModalView(FinderExplorerViewModel& model, MetadataModifier& metadata, const BatchDateModalKind& kind,
                        QWidget* parent = nullptr);
+    ~BatchDateModalView() override;
 
     BatchDateModalState& state() { return *m_state; }
     const QStringList& files() const { return m_files; }
@@ -51,6 +53,7 @@ private:
     QLabel* m_count = nullptr;
     QTreeWidget* m_preview = nullptr;
     QPushButton* m_apply = nullptr;
+    BatchDates::Stop m_stop; // the running job's, once applied
 };
 
 } // namespace kelvane

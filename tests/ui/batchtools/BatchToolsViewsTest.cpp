@@ -1,16 +1,19 @@
 #include "core/explorer/ExplorerFixture.h"
 #include "core/explorer/MetadataFixtures.h"
 #include "core/explorer/metadata/MetadataModifier.h"
+#include "support/FakeProcessRunner.h"
 #include "support/FakeWorkspace.h"
 #include "support/Jobs.h"
 #include "ui/batchtools/BatchDateModalView.h"
 #include "ui/batchtools/EXIFInspectorDrawerView.h"
 #include "ui/batchtools/StripConfirmation.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -143,4 +146,45 @@ TEST_F(BatchToolViews, TheDialogPreviewsThirtyOfFortyAndCancelCloses) {
     EXPECT_EQ(dialog.applyButton()->text(), "Apply Sequential Dates");
     QTest::mouseClick(dialog.findChild<QPushButton*>("batchDateCancel"), Qt::LeftButton);
     EXPECT_FALSE(model->activeBatchDateModal());
+}
+
+TEST_F(BatchToolViews, CancelStopsTheDialogsJobAndItsResultLeavesANewerDialogOpen) {
+    const QString folder = dir("cancel");
+    const QDateTime before = local(2020, 1, 1, 8, 0, 0);
+    for (int i = 0; i < 40; ++i) {
+        const QString path = writeFile(folder + QStringLiteral("/f%1.txt").arg(i));
+        ASSERT_TRUE(FileOps::system().setFileTimes(path, before, before));
+    }
+    // An exiftool that takes a while per file.
+    FakeProcessRunner slow;
+    slow.handler = [](const QString&, const QStringList&) {
+        QThread::msleep(30);
+        ProcessResult ok;
+        ok.started = true;
+        ok.exitCode = 0;
+        return ok;
+    };
+    MetadataModifier slowMetadata(FileOps::system(), slow, [] { return QStringLiteral("/fake/exiftool"); });
+    auto model = modelAt(folder);
+    const BatchDateModalKind kind{BatchDateModalKind::Case::shift, {folder}};
+    model->setActiveBatchDateModal(kind);
+    {
+        BatchDateModalView dialog(*model, slowMetadata, kind);
+        dialog.findChild<QSpinBox*>("batchDateDays")->setValue(1);
+        QTest::mouseClick(dialog.applyButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return slow.calls().size() >= 3; }, 30000));
+        QTest::mouseClick(dialog.findChild<QPushButton*>("batchDateCancel"), Qt::LeftButton);
+        EXPECT_FALSE(model->activeBatchDateModal());
+    }
+    // The same dialog, opened again while the first one's job finishes its file.
+    model->setActiveBatchDateModal(kind);
+    ASSERT_TRUE(waitForJobs());
+    EXPECT_EQ(model->activeBatchDateModal(), kind);
+
+    int shifted = 0;
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files))
+        shifted += file.lastModified() == before.addDays(1) ? 1 : 0;
+    EXPECT_GE(shifted, 3);
+    EXPECT_LT(shifted, 40);
+    EXPECT_EQ(model->statusMessage(), QStringLiteral("Shifted dates on %1 file(s)").arg(shifted));
 }
