@@ -101,16 +101,14 @@ EXIFInspectorDrawerView::EXIFInspectorDrawerView(FinderExplorerViewModel& model,
     m_pages->addWidget(scroll);
     layout->addWidget(m_pages, 1);
 
-    // Redrawn on the changes that can change what it shows; the cache keeps files from being
-    // read again unless they changed.
+    // Redrawn on the changes that can change what it shows; the cache reads a file again only
+    // once it changed (a strip or a date tool rewrote it), not on each progress report a job
+    // puts in the status line.
     auto update = [this] { refresh(); };
     connect(&model, &FinderExplorerViewModel::focusedURLChanged, this, update);
     connect(&model, &FinderExplorerViewModel::selectedNodeURLsChanged, this, update);
     connect(&model, &FinderExplorerViewModel::rootNodesChanged, this, update);
-    connect(&model, &FinderExplorerViewModel::statusMessageChanged, this, [this] {
-        m_cache.clear(); // a strip or a date tool reported: read afresh
-        refresh();
-    });
+    connect(&model, &FinderExplorerViewModel::statusMessageChanged, this, update);
     refresh();
 }
 

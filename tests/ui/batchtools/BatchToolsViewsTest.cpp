@@ -53,10 +53,16 @@ TEST_F(BatchToolViews, TheDrawerShowsTheEmptyStateWithoutAFileAndOpensThePlaceIn
     EXPECT_EQ(drawer.inspected(), plain);
     EXPECT_TRUE(drawer.findChild<QLabel*>("exifNoGPS"));
     const int reads = drawer.cache().reads();
-    model->setStatusMessage("Ready"); // unrelated model changes do not read the file again...
+    // Unrelated model changes and a job's progress reports do not read the file again...
     model->setLastClickedURL(plain);
     model->setIsSearchActive(true);
-    EXPECT_LE(drawer.cache().reads(), reads + 1); // ...beyond the status line's one refresh
+    for (int done = 1; done <= 20; ++done)
+        model->setStatusMessage(QStringLiteral("Shifting dates \u2014 %1 of 20").arg(done));
+    EXPECT_EQ(drawer.cache().reads(), reads);
+    // ...a change of the file does.
+    ASSERT_TRUE(FileOps::system().setFileTimes(plain, local(2020, 1, 1, 0, 0, 0), local(2020, 1, 1, 0, 0, 0)));
+    model->setStatusMessage("Shifted dates on 1 file(s)");
+    EXPECT_EQ(drawer.cache().reads(), reads + 1);
 
     QTest::mouseClick(drawer.findChild<QToolButton*>("exifInspectorClose"), Qt::LeftButton);
     EXPECT_FALSE(model->showEXIFInspector());
