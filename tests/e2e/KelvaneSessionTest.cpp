@@ -125,6 +125,9 @@ TEST(KelvaneSession, TheFirstScreenshotIntoAFolderNotYetMadeReachesTheRack) {
     ASSERT_TRUE(session.waitForWindow(kStatusTitle, kStartMs))
         << kelvane->readAllStandardError().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return isWatchedBy(kelvane->processId(), pictures); }, 5000));
+    // Files are dated by a clock coarser than the one the launch time is read from: a capture
+    // saved in the same few milliseconds would look older than the launch.
+    QTest::qWait(100);
 
     const QString name = QStringLiteral("Screenshot From 2026-12-17 09-15-00.png");
     ASSERT_TRUE(QDir().mkpath(screenshots));
