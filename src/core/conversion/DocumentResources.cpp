@@ -2,6 +2,8 @@
 
 #include "platform/ImageFiles.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -54,11 +56,39 @@ QList<Picture> picturesOf(const QTextDocument& document) {
 
 } // namespace
 
-ConfinedTextDocument::ConfinedTextDocument(const QString& baseFile) : m_base(QUrl::fromLocalFile(baseFile)) {}
+ConfinedTextDocument::ConfinedTextDocument(const QString& baseFile, qint64 pixelBudget)
+    : m_base(QUrl::fromLocalFile(baseFile)), m_pixelsLeft(pixelBudget) {}
 
 // Always a value, even an empty one: an invalid answer sends QTextDocument to its own loader.
-QVariant ConfinedTextDocument::loadResource(int, const QUrl& name) {
+// Pictures (backgrounds too) come decoded, so they are paid from the budget.
+QVariant ConfinedTextDocument::loadResource(int type, const QUrl& name) {
+    if (type == QTextDocument::ImageResource) {
+        const QImage image = picture(name);
+        return image.isNull() ? QVariant(QByteArray()) : QVariant(image);
+    }
     return QVariant(fetch(m_base, name));
+}
+
+QImage ConfinedTextDocument::picture(const QUrl& name) {
+    const auto known = m_pictures.constFind(name);
+    if (known != m_pictures.cend())
+        return *known;
+    QImage image;
+    const QByteArray bytes = fetch(m_base, name);
+    // The header tells the size: a picture past the budget is never decoded.
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const QSize told = QImageReader(&buffer).size();
+    if (!told.isValid() || qint64(told.width()) * told.height() <= m_pixelsLeft) {
+        image = decodeImage(bytes);
+        const qint64 pixels = qint64(image.width()) * image.height();
+        if (pixels > m_pixelsLeft)
+            image = QImage();
+        m_pixelsLeft -= image.isNull() ? 0 : pixels;
+    }
+    m_pictures.insert(name, image);
+    return image;
 }
 
 void ConfinedTextDocument::setContent(const QString& text, DocumentSyntax syntax, DocumentPictures pictures) {
@@ -71,11 +101,15 @@ void ConfinedTextDocument::setContent(const QString& text, DocumentSyntax syntax
     // Pictures are read here, once: a picture missing from the resources would be opened again by
     // name when the document is laid out, and a clone loads through QTextDocument's own loader.
     // Without a base address the document and its clones look a picture up by its name as written.
+    // The budget goes to the pictures in the order they appear; they are taken out from the end,
+    // so the positions of those before stay as they are.
     const QList<Picture> found = picturesOf(*this);
+    for (const Picture& each : found)
+        picture(QUrl(each.format.name()));
     QTextCursor cursor(this);
     for (auto it = found.crbegin(); it != found.crend(); ++it) {
         const QUrl name(it->format.name());
-        const QImage image = decodeImage(fetch(m_base, name));
+        const QImage image = picture(name);
         if (image.isNull()) {
             cursor.setPosition(it->position);
             cursor.setPosition(it->position + it->length, QTextCursor::KeepAnchor);

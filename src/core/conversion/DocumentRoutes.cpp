@@ -165,13 +165,14 @@ RouteResult markdownRoute(const RouteInput& in) {
 }
 
 // Styled text of a document for the PDF writer: HTML and text read directly, everything else
-// through LibreOffice's HTML; as a last resort the source's own text.
+// through LibreOffice's HTML. Without it the file fails: read as text, a rich-text or office file
+// would give a PDF of its raw markup.
 RouteResult pdfRoute(const RouteInput& in) {
-    ConfinedTextDocument document(in.source);
     if (in.sourceExt == QLatin1String("html") || in.sourceExt == QLatin1String("txt")) {
         const auto text = legacyText(in.source, in.sourceExt == QLatin1String("html"));
         if (!text)
             return std::nullopt;
+        ConfinedTextDocument document(in.source);
         if (in.sourceExt == QLatin1String("html")) {
             document.setContent(*text, DocumentSyntax::Html);
         } else {
@@ -180,19 +181,14 @@ RouteResult pdfRoute(const RouteInput& in) {
         return writeRouteBytes(in, pdfOf(document));
     }
     TempName work(QStringLiteral("pindle_lo_"));
-    if (const auto html = office(in.tools, in.source, QStringLiteral("html"), work)) {
-        if (const auto text = readText(*html)) {
-            // Pictures LibreOffice wrote beside the page are found relative to it.
-            ConfinedTextDocument page(*html);
-            page.setContent(*text, DocumentSyntax::Html);
-            return writeRouteBytes(in, pdfOf(page));
-        }
-    }
-    const auto text = readText(in.source);
+    const auto html = office(in.tools, in.source, QStringLiteral("html"), work);
+    const auto text = html ? readText(*html) : std::nullopt;
     if (!text)
         return std::nullopt;
-    document.setPlainText(*text);
-    return writeRouteBytes(in, pdfOf(document));
+    // Pictures LibreOffice wrote beside the page are found relative to it.
+    ConfinedTextDocument page(*html);
+    page.setContent(*text, DocumentSyntax::Html);
+    return writeRouteBytes(in, pdfOf(page));
 }
 
 // The preview PDF a Pages document carries, from its folder or its zip form.

@@ -1,8 +1,11 @@
 #include "ConversionFixture.h"
+#include "core/conversion/DocumentResources.h"
 #include "core/conversion/FileConversion.h"
 #include "support/PdfFixtures.h"
 
+#include <QBuffer>
 #include <QProcess>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
 
@@ -141,6 +144,56 @@ TEST_F(DocumentConversionTest, PicturesThatMayNotBeReadAreLeftOut) {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     EXPECT_LT(usage.ru_maxrss, 400 * 1024);
+}
+
+// Each picture is within the reader's limit, but a small file can name thousands: together they
+// get one budget, in the order they appear, and the rest are left out. A picture named again is
+// paid once.
+TEST_F(DocumentConversionTest, PicturesPastTheDocumentsBudgetAreLeftOut) {
+    QStringList urls;
+    QString markdown;
+    for (int i = 0; i < 12; ++i) {
+        QImage picture(100, 100, QImage::Format_RGB32);
+        picture.fill(QColor(i * 20, 0, 0));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(picture.save(&buffer, "PNG"));
+        urls << QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+        markdown += QStringLiteral("![p%1](%2)\n\n").arg(i).arg(urls.last());
+    }
+    markdown += QStringLiteral("![again](%1)\n\nthe end\n").arg(urls.first());
+
+    ConfinedTextDocument document(at("notes.md"), 5 * 100 * 100);
+    document.setContent(markdown, DocumentSyntax::Markdown);
+    QStringList kept;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                kept << it.fragment().charFormat().toImageFormat().name();
+    EXPECT_EQ(kept, urls.mid(0, 5) + QStringList{urls.first()});
+    EXPECT_TRUE(document.toPlainText().contains(QLatin1String("the end")));
+}
+
+// Read as text, rich text or an office file would give a PDF of its raw markup: without
+// LibreOffice, or when it fails, the file fails and nothing is written.
+TEST_F(DocumentConversionTest, RichTextToPdfWithoutLibreOfficeFails) {
+    writeFile(at("letter.rtf"), "{\\rtf1\\ansi{\\b Dear} reader,\\par}");
+    writeFile(at("letter.doc"), "not really a Word file");
+    const QString failing = writeFile(
+        test::makeTempFolder(QStringLiteral("tool")) + QStringLiteral("/soffice"), "#!/bin/sh\nexit 1\n");
+    QFile::setPermissions(failing, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    for (const QString& office : {QString(), failing}) {
+        ConversionTools t = tools();
+        t.finder = [office](const QString& name) {
+            return name == QLatin1String("soffice") ? office : ProcessRunner::findInProgramFolders(name);
+        };
+        const FileConversionResult result =
+            FileConversion(t).run({at("letter.rtf"), at("letter.doc")}, "pdf");
+        EXPECT_EQ(result.failures, 2) << office.toStdString();
+    }
+    EXPECT_EQ(entries(), (QStringList{"letter.doc", "letter.rtf"}));
+    EXPECT_EQ(leftovers(), QStringList());
 }
 
 TEST_F(DocumentConversionTest, TextToMarkdownIsByteExact) {
