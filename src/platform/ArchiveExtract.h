@@ -1,8 +1,16 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 
 namespace kelvane {
+
+// Whether a link stored at `entryPath` (a clean path inside an extracted tree) and pointing at
+// `target` stays inside the tree. The target is walked as the tree will resolve it: a step through
+// another of the tree's links (`links`, their paths in the tree) would depend on where that one
+// points, so such a chain counts as leaving. A link may be checked before every link of its
+// archive is known; walk them all again once the tree is complete.
+bool linkStaysInside(const QString& entryPath, const QString& target, const QSet<QString>& links);
 
 struct ExtractLimits {
     qint64 maxTotalBytes = qint64(1) << 30;

@@ -1,9 +1,11 @@
 #include "core/conversion/ArchiveCodec.h"
 
 #include "core/common/PathNames.h"
+#include "platform/ArchiveExtract.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -39,14 +41,6 @@ bool copyData(archive* disk, archive* writer) {
         if (archive_write_data(writer, buffer, size) < 0)
             return false;
     }
-}
-
-// Whether a link stored at `entryPath` (relative) and pointing at `target` stays inside the folder.
-bool linkStaysInside(const QString& entryPath, const QString& target) {
-    if (target.isEmpty() || target.startsWith(QLatin1Char('/')))
-        return false;
-    const QString resolved = QDir::cleanPath(parentPath(QStringLiteral("/root/") + entryPath) + QLatin1Char('/') + target);
-    return resolved == QLatin1String("/root") || resolved.startsWith(QLatin1String("/root/"));
 }
 
 bool isSafeRelative(const QString& path) {
@@ -141,6 +135,9 @@ bool extract(const QString& archivePath, const QString& folder, const Limits& li
 
     qint64 written = 0;
     qint64 entries = 0;
+    // Every link made, by its clean path in the folder, with its target.
+    QHash<QString, QString> links;
+    QSet<QString> linkPaths;
     archive_entry* entry = nullptr;
     for (;;) {
         const int status = archive_read_next_header(reader.get(), &entry);
@@ -161,10 +158,15 @@ bool extract(const QString& archivePath, const QString& folder, const Limits& li
             continue;
         if (!isSafeRelative(name))
             return false;
+        const QString path = QDir::cleanPath(name);
         if (type == AE_IFLNK) {
             const QString target = QString::fromUtf8(archive_entry_symlink(entry));
-            if (!linkStaysInside(name, target))
+            linkPaths.insert(path);
+            if (!linkStaysInside(path, target, linkPaths)) {
+                linkPaths.remove(path);
                 continue;
+            }
+            links.insert(path, target);
         }
         if (const char* hardlink = archive_entry_hardlink(entry)) {
             const QString linked = QString::fromUtf8(hardlink);
@@ -172,7 +174,7 @@ bool extract(const QString& archivePath, const QString& folder, const Limits& li
                 return false;
             archive_entry_copy_hardlink(entry, QFile::encodeName(base + QLatin1Char('/') + linked).constData());
         }
-        archive_entry_copy_pathname(entry, QFile::encodeName(base + QLatin1Char('/') + QDir::cleanPath(name)).constData());
+        archive_entry_copy_pathname(entry, QFile::encodeName(base + QLatin1Char('/') + path).constData());
         // Owner-only bits for the user; nothing set-id or sticky.
         archive_entry_set_perm(entry, (archive_entry_perm(entry) & 0777) | (type == AE_IFDIR ? 0700 : 0600));
         if (archive_write_header(writer.get(), entry) < ARCHIVE_WARN)
@@ -197,7 +199,16 @@ bool extract(const QString& archivePath, const QString& folder, const Limits& li
         if (archive_write_finish_entry(writer.get()) < ARCHIVE_WARN)
             return false;
     }
-    return archive_write_close(writer.get()) == ARCHIVE_OK;
+    if (archive_write_close(writer.get()) != ARCHIVE_OK)
+        return false;
+    // A link may lead through one that came later in the archive: with all of them known, those
+    // that leave are taken away again.
+    for (auto it = links.cbegin(); it != links.cend(); ++it) {
+        if (!linkStaysInside(it.key(), it.value(), linkPaths) &&
+            !QFile::remove(base + QLatin1Char('/') + it.key()))
+            return false;
+    }
+    return true;
 }
 
 } // namespace kelvane::ArchiveCodec

@@ -24,8 +24,9 @@ struct Limits {
 
 // Extracts the archive at `archivePath` (zip, tar, compressed tar, or one compressed file) into the
 // existing empty folder `folder`. Entries may not leave the folder: absolute paths, "..", links
-// pointing outside and writes through links are refused, devices and FIFOs are skipped. False on
-// a damaged archive or when the limits are passed; the caller removes the folder.
+// leading outside (also through other links of the archive) and writes through links are refused,
+// devices and FIFOs are skipped. False on a damaged archive or when the limits are passed; the
+// caller removes the folder.
 bool extract(const QString& archivePath, const QString& folder, const Limits& limits = {});
 
 } // namespace ArchiveCodec

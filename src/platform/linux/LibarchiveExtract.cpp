@@ -40,32 +40,6 @@ std::optional<QString> confinedPath(const QString& raw) {
     return kept.join(QLatin1Char('/'));
 }
 
-// Whether a link at `entryPath` pointing at `target` stays inside the tree. The target is walked
-// as the tree will resolve it: passing through another of the tree's links (`links`) would make
-// the walk depend on where that one points, so such a chain is refused as leaving.
-bool linkStaysInside(const QString& entryPath, const QString& target, const QSet<QString>& links) {
-    if (target.isEmpty() || target.startsWith(QLatin1Char('/')))
-        return false;
-    QStringList parts = entryPath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    parts.removeLast(); // the link's own folder
-    const QStringList steps = target.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (qsizetype i = 0; i < steps.size(); ++i) {
-        const QString& step = steps[i];
-        if (step == QLatin1String("."))
-            continue;
-        if (step == QLatin1String("..")) {
-            if (parts.isEmpty())
-                return false;
-            parts.removeLast();
-            continue;
-        }
-        parts.append(step);
-        if (i + 1 < steps.size() && links.contains(parts.join(QLatin1Char('/'))))
-            return false;
-    }
-    return true;
-}
-
 QString copyData(archive* reader, archive* writer, qint64& total, qint64 limit) {
     const void* block = nullptr;
     size_t size = 0;

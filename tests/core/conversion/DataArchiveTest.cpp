@@ -3,6 +3,7 @@
 #include "core/conversion/FileConversion.h"
 #include "core/conversion/PropertyList.h"
 
+#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -62,6 +63,22 @@ protected:
         archive_write_close(a);
         archive_write_free(a);
         return true;
+    }
+
+    // The links below `root` that lead to something outside it.
+    static QStringList leavingLinks(const QString& root) {
+        const QString inside = QFileInfo(root).canonicalFilePath();
+        QStringList leaving;
+        QDirIterator it(root, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo info(it.next());
+            const QString resolved = info.canonicalFilePath();
+            if (info.isSymLink() && !resolved.isEmpty() && resolved != inside &&
+                !resolved.startsWith(inside + QLatin1Char('/')))
+                leaving << info.filePath();
+        }
+        return leaving;
     }
 };
 
@@ -135,6 +152,28 @@ TEST_F(DataArchiveTest, HostileArchivesStayInsideTheirFolder) {
     ASSERT_TRUE(writeTar(fifo, {{"pipe", {}, AE_IFIFO}, {"a.txt", "a"}}));
     const QString out = convertOne(fifo, "unzip");
     EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), QStringList{"a.txt"});
+}
+
+// Each link reads as inside, yet one leads out through the other: "d/up" is the folder itself, so
+// "d/up/.." is the folder above it, in whichever order the two come.
+TEST_F(DataArchiveTest, LinkChainsStayInside) {
+    const struct {
+        const char* name;
+        QList<RawEntry> entries;
+    } cases[] = {
+        {"chain", {{"d", {}, AE_IFDIR}, {"d/up", {}, AE_IFLNK, ".."}, {"esc", {}, AE_IFLNK, "d/up/.."}}},
+        {"later", {{"esc", {}, AE_IFLNK, "d/up/.."}, {"d", {}, AE_IFDIR}, {"d/up", {}, AE_IFLNK, ".."}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString tar = at(QString::fromUtf8(c.name) + QStringLiteral(".tar"));
+        ASSERT_TRUE(writeTar(tar, c.entries));
+        const QString out = convertOne(tar, "unzip");
+        ASSERT_EQ(out, at(QString::fromUtf8(c.name)));
+        EXPECT_EQ(leavingLinks(out), QStringList());
+        // The link that stays inside is kept.
+        EXPECT_TRUE(QFileInfo(out + QStringLiteral("/d/up")).isSymLink());
+    }
 }
 
 TEST_F(DataArchiveTest, BombsAreStoppedAndTheirFolderRemoved) {
