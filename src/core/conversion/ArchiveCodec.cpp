@@ -28,11 +28,17 @@ using Entry = std::unique_ptr<archive_entry, EntryDeleter>;
 
 constexpr size_t kBlock = 64 * 1024;
 
-bool copyData(archive* disk, archive* writer) {
+bool stopped(const Cancelled& cancelled) {
+    return cancelled && cancelled();
+}
+
+bool copyData(archive* disk, archive* writer, const Cancelled& cancelled) {
     const void* buffer = nullptr;
     size_t size = 0;
     la_int64_t offset = 0;
     for (;;) {
+        if (stopped(cancelled))
+            return false;
         const int status = archive_read_data_block(disk, &buffer, &size, &offset);
         if (status == ARCHIVE_EOF)
             return true;
@@ -52,7 +58,7 @@ bool isSafeRelative(const QString& path) {
 
 } // namespace
 
-bool create(const QString& source, const QString& archivePath, Format format) {
+bool create(const QString& source, const QString& archivePath, Format format, const Cancelled& cancelled) {
     const QFileInfo info(source);
     if (!info.exists() && !info.isSymLink())
         return false;
@@ -78,6 +84,10 @@ bool create(const QString& source, const QString& archivePath, Format format) {
     const qsizetype parentLength = QFile::encodeName(parentPath(root)).size() + (parentPath(root) == QLatin1String("/") ? 0 : 1);
     bool ok = true;
     for (;;) {
+        if (stopped(cancelled)) {
+            ok = false;
+            break;
+        }
         Entry entry(archive_entry_new());
         const int status = archive_read_next_header2(disk.get(), entry.get());
         if (status == ARCHIVE_EOF)
@@ -96,7 +106,8 @@ bool create(const QString& source, const QString& archivePath, Format format) {
             ok = false;
             break;
         }
-        if (type == AE_IFREG && archive_entry_size(entry.get()) > 0 && !copyData(disk.get(), writer.get())) {
+        if (type == AE_IFREG && archive_entry_size(entry.get()) > 0 &&
+            !copyData(disk.get(), writer.get(), cancelled)) {
             ok = false;
             break;
         }
@@ -107,7 +118,8 @@ bool create(const QString& source, const QString& archivePath, Format format) {
     return ok;
 }
 
-bool extract(const QString& archivePath, const QString& folder, const Limits& limits) {
+bool extract(const QString& archivePath, const QString& folder, const Limits& limits,
+             const Cancelled& cancelled) {
     const QFileInfo info(archivePath);
     if (!info.isFile())
         return false;
@@ -140,6 +152,8 @@ bool extract(const QString& archivePath, const QString& folder, const Limits& li
     QSet<QString> linkPaths;
     archive_entry* entry = nullptr;
     for (;;) {
+        if (stopped(cancelled))
+            return false;
         const int status = archive_read_next_header(reader.get(), &entry);
         if (status == ARCHIVE_EOF)
             break;
@@ -185,6 +199,8 @@ bool extract(const QString& archivePath, const QString& folder, const Limits& li
         size_t size = 0;
         la_int64_t offset = 0;
         for (;;) {
+            if (stopped(cancelled))
+                return false;
             const int data = archive_read_data_block(reader.get(), &buffer, &size, &offset);
             if (data == ARCHIVE_EOF)
                 break;
@@ -208,7 +224,7 @@ bool extract(const QString& archivePath, const QString& folder, const Limits& li
             !QFile::remove(base + QLatin1Char('/') + it.key()))
             return false;
     }
-    return true;
+    return !stopped(cancelled);
 }
 
 } // namespace kelvane::ArchiveCodec

@@ -10,8 +10,8 @@ namespace kelvane {
 namespace {
 
 RouteResult createArchive(const RouteInput& in, ArchiveCodec::Format format) {
-    StagedOutput staged(*in.tools.files, in.name.baseDir, in.name.baseName, in.target);
-    if (!staged.isValid() || !ArchiveCodec::create(in.source, staged.path(), format))
+    StagedOutput staged(in.tools, in.name.baseDir, in.name.baseName, in.target);
+    if (!staged.isValid() || !ArchiveCodec::create(in.source, staged.path(), format, in.tools.cancelled))
         return std::nullopt;
     return staged.commit();
 }
@@ -30,8 +30,9 @@ RouteResult extractArchive(const RouteInput& in) {
     QString name = in.name.baseName;
     if (name.toLower().endsWith(QLatin1String(".tar")))
         name.chop(4);
-    StagedOutput staged(*in.tools.files, in.name.baseDir, name, QString());
-    if (!staged.isValid() || !QDir().mkdir(staged.path()) || !ArchiveCodec::extract(in.source, staged.path()))
+    StagedOutput staged(in.tools, in.name.baseDir, name, QString());
+    if (!staged.isValid() || !QDir().mkdir(staged.path()) ||
+        !ArchiveCodec::extract(in.source, staged.path(), {}, in.tools.cancelled))
         return std::nullopt;
     return staged.commit();
 }

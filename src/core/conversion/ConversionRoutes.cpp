@@ -55,7 +55,7 @@ std::optional<QString> utf8Text(const QByteArray& bytes) {
 }
 
 RouteResult writeRouteBytes(const RouteInput& in, const std::optional<QByteArray>& bytes) {
-    if (!bytes)
+    if (!bytes || in.tools.isCancelled())
         return std::nullopt;
     return writeOutputBytes(*in.tools.files, in.name.baseDir, in.name.baseName, in.target, *bytes);
 }

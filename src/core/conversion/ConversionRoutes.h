@@ -39,7 +39,8 @@ RouteResult extractArchive(const RouteInput& in);
 // `bytes` as UTF-8 text without a leading byte-order mark; nothing when they are not UTF-8.
 std::optional<QString> utf8Text(const QByteArray& bytes);
 
-// Writes `bytes` as the route's new output; nothing when they are absent or cannot be written.
+// Writes `bytes` as the route's new output; nothing when they are absent or cannot be written, or
+// the conversion was cancelled.
 RouteResult writeRouteBytes(const RouteInput& in, const std::optional<QByteArray>& bytes);
 
 } // namespace kelvane

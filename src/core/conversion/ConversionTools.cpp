@@ -6,7 +6,7 @@
 namespace kelvane {
 
 ConversionTools ConversionTools::system() {
-    return {&FileOps::system(), &ProcessRunner::system(), &ProcessRunner::findInProgramFolders};
+    return {&FileOps::system(), &ProcessRunner::system(), &ProcessRunner::findInProgramFolders, {}};
 }
 
 QString ConversionTools::findExecutable(const QString& name) const {
@@ -14,7 +14,7 @@ QString ConversionTools::findExecutable(const QString& name) const {
 }
 
 int ConversionTools::runProcess(const QString& program, const QStringList& args, int timeoutMs) const {
-    if (!runner || program.isEmpty())
+    if (!runner || program.isEmpty() || isCancelled())
         return -1;
     return runner->runDiscardingOutput(program, args, timeoutMs);
 }

@@ -104,7 +104,7 @@ RouteResult placeFile(const RouteInput& in, const QString& made, bool nonEmpty) 
     const QFileInfo info(made);
     if (!info.isFile() || (nonEmpty && info.size() == 0))
         return std::nullopt;
-    StagedOutput staged(*in.tools.files, in.name.baseDir, in.name.baseName, in.target);
+    StagedOutput staged(in.tools, in.name.baseDir, in.name.baseName, in.target);
     if (!staged.isValid() || in.tools.files->moveNoReplace(made, staged.path()) != MoveResult::Moved)
         return std::nullopt;
     return staged.commit();

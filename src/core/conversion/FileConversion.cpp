@@ -56,6 +56,8 @@ FileConversionResult FileConversion::run(const QStringList& files, const QString
     const QString target = FormatWheelState::canonicalExt(wanted);
     FileConversionResult result;
     for (QString source : files) {
+        if (m_tools.isCancelled())
+            break;
         while (source.size() > 1 && source.endsWith(QLatin1Char('/')))
             source.chop(1);
         const QString sourceExt = FormatWheelState::sourceExtension(source);

@@ -19,7 +19,8 @@ struct FileConversionResult {
 };
 
 // The conversion block: converts files one after another, each by the first route that applies
-// to its source and the target. Synchronous; runs on a worker. Never overwrites anything.
+// to its source and the target. Synchronous; runs on a worker. Never overwrites anything. Once
+// the tools say it is cancelled, the file at hand commits nothing and no further file starts.
 class FileConversion {
 public:
     explicit FileConversion(ConversionTools tools);

@@ -29,7 +29,7 @@ RouteResult imageThroughFfmpeg(const RouteInput& in) {
     const QString ffmpeg = in.tools.findExecutable(QStringLiteral("ffmpeg"));
     if (ffmpeg.isEmpty() || !isBoundedRegularFile(in.source))
         return std::nullopt;
-    StagedOutput staged(*in.tools.files, in.name.baseDir, in.name.baseName, in.target);
+    StagedOutput staged(in.tools, in.name.baseDir, in.name.baseName, in.target);
     if (!staged.isValid())
         return std::nullopt;
     const int status = in.tools.runProcess(

@@ -24,7 +24,7 @@ constexpr int kProbeTimeoutMs = 60 * 1000;
 // hostile file takes only the probe down. Nothing when ffprobe is missing or cannot tell.
 std::optional<double> probedDuration(const ConversionTools& tools, const QString& source) {
     const QString ffprobe = tools.findExecutable(QStringLiteral("ffprobe"));
-    if (ffprobe.isEmpty() || !tools.runner)
+    if (ffprobe.isEmpty() || !tools.runner || tools.isCancelled())
         return std::nullopt;
     const ProcessResult probe =
         tools.runner->run(ffprobe,
@@ -51,7 +51,7 @@ int timeoutFor(const ConversionTools& tools, const QString& source) {
 class MediaAttempt {
 public:
     explicit MediaAttempt(const RouteInput& in)
-        : m_in(in), m_staged(*in.tools.files, in.name.baseDir, in.name.baseName, in.target),
+        : m_in(in), m_staged(in.tools, in.name.baseDir, in.name.baseName, in.target),
           m_timeout(timeoutFor(in.tools, in.source)) {}
 
     bool valid() const { return m_staged.isValid() && QFileInfo(m_in.source).isFile(); }
@@ -79,7 +79,11 @@ public:
             program, {QStringLiteral("--silent"), QStringLiteral("-V"), QStringLiteral("2"), input, output()}, m_timeout));
     }
 
+    // The in-process encoder, for when ffmpeg is missing or failed; never once the conversion
+    // was cancelled (ffmpeg then failed because it was ended).
     bool gifFrames() {
+        if (m_in.tools.isCancelled())
+            return false;
         QFile::remove(output());
         return encodeVideoToAnimatedGIF(m_in.source, output()) && QFileInfo(output()).size() > 0;
     }

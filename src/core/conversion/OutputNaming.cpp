@@ -33,6 +33,14 @@ public:
         QMutexLocker lock(&m_mutex);
         m_paths.remove(path);
     }
+    // Runs `move` unless the folder was abandoned meanwhile; never while removeAll() runs.
+    std::optional<QString> commitFrom(const QString& path,
+                                      const std::function<std::optional<QString>()>& move) {
+        QMutexLocker lock(&m_mutex);
+        if (!m_paths.contains(path))
+            return std::nullopt;
+        return move();
+    }
     void removeAll() {
         QMutexLocker lock(&m_mutex);
         for (const QString& path : std::as_const(m_paths))
@@ -91,8 +99,9 @@ std::optional<QString> writeOutputBytes(FileOps& files, const QString& baseDir, 
     });
 }
 
-StagedOutput::StagedOutput(FileOps& files, const QString& baseDir, const QString& baseName, const QString& ext)
-    : m_files(files), m_baseDir(baseDir), m_baseName(baseName), m_ext(ext),
+StagedOutput::StagedOutput(const ConversionTools& tools, const QString& baseDir, const QString& baseName,
+                           const QString& ext)
+    : m_tools(tools), m_baseDir(baseDir), m_baseName(baseName), m_ext(ext),
       m_staging(std::make_unique<QTemporaryDir>(QDir(baseDir).filePath(QStringLiteral(".kelvane-XXXXXX")))) {
     if (m_staging->isValid()) {
         liveStagingFolders().add(m_staging->path());
@@ -114,11 +123,16 @@ bool StagedOutput::isValid() const {
 }
 
 std::optional<QString> StagedOutput::commit() {
-    if (!isValid() || !itemExists(m_path))
+    if (!isValid() || m_tools.isCancelled())
         return std::nullopt;
-    return moveToFreeName(
-        m_files, m_path, [&](int attempt) { return outputCandidate(m_baseDir, m_baseName, m_ext, attempt); },
-        kMaxNameAttempts);
+    return liveStagingFolders().commitFrom(m_staging->path(), [this]() -> std::optional<QString> {
+        if (!itemExists(m_path))
+            return std::nullopt;
+        return moveToFreeName(
+            *m_tools.files, m_path,
+            [&](int attempt) { return outputCandidate(m_baseDir, m_baseName, m_ext, attempt); },
+            kMaxNameAttempts);
+    });
 }
 
 } // namespace kelvane

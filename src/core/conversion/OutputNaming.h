@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/conversion/ConversionTools.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -47,7 +49,8 @@ std::optional<QString> writeOutputBytes(FileOps& files, const QString& baseDir, 
 // removed with the staging folder.
 class StagedOutput {
 public:
-    StagedOutput(FileOps& files, const QString& baseDir, const QString& baseName, const QString& ext);
+    StagedOutput(const ConversionTools& tools, const QString& baseDir, const QString& baseName,
+                 const QString& ext);
     ~StagedOutput();
     StagedOutput(const StagedOutput&) = delete;
     StagedOutput& operator=(const StagedOutput&) = delete;
@@ -55,16 +58,17 @@ public:
     bool isValid() const;
     // Where to write: inside the staging folder, named like the wanted output.
     QString path() const { return m_path; }
-    // Moves what is at path() to its final name. Nothing when there is nothing to move or every
-    // candidate was taken.
+    // Moves what is at path() to its final name. Nothing when there is nothing to move, every
+    // candidate was taken, the conversion was cancelled or its staging folder was abandoned.
     std::optional<QString> commit();
 
     // For quitting: removes the staging folders of outputs still being made, so none stays in a
-    // user's folder when the program ends before its conversion does.
+    // user's folder when the program ends before its conversion does. Those are never committed,
+    // even when their step goes on writing.
     static void removeAbandoned();
 
 private:
-    FileOps& m_files;
+    ConversionTools m_tools;
     QString m_baseDir;
     QString m_baseName;
     QString m_ext;

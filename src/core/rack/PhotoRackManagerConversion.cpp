@@ -58,23 +58,18 @@ void PhotoRackManager::convertFiles(const QList<QUrl>& files, const QString& wan
     // Copies and conversions of one drop after the other, each file of a drop in turn.
     if (target == QLatin1String("duplicate")) {
         JobRunner::shared().start(
-            kFileConversionJob, this, [&fileOps, paths](JobControl&) { FileConversion::duplicate(fileOps, paths); },
+            kFileConversionJob, this,
+            [&fileOps, paths](JobControl&) { FileConversion::duplicate(fileOps, paths); },
             [this] { filesChanged(); });
         return;
     }
     JobRunner::shared().start(
         kFileConversionJob, this,
         [tools, paths, target](JobControl& control) {
-            // File by file, so that quitting stops between two of them.
-            const FileConversion conversion(tools);
-            FileConversionResult result;
-            for (qsizetype n = 0; n < paths.size() && !control.isCancelled(); ++n) {
-                const FileConversionResult one = conversion.run({paths[n]}, target);
-                result.outputs += one.outputs;
-                result.failures += one.failures;
-                result.skipped += one.skipped;
-            }
-            return result;
+            // Quitting stops the conversion between files and steps and keeps it from committing.
+            ConversionTools jobTools = tools;
+            jobTools.cancelled = [&control] { return control.isCancelled(); };
+            return FileConversion(jobTools).run(paths, target);
         },
         [this, target](const FileConversionResult& result) {
             finishFileConversion(result.outputs, result.failures, result.attempted(), target);

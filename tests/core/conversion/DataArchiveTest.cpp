@@ -1,6 +1,8 @@
 #include "ConversionFixture.h"
+#include "core/common/JobRunner.h"
 #include "core/conversion/ArchiveCodec.h"
 #include "core/conversion/FileConversion.h"
+#include "core/conversion/OutputNaming.h"
 #include "core/conversion/PropertyList.h"
 
 #include <QDirIterator>
@@ -173,6 +175,48 @@ TEST_F(DataArchiveTest, LinkChainsStayInside) {
         EXPECT_EQ(leavingLinks(out), QStringList());
         // The link that stays inside is kept.
         EXPECT_TRUE(QFileInfo(out + QStringLiteral("/d/up")).isSymLink());
+    }
+}
+
+// Quitting while an archive is made or unpacked, just after the work looked at its flag: the job
+// is cancelled and the staging folders removed, as the program does at quit. The work goes on to
+// its next look and stops there: nothing under the archive's name, nothing hidden left behind.
+TEST_F(DataArchiveTest, QuittingMidwayLeavesNothing) {
+    for (int i = 0; i < 4; ++i)
+        writeFile(at(QStringLiteral("src/part%1.bin").arg(i)), QByteArray(256 * 1024, char('a' + i)));
+    ASSERT_EQ(convertOne(at("src"), "tar.gz"), at("src.tar.gz"));
+    const QStringList before = entries();
+    const std::pair<QString, QString> cases[] = {
+        {at("src"), "zip"}, {at("src"), "tar.gz"}, {at("src.tar.gz"), "unzip"}};
+    for (const auto& [source, target] : cases) {
+        SCOPED_TRACE(target.toStdString());
+        JobRunner runner;
+        QObject receiver;
+        std::atomic_int looks = 0;
+        FileConversionResult result;
+        runner.start(
+            QStringLiteral("conversion"), &receiver,
+            [&, source = source, target = target](JobControl& control) {
+                ConversionTools t = tools();
+                t.cancelled = [&] {
+                    if (++looks != 3)
+                        return control.isCancelled();
+                    QMetaObject::invokeMethod(
+                        &runner,
+                        [&runner] {
+                            runner.cancelAll();
+                            StagedOutput::removeAbandoned();
+                        },
+                        Qt::BlockingQueuedConnection);
+                    return false;
+                };
+                result = FileConversion(t).run({source}, target);
+            },
+            [] {});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return runner.isIdle(); }, 60000));
+        EXPECT_GT(looks, 3);
+        EXPECT_EQ(result.outputs, QStringList());
+        EXPECT_EQ(entries(), before);
     }
 }
 

@@ -5,6 +5,9 @@
 #include <QImageReader>
 #include <QProcess>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace kelvane {
 namespace {
 
@@ -32,8 +35,33 @@ Probe probe(const QString& path) {
     return result;
 }
 
+// Whether a file is opened from now on, by anyone.
+class OpenWatch {
+public:
+    explicit OpenWatch(const QString& path) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        ::inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN);
+    }
+    ~OpenWatch() { ::close(m_fd); }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+    bool opened() const {
+        char events[4096];
+        return ::read(m_fd, events, sizeof events) > 0;
+    }
+
+private:
+    int m_fd;
+};
+
 class MediaConversionTest : public test::ConversionFixture {
 protected:
+    // An executable shell script in a folder of its own.
+    static QString script(const QString& name, const QByteArray& body) {
+        const QString path = test::writeFile(
+            test::makeTempFolder(QStringLiteral("tool")) + QLatin1Char('/') + name, "#!/bin/sh\n" + body);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
     QString lavfi(const QString& name, const QStringList& inputs, const QStringList& encoding) const {
         QStringList args{"-v", "error", "-y"};
         for (const QString& input : inputs)
@@ -147,6 +175,30 @@ TEST_F(MediaConversionTest, RotatedPortraitClipComesOutUpright) {
     ASSERT_TRUE(encodeVideoToAnimatedGIF(at("portrait.mp4"), at("portrait.gif")));
     QImageReader reader(at("portrait.gif"));
     EXPECT_EQ(reader.size(), QSize(80, 160));
+}
+
+// ffmpeg ended at quit fails like any failing ffmpeg, but then the in-process encoder must not
+// take over: the video is never opened. Without the quit it is, and makes the GIF.
+TEST_F(MediaConversionTest, TheGifFallbackNeverRunsAfterCancel) {
+    const QString video = clip(QStringLiteral("clip.mp4"), 0.5);
+    const QString ended = test::makeTempFolder(QStringLiteral("marks")) + QStringLiteral("/ended");
+    const QString ffmpeg =
+        script(QStringLiteral("ffmpeg"), "touch '" + QFile::encodeName(ended) + "'\nexit 1\n");
+    for (const bool quit : {true, false}) {
+        SCOPED_TRACE(quit);
+        QFile::remove(ended);
+        ConversionTools t = tools();
+        t.finder = [ffmpeg](const QString& name) {
+            return name == QLatin1String("ffmpeg") ? ffmpeg : QString();
+        };
+        if (quit)
+            t.cancelled = [ended] { return QFileInfo::exists(ended); };
+        const OpenWatch watch(video);
+        const FileConversionResult result = FileConversion(t).run({video}, "gif");
+        EXPECT_TRUE(QFileInfo::exists(ended));
+        EXPECT_EQ(watch.opened(), !quit);
+        EXPECT_EQ(result.outputs.size(), quit ? 0 : 1);
+    }
 }
 
 TEST_F(MediaConversionTest, UnreadableMediaFailsAndLeavesNothing) {

@@ -50,7 +50,7 @@ TEST_F(OutputNamingTest, WritesNeverReplaceAndTakeTheNextName) {
 
     {
         // A staged output whose name is taken meanwhile moves to the next free one.
-        StagedOutput staged(files, folder, "clip", "mp4");
+        StagedOutput staged(tools(), folder, "clip", "mp4");
         ASSERT_TRUE(staged.isValid());
         writeFile(staged.path(), "made by a program");
         writeFile(at("clip.mp4"), "appeared meanwhile");
@@ -59,8 +59,16 @@ TEST_F(OutputNamingTest, WritesNeverReplaceAndTakeTheNextName) {
     }
 
     {
-        StagedOutput abandoned(files, folder, "never", "txt");
+        StagedOutput abandoned(tools(), folder, "never", "txt");
         writeFile(abandoned.path(), "half written");
+    }
+    {
+        // Quitting removes the staging folder; a step that goes on writing makes it anew, and
+        // what it made is never committed.
+        StagedOutput late(tools(), folder, "late", "txt");
+        StagedOutput::removeAbandoned();
+        writeFile(late.path(), "written after quit");
+        EXPECT_EQ(late.commit(), std::nullopt);
     }
     EXPECT_EQ(entries(), (QStringList{"clip.mp4", "clip_1.mp4", "photo.jpg", "photo_1.jpg", "photo_2.jpg"}));
 }
