@@ -47,12 +47,12 @@ int timeoutFor(const ConversionTools& tools, const QString& source) {
 }
 
 // One attempt of a route: writes the staged output afresh and succeeds on status 0 with a
-// non-empty file.
+// non-empty file. Only a regular source is ever probed or handed to a program: a FIFO would hold
+// the queue until the program gives up.
 class MediaAttempt {
 public:
     explicit MediaAttempt(const RouteInput& in)
-        : m_in(in), m_staged(in.tools, in.name.baseDir, in.name.baseName, in.target),
-          m_timeout(timeoutFor(in.tools, in.source)) {}
+        : m_in(in), m_staged(in.tools, in.name.baseDir, in.name.baseName, in.target) {}
 
     bool valid() const { return m_staged.isValid() && QFileInfo(m_in.source).isFile(); }
     QString output() const { return m_staged.path(); }
@@ -67,7 +67,7 @@ public:
                                              QStringLiteral("-y"), QStringLiteral("-i"),
                                              QStringLiteral("file:") + m_in.source} +
                                  encoding + QStringList{QStringLiteral("file:") + output()};
-        return judge(m_in.tools.runProcess(program, args, m_timeout));
+        return judge(m_in.tools.runProcess(program, args, timeout()));
     }
 
     bool lame(const QString& input) {
@@ -76,7 +76,8 @@ public:
             return false;
         QFile::remove(output());
         return judge(m_in.tools.runProcess(
-            program, {QStringLiteral("--silent"), QStringLiteral("-V"), QStringLiteral("2"), input, output()}, m_timeout));
+            program, {QStringLiteral("--silent"), QStringLiteral("-V"), QStringLiteral("2"), input, output()},
+            timeout()));
     }
 
     // The in-process encoder, for when ffmpeg is missing or failed; never once the conversion
@@ -93,9 +94,16 @@ public:
 private:
     bool judge(int status) const { return status == 0 && QFileInfo(output()).size() > 0; }
 
+    // Probed once, when the first program is about to run.
+    int timeout() {
+        if (!m_timeout)
+            m_timeout = timeoutFor(m_in.tools, m_in.source);
+        return *m_timeout;
+    }
+
     const RouteInput& m_in;
     StagedOutput m_staged;
-    int m_timeout;
+    std::optional<int> m_timeout;
 };
 
 // lame takes a file without a WAV or AIFF header for raw samples and makes noise of it.

@@ -6,6 +6,7 @@
 #include <QProcess>
 
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kelvane {
@@ -199,6 +200,23 @@ TEST_F(MediaConversionTest, TheGifFallbackNeverRunsAfterCancel) {
         EXPECT_EQ(watch.opened(), !quit);
         EXPECT_EQ(result.outputs.size(), quit ? 0 : 1);
     }
+}
+
+// Only a regular file is probed or handed to a program: a FIFO would hold the conversions for as
+// long as the probe waits on it.
+TEST_F(MediaConversionTest, AFifoSourceIsRefusedBeforeAnyProbe) {
+    const QString probed = test::makeTempFolder(QStringLiteral("marks")) + QStringLiteral("/probed");
+    const QString ffprobe = script(QStringLiteral("ffprobe"), "touch '" + QFile::encodeName(probed) + "'\n");
+    ConversionTools t = tools();
+    t.finder = [ffprobe](const QString& name) {
+        return name == QLatin1String("ffprobe") ? ffprobe : ProcessRunner::findInProgramFolders(name);
+    };
+    for (const char* name : {"clip.mp4", "song.wav"})
+        ASSERT_EQ(::mkfifo(QFile::encodeName(at(QString::fromUtf8(name))).constData(), 0600), 0);
+    EXPECT_EQ(FileConversion(t).run({at("clip.mp4"), at("song.wav")}, "mp3").failures, 2);
+    EXPECT_EQ(FileConversion(t).run({at("clip.mp4")}, "gif").failures, 1);
+    EXPECT_FALSE(QFileInfo::exists(probed));
+    EXPECT_EQ(entries(), (QStringList{"clip.mp4", "song.wav"}));
 }
 
 TEST_F(MediaConversionTest, UnreadableMediaFailsAndLeavesNothing) {
