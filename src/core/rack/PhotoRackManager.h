@@ -177,13 +177,15 @@ public:
     // True while items are being taken in, copied or given their pictures off the main thread.
     bool hasPendingWork() const { return m_pending > 0; }
 
-    // Conversion through the format wheel. convertFiles trashes at once, and duplicates or
-    // converts as a job, one file after another and one drop after the other; the pasteboard,
-    // the notice and the refresh follow on the main thread. convertItems encodes rack items as a
-    // job and then points them at the new files.
+    // Conversion through the format wheel. convertFiles trashes at once, duplicates as a job and
+    // converts as a job of another kind, one file after another and one drop after the other, so
+    // a copy never waits for a long conversion; the pasteboard, the notice and the refresh follow
+    // on the main thread. convertItems encodes rack items as a job and then points them at the
+    // new files.
     void convertFiles(const QList<QUrl>& files, const QString& target);
     void convertItems(const QList<RackPhotoItem>& items, const QString& target);
     static inline const QString kFileConversionJob = QStringLiteral("file-conversion");
+    static inline const QString kFileDuplicateJob = QStringLiteral("file-duplicate");
     // The file system, programs and program finder the conversions use.
     void setConversionTools(const ConversionTools& tools) { m_conversionTools = tools; }
     // Called on the main thread after files were created or trashed (the explorer re-reads).

@@ -55,10 +55,11 @@ void PhotoRackManager::convertFiles(const QList<QUrl>& files, const QString& wan
         filesChanged();
         return;
     }
-    // Copies and conversions of one drop after the other, each file of a drop in turn.
+    // One drop after the other, each file of a drop in turn; copies go their own way, never
+    // behind a conversion that may run for minutes.
     if (target == QLatin1String("duplicate")) {
         JobRunner::shared().start(
-            kFileConversionJob, this,
+            kFileDuplicateJob, this,
             [&fileOps, paths](JobControl&) { FileConversion::duplicate(fileOps, paths); },
             [this] { filesChanged(); });
         return;

@@ -135,6 +135,33 @@ TEST_F(RackConversionTest, FileConversionNotices) {
     EXPECT_EQ(refreshes, 2);
 }
 
+// A copy is made at once, while a conversion dropped before it still runs.
+TEST_F(RackConversionTest, DuplicateDoesNotWaitForARunningConversion) {
+    const QString tools = test::makeTempFolder(QStringLiteral("tool"));
+    const QString started = tools + QStringLiteral("/started");
+    const QString gate = tools + QStringLiteral("/gate");
+    const QString ffmpeg = writeFile(tools + QStringLiteral("/ffmpeg"),
+                                     "#!/bin/sh\ntouch '" + QFile::encodeName(started) +
+                                         "'\nn=0\nwhile [ ! -e '" + QFile::encodeName(gate) +
+                                         "' ] && [ $n -lt 600 ]; do sleep 0.1; n=$((n+1)); done\nexit 1\n");
+    QFile::setPermissions(ffmpeg, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ConversionTools t = ConversionTools::system();
+    t.finder = [ffmpeg](const QString& name) { return name == QLatin1String("ffmpeg") ? ffmpeg : QString(); };
+    rack->setConversionTools(t);
+    writeFile(at("clip.mov"), "a video, for all the route can tell");
+    writeFile(at("report.pdf"), "pdf");
+
+    QSignalSpy finished(rack.get(), &PhotoRackManager::fileConversionFinished);
+    rack->convertFiles(urlsOf({"clip.mov"}), "mp4");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(started); }, 30000));
+    rack->convertFiles(urlsOf({"report.pdf"}), "duplicate");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return refreshes == 1; }, 10000));
+    EXPECT_EQ(readFile(at("report copy.pdf")), QByteArray("pdf"));
+    EXPECT_TRUE(JobRunner::shared().isBusy(PhotoRackManager::kFileConversionJob));
+    writeFile(gate);
+    ASSERT_TRUE(finished.wait(60000));
+}
+
 TEST_F(RackConversionTest, DuplicateAndTrash) {
     writeFile(at("report.pdf"), "pdf");
     writeFile(at("report copy.pdf"), "older copy");
