@@ -60,11 +60,12 @@ void JobRunner::enqueue(const QString& kind, QObject* receiver, std::function<De
         dropJobsOf(gone);
     });
     m_waiting[kind].enqueue(std::move(job));
-    if (!m_running.contains(kind))
-        startNext(kind);
+    startNext(kind);
 }
 
 void JobRunner::startNext(const QString& kind) {
+    if (m_running.contains(kind))
+        return; // one of the kind works or hands over its result: the next one waits for it
     auto waiting = m_waiting.find(kind);
     if (waiting == m_waiting.end())
         return;
@@ -82,11 +83,13 @@ void JobRunner::startNext(const QString& kind) {
 }
 
 void JobRunner::finished(const QString& kind, const Delivery& delivery) {
-    const Job job = m_running.take(kind);
+    const Job job = m_running.value(kind);
     disconnect(job.receiverGone);
-    // The result lands before the next job of the kind starts, so that one sees its files.
+    // The result lands before the next job of the kind starts, so that one sees its files. The job
+    // counts as running until then: a job of its kind that the delivery starts waits behind it.
     if (job.receiver && !job.control->isCancelled())
         delivery();
+    m_running.remove(kind);
     if (m_shutDown)
         return;
     startNext(kind);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 using namespace kelvane;
@@ -92,6 +93,38 @@ TEST(JobRunner, JobsOfOneKindWaitTheirTurnAndSeeTheResultOfTheOneBefore) {
     release.release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return runner.isIdle(); }, kWaitMs));
     EXPECT_EQ(journal.events(), (QStringList{"work 1", "done 1", "work 2", "done 2", "work 3", "done 3"}));
+}
+
+TEST(JobRunner, AJobThatADeliveryStartsRunsAfterTheOnesOfItsKindAndNeverBesideThem) {
+    JobRunner runner;
+    QObject receiver;
+    Journal journal;
+    QSemaphore release;
+    std::atomic_int working = 0;
+    std::atomic_bool besideAnother = false;
+    const auto work = [&](int n) {
+        return [&, n](JobControl&) {
+            if (++working > 1)
+                besideAnother = true;
+            journal.add(QStringLiteral("work %1").arg(n));
+            if (n == 1)
+                release.tryAcquire(1, kWaitMs); // the second is queued meanwhile
+            QThread::msleep(20);
+            --working;
+            return n;
+        };
+    };
+    const auto done = [&](int n) { journal.add(QStringLiteral("done %1").arg(n)); };
+    runner.start(QStringLiteral("copy"), &receiver, work(1), [&](int n) {
+        done(n);
+        runner.start(QStringLiteral("copy"), &receiver, work(3), done);
+    });
+    runner.start(QStringLiteral("copy"), &receiver, work(2), done);
+    release.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return journal.events().size() == 6 && runner.isIdle(); }, kWaitMs))
+        << journal.events().join(", ").toStdString();
+    EXPECT_EQ(journal.events(), (QStringList{"work 1", "done 1", "work 2", "done 2", "work 3", "done 3"}));
+    EXPECT_FALSE(besideAnother);
 }
 
 TEST(JobRunner, JobsOfDifferentKindsRunSideBySide) {
