@@ -21,6 +21,7 @@ std::optional<QString> placeAtFreeName(const Placement& place, const std::functi
             continue;
         case MoveResult::SourceMissing:
         case MoveResult::Failed:
+        case MoveResult::Cancelled:
             return std::nullopt;
         }
     }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -27,6 +28,7 @@ enum class MoveResult {
     TargetExists, // nothing was replaced
     SourceMissing,
     Failed,
+    Cancelled, // stopped on request: nothing was put at the target and the source stays
 };
 
 // File-system operations on the user's files. Every move goes through moveNoReplace: a plain
@@ -37,12 +39,16 @@ public:
 
     // Moves an item without ever replacing an existing one: renameat2(RENAME_NOREPLACE), or across
     // file systems a copy (synced) into a temporary name, a no-replace rename, then removal of the
-    // source. `error` receives a one-line reason on failure.
-    virtual MoveResult moveNoReplace(const QString& from, const QString& to, QString* error = nullptr) = 0;
+    // source. `error` receives a one-line reason on failure. A copy stops between two chunks once
+    // `cancel` is set, and then leaves nothing behind.
+    virtual MoveResult moveNoReplace(const QString& from, const QString& to, QString* error = nullptr,
+                                     const std::atomic_bool* cancel = nullptr) = 0;
 
     // Copies an item (folders recursively, symbolic links as links, never followed) to `to`, which
-    // must not exist: an existing folder is never merged into. Nothing is left at `to` on failure.
-    virtual MoveResult copyNoReplace(const QString& from, const QString& to, QString* error = nullptr) = 0;
+    // must not exist: an existing folder is never merged into. Nothing is left at `to` on failure,
+    // nor once `cancel` is set, which stops the copy between two chunks.
+    virtual MoveResult copyNoReplace(const QString& from, const QString& to, QString* error = nullptr,
+                                     const std::atomic_bool* cancel = nullptr) = 0;
 
     // The identity of the item at `path` (a link itself, not its target); nothing when there is none.
     virtual std::optional<FileIdentity> identity(const QString& path) const = 0;
@@ -50,8 +56,10 @@ public:
     // Moves an item to the freedesktop Trash and returns its path inside the Trash.
     virtual std::optional<QString> moveToTrash(const QString& path) = 0;
 
-    // Moves an item out of the Trash back to `to` (no replace) and removes its .trashinfo.
-    virtual MoveResult restoreFromTrash(const QString& trashedPath, const QString& to) = 0;
+    // Moves an item out of the Trash back to `to` (no replace) and removes its .trashinfo; stops
+    // as moveNoReplace does.
+    virtual MoveResult restoreFromTrash(const QString& trashedPath, const QString& to,
+                                        const std::atomic_bool* cancel = nullptr) = 0;
 
     // Birth time where the file system records one, else the modification time; invalid when the
     // item does not exist.

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -87,19 +86,18 @@ TEST(FileOps, TrashAndRestoreRemovesTheTrashInfo) {
 }
 
 TEST(FileOps, MoveAcrossFileSystemsCopiesThenRemoves) {
-    const QString shm = QStringLiteral("/dev/shm");
     const QString dir = makeTempFolder();
-    if (!QFileInfo(shm).isWritable() || QStorageInfo(shm).device() == QStorageInfo(dir).device())
+    const auto other = makeFolderOnOtherFileSystem();
+    if (!other)
         GTEST_SKIP() << "no second file system to move across";
-    QTemporaryDir other(shm + "/kelvane-test-XXXXXX");
-    const QString src = writeFile(other.path() + "/tree/inner/f.bin", QByteArray(200000, 'z'));
+    const QString src = writeFile(other->path() + "/tree/inner/f.bin", QByteArray(200000, 'z'));
     ::chmod(QFile::encodeName(src).constData(), 0640);
     FileOps& ops = FileOps::system();
     writeFile(dir + "/taken", "keep");
-    EXPECT_EQ(ops.moveNoReplace(other.path() + "/tree", dir + "/taken"), MoveResult::TargetExists);
+    EXPECT_EQ(ops.moveNoReplace(other->path() + "/tree", dir + "/taken"), MoveResult::TargetExists);
     EXPECT_EQ(readFile(dir + "/taken"), "keep");
-    EXPECT_EQ(ops.moveNoReplace(other.path() + "/tree", dir + "/tree"), MoveResult::Moved);
-    EXPECT_FALSE(QFileInfo::exists(other.path() + "/tree"));
+    EXPECT_EQ(ops.moveNoReplace(other->path() + "/tree", dir + "/tree"), MoveResult::Moved);
+    EXPECT_FALSE(QFileInfo::exists(other->path() + "/tree"));
     EXPECT_EQ(readFile(dir + "/tree/inner/f.bin").size(), 200000);
     EXPECT_EQ(QFileInfo(dir + "/tree/inner/f.bin").permissions() & QFileDevice::ReadGroup,
               QFileDevice::ReadGroup);

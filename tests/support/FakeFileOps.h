@@ -10,11 +10,13 @@ namespace kelvane::test {
 // The real file operations, with creation dates that a test can set per path.
 class FakeFileOps : public FileOps {
 public:
-    MoveResult moveNoReplace(const QString& from, const QString& to, QString* error) override {
-        return FileOps::system().moveNoReplace(from, to, error);
+    MoveResult moveNoReplace(const QString& from, const QString& to, QString* error,
+                             const std::atomic_bool* cancel) override {
+        return FileOps::system().moveNoReplace(from, to, error, cancel);
     }
-    MoveResult copyNoReplace(const QString& from, const QString& to, QString* error) override {
-        return FileOps::system().copyNoReplace(from, to, error);
+    MoveResult copyNoReplace(const QString& from, const QString& to, QString* error,
+                             const std::atomic_bool* cancel) override {
+        return FileOps::system().copyNoReplace(from, to, error, cancel);
     }
     std::optional<FileIdentity> identity(const QString& path) const override {
         return FileOps::system().identity(path);
@@ -22,8 +24,9 @@ public:
     std::optional<QString> moveToTrash(const QString& path) override {
         return FileOps::system().moveToTrash(path);
     }
-    MoveResult restoreFromTrash(const QString& trashedPath, const QString& to) override {
-        return FileOps::system().restoreFromTrash(trashedPath, to);
+    MoveResult restoreFromTrash(const QString& trashedPath, const QString& to,
+                                const std::atomic_bool* cancel) override {
+        return FileOps::system().restoreFromTrash(trashedPath, to, cancel);
     }
     QDateTime creationDate(const QString& path) const override {
         {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -69,6 +70,14 @@ QString makeTempFolder(const QString& prefix) {
                                         QUuid::createUuid().toString(QUuid::Id128).left(12));
     QDir().mkpath(path);
     return path;
+}
+
+std::unique_ptr<QTemporaryDir> makeFolderOnOtherFileSystem() {
+    const QString shm = QStringLiteral("/dev/shm");
+    if (!QFileInfo(shm).isWritable() || QStorageInfo(shm).device() == QStorageInfo(TempHome::home()).device())
+        return nullptr;
+    auto folder = std::make_unique<QTemporaryDir>(shm + QStringLiteral("/kelvane-test-XXXXXX"));
+    return folder->isValid() ? std::move(folder) : nullptr;
 }
 
 } // namespace kelvane::test

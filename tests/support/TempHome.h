@@ -4,7 +4,10 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <utility>
+
+class QTemporaryDir;
 
 namespace kelvane::test {
 
@@ -27,5 +30,9 @@ QByteArray readFile(const QString& path);
 
 // A fresh empty folder below the temporary HOME, unique per call.
 QString makeTempFolder(const QString& prefix = QStringLiteral("t"));
+
+// A fresh folder on another file system than the temporary HOME, removed with the returned
+// object; nothing when the machine offers none to write to.
+std::unique_ptr<QTemporaryDir> makeFolderOnOtherFileSystem();
 
 } // namespace kelvane::test

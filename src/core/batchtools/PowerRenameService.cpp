@@ -28,6 +28,7 @@ QString moveError(MoveResult result, const QString& detail) {
     case MoveResult::Moved:
         return {};
     case MoveResult::Failed:
+    case MoveResult::Cancelled:
         break;
     }
     return detail.isEmpty() ? QStringLiteral("The item could not be moved") : detail;

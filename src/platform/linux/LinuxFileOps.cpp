@@ -16,7 +16,8 @@ namespace {
 
 class LinuxFileOps final : public FileOps {
 public:
-    MoveResult moveNoReplace(const QString& from, const QString& to, QString* error) override {
+    MoveResult moveNoReplace(const QString& from, const QString& to, QString* error,
+                             const std::atomic_bool* cancel) override {
         bool crossDevice = false;
         const MoveResult result = linux_fs::renameNoReplace(from, to, &crossDevice, error);
         if (result == MoveResult::TargetExists && isSameItemInOtherCase(from, to))
@@ -29,7 +30,7 @@ public:
         // without replacing, and only then remove the source.
         const QString temp = QFileInfo(to).absolutePath() + QStringLiteral("/.kelvane-move-") +
                              QUuid::createUuid().toString(QUuid::Id128);
-        const MoveResult copied = linux_fs::copyNoReplace(from, temp, error);
+        const MoveResult copied = linux_fs::copyNoReplace(from, temp, error, cancel);
         if (copied != MoveResult::Moved)
             return copied;
         const MoveResult placed = linux_fs::renameNoReplace(temp, to, nullptr, error);
@@ -69,14 +70,15 @@ public:
         return placed;
     }
 
-    MoveResult copyNoReplace(const QString& from, const QString& to, QString* error) override {
+    MoveResult copyNoReplace(const QString& from, const QString& to, QString* error,
+                             const std::atomic_bool* cancel) override {
         // A folder copied into itself would copy its own copy without end.
         if (isFolderIntoItself(from, QFileInfo(to).absolutePath())) {
             if (error)
                 *error = QStringLiteral("a folder cannot be copied into itself");
             return MoveResult::Failed;
         }
-        return linux_fs::copyNoReplace(from, to, error);
+        return linux_fs::copyNoReplace(from, to, error, cancel);
     }
 
     std::optional<FileIdentity> identity(const QString& path) const override {
@@ -99,8 +101,9 @@ public:
         return trashed;
     }
 
-    MoveResult restoreFromTrash(const QString& trashedPath, const QString& to) override {
-        const MoveResult result = moveNoReplace(trashedPath, to, nullptr);
+    MoveResult restoreFromTrash(const QString& trashedPath, const QString& to,
+                                const std::atomic_bool* cancel) override {
+        const MoveResult result = moveNoReplace(trashedPath, to, nullptr, cancel);
         if (result == MoveResult::Moved) {
             const QFileInfo info(trashedPath);
             const QDir filesDir = info.absoluteDir();

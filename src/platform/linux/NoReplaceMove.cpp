@@ -39,7 +39,12 @@ bool copyTimesAndMode(int fd, const struct stat& st) {
     return ok;
 }
 
-MoveResult copyFile(const QByteArray& from, const QByteArray& to, const struct stat& st, QString* error) {
+bool isCancelled(const std::atomic_bool* cancel) {
+    return cancel && cancel->load();
+}
+
+MoveResult copyFile(const QByteArray& from, const QByteArray& to, const struct stat& st, QString* error,
+                    const std::atomic_bool* cancel) {
     const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (in < 0) {
         setError(error, errorText(errno));
@@ -53,8 +58,13 @@ MoveResult copyFile(const QByteArray& from, const QByteArray& to, const struct s
         return err == EEXIST ? MoveResult::TargetExists : MoveResult::Failed;
     }
     bool ok = true;
+    bool cancelled = false;
     char buffer[1 << 16];
     for (;;) {
+        if (isCancelled(cancel)) {
+            cancelled = true;
+            break;
+        }
         const ssize_t n = ::read(in, buffer, sizeof buffer);
         if (n == 0)
             break;
@@ -79,18 +89,22 @@ MoveResult copyFile(const QByteArray& from, const QByteArray& to, const struct s
             break;
     }
     const int err = errno;
-    ok = ok && copyTimesAndMode(out, st) && ::fsync(out) == 0;
+    ok = ok && !cancelled && copyTimesAndMode(out, st) && ::fsync(out) == 0;
     ::close(in);
     ok = ::close(out) == 0 && ok;
     if (!ok) {
         ::unlink(to.constData());
+        if (cancelled)
+            return MoveResult::Cancelled;
         setError(error, errorText(err));
         return MoveResult::Failed;
     }
     return MoveResult::Moved;
 }
 
-MoveResult copyItem(const QByteArray& from, const QByteArray& to, QString* error) {
+MoveResult copyItem(const QByteArray& from, const QByteArray& to, QString* error, const std::atomic_bool* cancel) {
+    if (isCancelled(cancel))
+        return MoveResult::Cancelled;
     struct stat st {};
     if (::lstat(from.constData(), &st) != 0) {
         setError(error, errorText(errno));
@@ -111,7 +125,7 @@ MoveResult copyItem(const QByteArray& from, const QByteArray& to, QString* error
         return MoveResult::Moved;
     }
     if (S_ISREG(st.st_mode))
-        return copyFile(from, to, st, error);
+        return copyFile(from, to, st, error, cancel);
     if (!S_ISDIR(st.st_mode)) {
         setError(error, QStringLiteral("not a regular file, folder or link"));
         return MoveResult::Failed;
@@ -132,7 +146,7 @@ MoveResult copyItem(const QByteArray& from, const QByteArray& to, QString* error
             continue;
         const QByteArray childFrom = from + '/' + entry->d_name;
         const QByteArray childTo = to + '/' + entry->d_name;
-        result = copyItem(childFrom, childTo, error);
+        result = copyItem(childFrom, childTo, error, cancel);
         if (result != MoveResult::Moved)
             break;
     }
@@ -189,8 +203,8 @@ MoveResult renameNoReplace(const QString& from, const QString& to, bool* crossDe
     }
 }
 
-MoveResult copyNoReplace(const QString& from, const QString& to, QString* error) {
-    return copyItem(encode(from), encode(to), error);
+MoveResult copyNoReplace(const QString& from, const QString& to, QString* error, const std::atomic_bool* cancel) {
+    return copyItem(encode(from), encode(to), error, cancel);
 }
 
 bool removeTree(const QString& path) {

@@ -12,8 +12,9 @@ MoveResult renameNoReplace(const QString& from, const QString& to, bool* crossDe
 
 // Copies an item (files, folders recursively, links as links) to `to`, which must not exist,
 // keeping permissions and times; data is synced before the call returns. On failure nothing is
-// left at `to`.
-MoveResult copyNoReplace(const QString& from, const QString& to, QString* error = nullptr);
+// left at `to`, nor once `cancel` is set, which stops the copy between two chunks (Cancelled).
+MoveResult copyNoReplace(const QString& from, const QString& to, QString* error = nullptr,
+                         const std::atomic_bool* cancel = nullptr);
 
 // Removes an item the program created itself (recursively for folders, never following links).
 bool removeTree(const QString& path);

@@ -72,13 +72,14 @@ void expectError(const std::optional<DomainError>& error, int code, const char* 
 class FailingFileOps final : public test::FakeFileOps {
 public:
     int allowedMoves = 0;
-    MoveResult moveNoReplace(const QString& from, const QString& to, QString* error) override {
+    MoveResult moveNoReplace(const QString& from, const QString& to, QString* error,
+                             const std::atomic_bool* cancel) override {
         if (allowedMoves-- <= 0) {
             if (error)
                 *error = QStringLiteral("No space left on device");
             return MoveResult::Failed;
         }
-        return FakeFileOps::moveNoReplace(from, to, error);
+        return FakeFileOps::moveNoReplace(from, to, error, cancel);
     }
 };
 

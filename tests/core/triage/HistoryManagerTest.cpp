@@ -261,10 +261,11 @@ TEST(HistoryManager, UndoOfATrashedDuplicateRestoresItAndItsTrashInfo) {
 // A move back that waits until the test lets it go, as a copy across file systems takes its time.
 class HeldMove : public FakeFileOps {
 public:
-    MoveResult moveNoReplace(const QString& from, const QString& to, QString* error) override {
+    MoveResult moveNoReplace(const QString& from, const QString& to, QString* error,
+                             const std::atomic_bool* cancel) override {
         started.set_value();
         released.wait();
-        return FakeFileOps::moveNoReplace(from, to, error);
+        return FakeFileOps::moveNoReplace(from, to, error, cancel);
     }
     std::promise<void> started;
     std::promise<void> release;
