@@ -158,7 +158,7 @@ QList<TriageAction> HistoryManager::getAllActions() const {
     return m_unwritten ? m_actions.mid(m_unwritten) : m_actions;
 }
 
-std::optional<DomainError> HistoryManager::undo(const QUuid& actionId) {
+std::optional<DomainError> HistoryManager::undo(const QUuid& actionId, const std::atomic_bool* cancel) {
     const auto find = [&] {
         return std::find_if(m_actions.begin(), m_actions.end(), [&](const TriageAction& a) { return a.id == actionId; });
     };
@@ -184,8 +184,8 @@ std::optional<DomainError> HistoryManager::undo(const QUuid& actionId) {
     // Unlocked: a move across file systems is a full copy, and the UI thread reads the history
     // meanwhile.
     QString error;
-    const MoveResult result = isInTrash(destination) ? m_fileOps.restoreFromTrash(destination, original)
-                                                     : m_fileOps.moveNoReplace(destination, original, &error);
+    const MoveResult result = isInTrash(destination) ? m_fileOps.restoreFromTrash(destination, original, cancel)
+                                                     : m_fileOps.moveNoReplace(destination, original, &error, cancel);
     QMutexLocker lock(&m_lock);
     m_undoing.remove(actionId);
     if (result != MoveResult::Moved) {
@@ -197,6 +197,9 @@ std::optional<DomainError> HistoryManager::undo(const QUuid& actionId) {
             break;
         case MoveResult::SourceMissing:
             description = QStringLiteral("File no longer exists at destination.");
+            break;
+        case MoveResult::Cancelled:
+            description = QStringLiteral("The move back was stopped.");
             break;
         default:
             description = error.isEmpty() ? QStringLiteral("The file could not be moved back.") : error;

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 
+#include <atomic>
 #include <optional>
 
 namespace kelvane {
@@ -51,8 +52,9 @@ public:
 
     // Moves the file back where it came from, never over an existing item. Nothing on success
     // (also when there was nothing to undo); else an error of the "Pindle" domain for the
-    // history's own errors, "FileOps" for a failed move.
-    std::optional<DomainError> undo(const QUuid& actionId);
+    // history's own errors, "FileOps" for a failed move. A move across file systems stops once
+    // `cancel` is set: the file then stays where it was filed and the action is not undone.
+    std::optional<DomainError> undo(const QUuid& actionId, const std::atomic_bool* cancel = nullptr);
 
 private:
     void load();

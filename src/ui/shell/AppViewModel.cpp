@@ -177,7 +177,8 @@ void AppViewModel::undo(const TriageAction& action) {
     // A move back across file systems is a full copy.
     HistoryManager& history = m_services.history;
     JobRunner::shared().start(
-        QStringLiteral("history-undo"), this, [&history, id = action.id](JobControl&) { return history.undo(id); },
+        QStringLiteral("history-undo"), this,
+        [&history, id = action.id](JobControl& control) { return history.undo(id, &control.cancelFlag()); },
         [this, fileName = action.fileName](const std::optional<DomainError>& error) {
             if (error) {
                 printLine(QStringLiteral("Undo failed: ") + error->localizedDescription);

@@ -4,15 +4,19 @@
 #include "support/FakeFileOps.h"
 #include "support/TempHome.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 #include <thread>
 
@@ -304,6 +308,36 @@ TEST(HistoryManager, TheHistoryStaysUsableWhileAnUndoMovesItsFileBack) {
     ASSERT_EQ(actions.size(), 2);
     EXPECT_TRUE(actions.at(1).isUndone);
     EXPECT_FALSE(actions.at(0).isUndone);
+}
+
+// Quit during an undo that copies its file back across file systems: the copy stops, nothing is
+// left in the original folder, the file stays where it was filed and the action is not undone.
+TEST(HistoryManager, AnUndoAcrossFileSystemsStoppedAtQuitLeavesNoPartialFile) {
+    const QString folder = makeTempFolder();
+    const auto other = makeFolderOnOtherFileSystem();
+    if (!other)
+        GTEST_SKIP() << "no second file system to move across";
+    const QString destination = writeFile(other->path() + "/Movies/clip.mov", QByteArray(64 << 20, 'v'));
+    const QString downloads = folder + "/Downloads";
+    QDir().mkpath(downloads);
+    HistoryManager history(folder + "/store", FileOps::system());
+    const TriageAction filed = action(downloads + "/clip.mov", FileCategory::video, destination);
+    history.addAction(filed);
+
+    std::atomic_bool quit = false;
+    auto undo = std::async(std::launch::async, [&] { return history.undo(filed.id, &quit); });
+    // The copy has begun once its hidden file shows beside the original's place.
+    const QDeadlineTimer deadline(10000);
+    while (QDir(downloads).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot) && !deadline.hasExpired())
+        QThread::usleep(200);
+    quit = true;
+    const std::optional<DomainError> error = undo.get();
+
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code, int(MoveResult::Cancelled));
+    EXPECT_TRUE(QDir(downloads).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_EQ(QFileInfo(destination).size(), 64 << 20);
+    EXPECT_FALSE(HistoryManager(folder + "/store", FileOps::system()).getAllActions().first().isUndone);
 }
 
 TEST(HistoryManager, ConcurrentRecordsLeaveAParsableFile) {
