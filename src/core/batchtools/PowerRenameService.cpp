@@ -2,6 +2,7 @@
 
 #include "core/batchtools/PowerRenameState.h"
 #include "core/common/ConsoleLine.h"
+#include "core/common/JobRunner.h"
 #include "core/common/PathNames.h"
 #include "core/explorer/commands/ExplorerUndoRedoManager.h"
 #include "core/explorer/model/FinderExplorerViewModel.h"
@@ -138,17 +139,17 @@ BatchRenameResult PowerRenameService::executeBatchRename() {
     if (!result.moves.isEmpty()) {
         FinderExplorerViewModel* explorer = &m_explorer;
         const auto moves = result.moves;
-        // Undo walks the moves backwards so every chain unwinds; redo walks them forwards.
+        // Undo walks the moves backwards so every chain unwinds; redo walks them forwards. Both wait
+        // for the explorer's steps undone or redone before them, which may make the files renamed.
+        const auto moveAllAsJob = [explorer, &fileOps, moves](bool backwards) {
+            JobRunner::shared().start(
+                ExplorerUndoRedoManager::kStepJobs, explorer,
+                [&fileOps, moves, backwards](JobControl&) { moveAll(fileOps, moves, backwards); },
+                [explorer] { explorer->loadRootNodes(true); });
+        };
         deps.undoManager->record(
-            QStringLiteral("Power Rename %1 items").arg(moves.size()),
-            [explorer, &fileOps, moves] {
-                moveAll(fileOps, moves, true);
-                explorer->loadRootNodes(true);
-            },
-            [explorer, &fileOps, moves] {
-                moveAll(fileOps, moves, false);
-                explorer->loadRootNodes(true);
-            });
+            QStringLiteral("Power Rename %1 items").arg(moves.size()), [moveAllAsJob] { moveAllAsJob(true); },
+            [moveAllAsJob] { moveAllAsJob(false); });
     }
     m_explorer.loadRootNodes(true);
 

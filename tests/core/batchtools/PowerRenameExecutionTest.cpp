@@ -2,6 +2,7 @@
 #include "core/batchtools/PowerRenameState.h"
 
 #include "core/explorer/ExplorerFixture.h"
+#include "support/Jobs.h"
 
 #include <QDir>
 
@@ -59,10 +60,12 @@ TEST_F(PowerRenameExecutionTest, AChainIsRenamedAndUndoneAndRedoneExactly) {
     EXPECT_EQ(model->selectedNodeURLs(), (QSet<QString>{root + "/4.txt", root + "/5.txt"}));
 
     undoManager.performUndo();
+    ASSERT_TRUE(test::waitForJobs());
     EXPECT_EQ(test::readFile(root + "/5.txt"), QByteArray("five"));
     EXPECT_EQ(test::readFile(root + "/x.txt"), QByteArray("ex"));
     EXPECT_EQ(listing(), (QStringList{"5.txt", "x.txt"}));
     undoManager.performRedo();
+    ASSERT_TRUE(test::waitForJobs());
     EXPECT_EQ(test::readFile(root + "/4.txt"), QByteArray("five"));
     EXPECT_EQ(test::readFile(root + "/5.txt"), QByteArray("ex"));
     EXPECT_EQ(listing(), (QStringList{"4.txt", "5.txt"}));
@@ -118,8 +121,10 @@ TEST_F(PowerRenameExecutionTest, AFolderWithItsOwnChild) {
     EXPECT_EQ(result.finalURLs, (QStringList{root + "/Trip_001", root + "/Trip_001/day_002.jpg"}));
     EXPECT_TRUE(model->selectedNodeURLs().contains(root + "/Trip_001"));
     undoManager.performUndo();
+    ASSERT_TRUE(test::waitForJobs());
     EXPECT_EQ(test::readFile(root + "/Trip/day.jpg"), QByteArray("photo"));
     undoManager.performRedo();
+    ASSERT_TRUE(test::waitForJobs());
     EXPECT_EQ(test::readFile(root + "/Trip_001/day_002.jpg"), QByteArray("photo"));
 }
 

@@ -1,6 +1,9 @@
 #include "ExplorerFixture.h"
 
+#include "core/explorer/commands/SelectionFileActions.h"
 #include "core/explorer/images/TargetImageFormat.h"
+#include "support/FakePasteboard.h"
+#include "support/FakeWorkspace.h"
 #include "support/Jobs.h"
 #include "support/PdfFixtures.h"
 
@@ -147,6 +150,46 @@ TEST_F(ExplorerFileToolsTest, ConversionIsOneUndoStepOverTheFilesItWrote) {
     EXPECT_TRUE(QFileInfo::exists(folder + "/kept.jpg"));
     EXPECT_FALSE(QFileInfo::exists(scan));
     EXPECT_EQ(readFile(users), QByteArray("the user's photo"));
+}
+
+// Undone and redone in a row without waiting, the steps run in stack order: the conversion is
+// redone only once the copy it converted is there again.
+TEST_F(ExplorerFileToolsTest, QuickUndoAndRedoAcrossADuplicateAndAConversionRestoreTheFiles) {
+    const QString folder = dir("Photos");
+    QImage noise(1200, 900, QImage::Format_RGB32);
+    quint32 x = 11;
+    for (int y = 0; y < noise.height(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(noise.scanLine(y));
+        for (int i = 0; i < noise.width(); ++i)
+            line[i] = x = x * 1664525u + 1013904223u;
+    }
+    const QString photo = folder + "/photo.png";
+    ASSERT_TRUE(noise.save(photo));
+    auto model = modelAt(folder);
+    FakePasteboard pasteboard;
+    FakeWorkspace workspace;
+    SelectionFileActions actions(*model, FileOps::system(), pasteboard, workspace, undoManager);
+    model->setFileActions(&actions);
+    model->setSelectedNodeURLs({photo});
+    model->duplicateSelectedItems();
+    ASSERT_TRUE(waitForJobs());
+    const QString copy = folder + "/photo copy.png";
+    ASSERT_TRUE(QFileInfo::exists(copy));
+    model->convertSelectedImages({copy}, TargetImageFormat::jpeg);
+    ASSERT_TRUE(waitForJobs());
+    const QString converted = folder + "/photo copy.jpg";
+    ASSERT_EQ(contentFormat(converted), QByteArray("jpeg"));
+
+    model->undo();
+    model->undo();
+    ASSERT_EQ(undoManager.redoStack().size(), 2);
+    model->redo();
+    model->redo();
+    ASSERT_TRUE(waitForJobs());
+    ASSERT_EQ(undoManager.undoStack().size(), 2);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{"photo copy.jpg", "photo copy.png", "photo.png"}));
+    EXPECT_EQ(readFile(copy), readFile(photo));
+    EXPECT_EQ(QImageReader(converted).size(), noise.size());
 }
 
 TEST_F(ExplorerFileToolsTest, SourcesAlreadyInTheFormatRecordNoStep) {

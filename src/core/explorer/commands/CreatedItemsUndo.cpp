@@ -10,22 +10,20 @@
 namespace kelvane {
 
 void recordCreatedItems(ExplorerUndoRedoManager& manager, FileOps& fileOps, const QString& title,
-                        const QList<CreatedItem>& items, const CreatedItemsJobs& jobs,
-                        std::function<QList<CreatedItem>(const QList<CreatedItem>&)> remake,
+                        const QList<CreatedItem>& items, QObject* receiver, Remake remake,
                         std::function<void()> afterUndo, std::function<void()> afterRedo) {
     // Shared by both closures: what a redo makes is what the next undo removes. Only a redo's
     // result writes it, on the UI thread, and jobs of one kind never overlap, so an undo queued
     // behind a redo reads what that redo made.
     auto created = std::make_shared<QList<CreatedItem>>(items);
-    QPointer<QObject> receiver(jobs.receiver);
-    const QString kind = jobs.kind;
+    QPointer<QObject> target(receiver);
     manager.record(
         title,
-        [created, &fileOps, receiver, kind, afterUndo = std::move(afterUndo)] {
-            if (!receiver)
+        [created, &fileOps, target, afterUndo = std::move(afterUndo)] {
+            if (!target)
                 return;
             JobRunner::shared().start(
-                kind, receiver.data(),
+                ExplorerUndoRedoManager::kStepJobs, target.data(),
                 [created, &fileOps](JobControl&) {
                     for (const CreatedItem& item : *created) {
                         if (item.identity && fileOps.identity(item.path) == item.identity)
@@ -34,11 +32,12 @@ void recordCreatedItems(ExplorerUndoRedoManager& manager, FileOps& fileOps, cons
                 },
                 afterUndo);
         },
-        [created, receiver, kind, remake = std::move(remake), afterRedo = std::move(afterRedo)] {
-            if (!receiver)
+        [created, target, remake = std::move(remake), afterRedo = std::move(afterRedo)] {
+            if (!target)
                 return;
             JobRunner::shared().start(
-                kind, receiver.data(), [created, remake](JobControl&) { return remake(*created); },
+                ExplorerUndoRedoManager::kStepJobs, target.data(),
+                [created, remake](JobControl& control) { return remake(*created, control); },
                 [created, afterRedo](const QList<CreatedItem>& made) {
                     *created = made;
                     afterRedo();

@@ -167,13 +167,15 @@ void ExplorerFileCommands::copyAll(const QStringList& sources, const QString& fo
             }
             recordCreatedItems(
                 undoManager, fileOps, QString::fromUtf8(command.title).arg(copied.copies.size()), copied.copies,
-                {QString::fromLatin1(command.kind), receiver},
-                [&fileOps](QList<CreatedItem> again) {
+                receiver,
+                [&fileOps](QList<CreatedItem> again, JobControl& control) {
                     for (CreatedItem& copy : again) {
-                        // A failed copy leaves nothing of ours there, so a later undo must not match.
-                        copy.identity = fileOps.copyNoReplace(copy.source, copy.path) == MoveResult::Moved
-                                            ? fileOps.identity(copy.path)
-                                            : std::nullopt;
+                        // A failed or stopped copy leaves nothing of ours there, so a later undo
+                        // must not match.
+                        const bool made = !control.isCancelled() &&
+                                          fileOps.copyNoReplace(copy.source, copy.path, nullptr,
+                                                                &control.cancelFlag()) == MoveResult::Moved;
+                        copy.identity = made ? fileOps.identity(copy.path) : std::nullopt;
                     }
                     return again;
                 },

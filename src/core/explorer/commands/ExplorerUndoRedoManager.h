@@ -25,6 +25,10 @@ public:
 
     static ExplorerUndoRedoManager& shared();
 
+    // The job kind of every step whose closure works as a job: such steps then run in the order
+    // they were undone and redone, whatever command recorded them.
+    static inline const QString kStepJobs = QStringLiteral("explorer-undo");
+
     // Oldest first.
     const QList<FileExplorerUndoAction>& undoStack() const { return m_undoStack; }
     const QList<FileExplorerUndoAction>& redoStack() const { return m_redoStack; }

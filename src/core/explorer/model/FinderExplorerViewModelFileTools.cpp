@@ -133,10 +133,9 @@ void FinderExplorerViewModel::convertSelectedImages(const QStringList& urls, Tar
                 };
             };
             recordCreatedItems(
-                *m_deps.undoManager, fileOps, QStringLiteral("Convert to ") + target, converted.written,
-                {kConvertJob, this},
-                [&fileOps, urls, format](const QList<CreatedItem>&) {
-                    return convertAll(fileOps, urls, format).written;
+                *m_deps.undoManager, fileOps, QStringLiteral("Convert to ") + target, converted.written, this,
+                [&fileOps, urls, format](const QList<CreatedItem>&, JobControl& control) {
+                    return convertAll(fileOps, urls, format, &control).written;
                 },
                 report(QStringLiteral("Undid conversion")), report(QStringLiteral("Redid conversion")));
         },
