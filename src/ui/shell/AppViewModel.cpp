@@ -174,13 +174,17 @@ void AppViewModel::refresh() {
 }
 
 void AppViewModel::undo(const TriageAction& action) {
+    if (m_undoing.contains(action.id))
+        return;
+    m_undoing.insert(action.id);
     // A move back across file systems is a full copy.
     HistoryManager& history = m_services.history;
     JobRunner::shared().start(
         QStringLiteral("history-undo"), this,
         [&history, id = action.id](JobControl& control) { return history.undo(id, &control.cancelFlag()); },
-        [this, fileName = action.fileName](const std::optional<DomainError>& error) {
+        [this, id = action.id, fileName = action.fileName](const std::optional<DomainError>& error) {
             if (error) {
+                m_undoing.remove(id); // may be tried again
                 printLine(QStringLiteral("Undo failed: ") + error->localizedDescription);
                 return;
             }

@@ -8,9 +8,11 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QUuid>
 
 #include <atomic>
 #include <functional>
@@ -111,7 +113,8 @@ public:
 
     // Reloads the activity list from the history on a later turn of the event loop.
     void refresh();
-    // Moves the file back as a job; the notification follows.
+    // Moves the file back as a job; the notification follows. A second undo of an action whose
+    // undo runs, or has succeeded, does nothing.
     void undo(const TriageAction& action);
     void showTransientFeedback(const QString& message);
     // What automatic triage would do in the manual-run folders, found as a job; shows the matches.
@@ -198,6 +201,9 @@ private:
     QPointer<KelvaneWindow> m_explorerWindow;
     QPointer<ShellWindow> m_pdfEditorWindow;
     bool m_manualRunActive = false;
+    // Actions whose undo runs or has succeeded: the activity list shows them undone only after
+    // its next refresh.
+    QSet<QUuid> m_undoing;
 };
 
 } // namespace kelvane

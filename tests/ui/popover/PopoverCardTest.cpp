@@ -23,6 +23,7 @@
 #include "ui/popover/UpdateRow.h"
 
 #include <QAbstractItemModelTester>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -286,11 +287,19 @@ TEST(PopoverCard, ActivityShowsTheNewest25AndUndoesARow) {
     QTest::qWait(20);
     EXPECT_NE(history->rows().first()->undoButton(), nullptr);
 
+    // A second click while the undo runs does nothing: one undo, one notification.
     writeFile(rig.root + "/Documents/f29.pdf");
     QDir().mkpath(rig.root + "/Downloads");
     QTest::mouseClick(history->rows().first()->undoButton(), Qt::LeftButton);
+    QTest::mouseClick(history->rows().first()->undoButton(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return history->rows().first()->undoneLabel() != nullptr; }));
     EXPECT_EQ(history->rows().first()->undoButton(), nullptr);
+    ASSERT_TRUE(waitForJobs());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.notifier.posted.isEmpty(); }));
+    QTest::qWait(50);
+    ASSERT_EQ(rig.notifier.posted.size(), 1);
+    EXPECT_EQ(rig.notifier.posted.first().first, QStringLiteral("Action Undone ↩️"));
+    EXPECT_TRUE(QFileInfo::exists(rig.root + "/Downloads/f29.pdf"));
 }
 
 TEST(PopoverCard, DryRunResultsShowTheCountAndAtMost20Rows) {
