@@ -96,14 +96,21 @@ int main(int argc, char* argv[]) {
     if (replacedPid)
         kelvane::waitForProcessExit(*replacedPid, kReplacedExitWaitMs);
 
-    // One instance per session, so nothing is ever filed twice.
+    // One instance per session, so nothing is ever filed twice. One that is ending is waited for.
     kelvane::SingleInstance instance;
     if (!instance.claim()) {
-        if (!instance.askRunningInstanceToReopen()) {
+        switch (instance.reopenRunningOrFollow()) {
+        case kelvane::SingleInstance::Handover::Reopened:
+            return 0;
+        case kelvane::SingleInstance::Handover::Claimed:
+            break;
+        case kelvane::SingleInstance::Handover::NoAnswer:
             std::fprintf(stderr, "Kelvane is already running but did not answer.\n");
             return 1;
+        case kelvane::SingleInstance::Handover::StillEnding:
+            std::fprintf(stderr, "Kelvane is still finishing the work of its last run; start it again later.\n");
+            return 1;
         }
-        return 0;
     }
 
     // The question about a burst of images is asked in a window.
@@ -127,6 +134,8 @@ int main(int argc, char* argv[]) {
     if (replacedPid)
         kelvane::UpdateReceiverService::shared().pruneVersionsAfter(kHealthyStartMs);
     const int status = QApplication::exec();
+    // A launch from now on waits for this process to end rather than for an answer.
+    instance.stopListening();
     // Quitting cancelled the jobs, and the external programs they started ended with it; the
     // running ones finish or drop the file they are on, so nothing is left half-written.
     kelvane::JobRunner::shared().shutdown();

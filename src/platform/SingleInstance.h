@@ -22,8 +22,20 @@ public:
     // True when this process is now the one instance and listens for later launches.
     bool claim();
 
-    // From a later launch: asks the running instance to reopen. False when none answered.
-    bool askRunningInstanceToReopen(int timeoutMs = 3000);
+    enum class Handover {
+        Reopened,    // the running instance answered: it shows itself
+        Claimed,     // it was ending and has ended: this process is now the one instance
+        NoAnswer,    // it listens but did not answer within `answerTimeoutMs`
+        StillEnding, // it was ending and had not ended within `endingWaitMs`
+    };
+    // From a later launch, once claim() failed: asks the running instance to reopen. An instance
+    // that no longer listens because it is ending is waited for, and then followed.
+    Handover reopenRunningOrFollow(int answerTimeoutMs = 3000, int endingWaitMs = 300000);
+
+    // At quit, once the event loop has ended and before the last work is waited for: later
+    // launches then wait for this process to end instead of asking it to reopen. The instance is
+    // held until this object goes.
+    void stopListening();
 
     static QString defaultFolder();
 

@@ -1,5 +1,6 @@
 // The real program ended by a termination signal while a long job copies a large folder: it
-// waits for the copy it is on, so what it leaves is whole, and leaves nothing half-written.
+// waits for the copy it is on, so what it leaves is whole, and leaves nothing half-written. A
+// launch meanwhile waits for it to end, then starts.
 #include "support/DesktopSession.h"
 #include "support/TempHome.h"
 
@@ -26,7 +27,7 @@ qint64 bytesBelow(const QString& folder) {
 
 } // namespace
 
-TEST(JobQuitSession, ATerminationSignalDuringADuplicateLeavesAWholeCopy) {
+TEST(JobQuitSession, ATerminationSignalDuringADuplicateLeavesAWholeCopyAndALaunchMeanwhileFollows) {
     DesktopSession session(QStringLiteral(KELVANE_EXECUTABLE));
     ASSERT_TRUE(session.isRunning());
     const QString downloads = session.home() + QStringLiteral("/Downloads");
@@ -55,10 +56,21 @@ TEST(JobQuitSession, ATerminationSignalDuringADuplicateLeavesAWholeCopy) {
         << program->readAllStandardError().toStdString();
 
     program->terminate();
+    auto relaunched = session.startKelvane();
+    QTest::qWait(1000);
+    // Still copying: the new launch is left waiting rather than refused.
+    EXPECT_EQ(program->state(), QProcess::Running);
+    EXPECT_EQ(relaunched->state(), QProcess::Running) << relaunched->readAllStandardError().toStdString();
     ASSERT_TRUE(program->waitForFinished(120000));
     EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program->exitCode(), 0);
     EXPECT_EQ(bytesBelow(copy), bytesBelow(bulk));
     EXPECT_EQ(QDir(downloads).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               (QStringList{"bulk", "bulk copy"}));
+
+    EXPECT_TRUE(session.waitForWindow(QStringLiteral("Kelvane"), 20000))
+        << relaunched->readAllStandardError().toStdString();
+    relaunched->terminate();
+    ASSERT_TRUE(relaunched->waitForFinished(30000));
+    EXPECT_EQ(relaunched->exitCode(), 0) << relaunched->readAllStandardError().toStdString();
 }

@@ -69,23 +69,53 @@ void SingleInstance::readRequest() {
     }
 }
 
-bool SingleInstance::askRunningInstanceToReopen(int timeoutMs) {
-    // The running instance may hold the lock a moment before it listens: retry until the deadline.
+void SingleInstance::stopListening() {
+    // Closing removes the socket, and connections not yet taken are dropped, so their launches
+    // turn to waiting for the lock.
+    m_server.reset();
+}
+
+namespace {
+
+enum class Answer { Reopened, Silent, Closed };
+
+Answer askToReopen(QLocalSocket& socket, int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
+    socket.write(kReopen);
+    if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
+        return socket.state() == QLocalSocket::UnconnectedState ? Answer::Closed : Answer::Silent;
+    while (!socket.canReadLine() && socket.waitForReadyRead(int(deadline.remainingTime()))) {
+    }
+    if (socket.canReadLine())
+        return socket.readLine(64) == kDone ? Answer::Reopened : Answer::Silent;
+    return socket.state() == QLocalSocket::UnconnectedState ? Answer::Closed : Answer::Silent;
+}
+
+} // namespace
+
+SingleInstance::Handover SingleInstance::reopenRunningOrFollow(int answerTimeoutMs, int endingWaitMs) {
+    // The running instance may hold the lock a moment before it listens, and holds it after it
+    // stopped listening until its last work has ended: ask while it listens, claim once it is gone.
+    const QDeadlineTimer ending(endingWaitMs);
+    for (;;) {
         QLocalSocket socket;
         socket.connectToServer(socketPath(m_folder));
         if (socket.waitForConnected(200)) {
-            socket.write(kReopen);
-            if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
-                return false;
-            while (!socket.canReadLine() && socket.waitForReadyRead(int(deadline.remainingTime()))) {
+            switch (askToReopen(socket, answerTimeoutMs)) {
+            case Answer::Reopened:
+                return Handover::Reopened;
+            case Answer::Silent:
+                return Handover::NoAnswer;
+            case Answer::Closed:
+                break; // it stopped listening meanwhile
             }
-            return socket.readLine(64) == kDone;
+        } else if (claim()) {
+            return Handover::Claimed;
         }
+        if (ending.hasExpired())
+            return Handover::StillEnding;
         QThread::msleep(50);
     }
-    return false;
 }
 
 } // namespace kelvane
