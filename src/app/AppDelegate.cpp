@@ -77,7 +77,7 @@ AppDelegate::Services AppDelegate::systemServices() {
     return {AppViewModel::systemServices(), AppPresence::system(),
             [] { return QApplication::topLevelWidgets(); },
             [] { TriageEngine::shared().runScheduledCleanIfDue(); },
-            [] { PhotoRackManager::shared().flushPendingSave(); },
+            [] { PhotoRackManager::shared().settleAtExit(); },
             &ReceiverPopoverUpdater::shared(),
             [] { UpdateReceiverService::shared().checkForUpdates(true); },
             [] {
@@ -187,6 +187,11 @@ void AppDelegate::applicationWillTerminate() {
         m_services.flushPendingSaves();
     if (m_services.endBackgroundWork)
         m_services.endBackgroundWork();
+}
+
+void AppDelegate::applicationJobsEnded() {
+    if (m_services.flushPendingSaves)
+        m_services.flushPendingSaves();
 }
 
 bool AppDelegate::applicationShouldTerminate() {

@@ -30,7 +30,8 @@ public:
         std::function<QWidgetList()> windows;
         // The screenshot clean-up when its daily or weekly interval has passed.
         std::function<void()> runScheduledCleanIfDue;
-        // Writes what is still waiting in a debounce (the rack's store).
+        // Applies what other threads queued for the rack and writes what is still waiting in a
+        // debounce (the rack's store).
         std::function<void()> flushPendingSaves;
         // What the popover shows of the self-updater; none: no banner and no update row.
         PopoverUpdater* updater = nullptr;
@@ -57,6 +58,9 @@ public:
     void startScheduledCleanChecks();
     // The program is about to end, however it was asked to: nothing pending is lost.
     void applicationWillTerminate();
+    // After the event loop, once the jobs have stopped: what they handed on while they stopped
+    // is applied and saved.
+    void applicationJobsEnded();
 
     // True lets the program end; any request that is not an explicit Quit hides the document
     // windows and leaves only the tray instead.

@@ -139,5 +139,7 @@ int main(int argc, char* argv[]) {
     // Quitting cancelled the jobs, and the external programs they started ended with it; the
     // running ones finish or drop the file they are on, so nothing is left half-written.
     kelvane::JobRunner::shared().shutdown();
+    // What they handed on meanwhile is applied and saved before the next launch may start.
+    delegate.applicationJobsEnded();
     return status;
 }

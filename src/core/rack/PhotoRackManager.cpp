@@ -149,6 +149,11 @@ void PhotoRackManager::flushPendingSave() {
     savePersistedItems();
 }
 
+void PhotoRackManager::settleAtExit() {
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    flushPendingSave();
+}
+
 void PhotoRackManager::postAutoPopIfWanted() {
     if (m_env.settings.autoPopRackOnScreenshot())
         m_env.events.postAutoPopRack();

@@ -134,6 +134,9 @@ public:
     QString persistenceDir() const;
     // Writes the store now when a debounced save is still pending, so quitting loses no change.
     void flushPendingSave();
+    // At exit, once the event loop has ended and the jobs have stopped: applies the item updates
+    // that other threads queued meanwhile (a clean-up's last move), then flushes the store.
+    void settleAtExit();
 
     // How to animate the change being published: set only while the change signals of an
     // animated operation are delivered.

@@ -71,9 +71,14 @@ TriageEngine& TriageEngine::shared() {
 }
 
 void TriageEngine::followMovesOn(PhotoRackManager& rack) {
-    connect(this, &TriageEngine::fileMoved, &rack, [&rack](const QString& from, const QString& to) {
-        rack.updateItemURL(QUrl::fromLocalFile(from), QUrl::fromLocalFile(to));
-    });
+    // Directly on the moving thread: the rack queues the change itself, in one step that its exit
+    // can still apply.
+    connect(
+        this, &TriageEngine::fileMoved, &rack,
+        [&rack](const QString& from, const QString& to) {
+            rack.updateItemURL(QUrl::fromLocalFile(from), QUrl::fromLocalFile(to));
+        },
+        Qt::DirectConnection);
 }
 
 void TriageEngine::setBurstPrompter(BurstPrompter* prompter) {

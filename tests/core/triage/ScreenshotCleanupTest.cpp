@@ -1,6 +1,7 @@
 #include "core/common/AppEvents.h"
 #include "core/common/PathNames.h"
 #include "core/rack/PhotoRackManager.h"
+#include "core/rack/RackStore.h"
 #include "support/FakeFrontmostApplication.h"
 #include "support/FakePasteboard.h"
 #include "support/FakeTextRecognizer.h"
@@ -11,6 +12,8 @@
 #include <QImage>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace kelvane {
 namespace {
@@ -161,6 +164,33 @@ TEST(ScreenshotCleanupTest, RackItemsFollowTheirMovedFiles) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return rack.items().value(0).url == expected; }, 3000))
             << c.what << ": " << qPrintable(rack.items().value(0).url.toString());
     }
+}
+
+// Quit during a clean-up: its last move reaches the rack after the event loop has ended, and is
+// still applied and saved before the program ends.
+TEST(ScreenshotCleanupTest, TheRackFollowsAMoveMadeAfterTheEventLoopEnded) {
+    TriageRig rig;
+    test::FakePasteboard pasteboard;
+    test::FakeFrontmostApplication frontmost;
+    test::FakeTextRecognizer recognizer;
+    PhotoRackManager rack(RackEnvironment{rig.settings, pasteboard, frontmost, rig.clock, rig.folders,
+                                          rig.screenshots, rig.notifications, recognizer, AppEvents::shared()});
+    rig.engine.followMovesOn(rack);
+    const QString path = rig.folders.desktop() + QStringLiteral("/Screenshot 1.png");
+    QImage pixels(4, 4, QImage::Format_RGB32);
+    pixels.fill(Qt::blue);
+    ASSERT_TRUE(pixels.save(path, "PNG"));
+    rack.addPhoto(QUrl::fromLocalFile(path));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rack.items().size() == 1; }, 3000));
+    rack.flushPendingSave();
+
+    // The job's thread finishes its file while no event loop turns any more.
+    std::thread([&] { rig.engine.cleanUpDesktopScreenshots(); }).join();
+    rack.settleAtExit();
+
+    const QList<RackPhotoItem> stored = RackStore(rack.persistenceDir()).load(100, 64);
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first().url, QUrl::fromLocalFile(shots(rig) + QStringLiteral("/Screenshot 1.png")));
 }
 
 TEST(ScreenshotCleanupTest, ScheduledCleanRunsWhenItsIntervalHasPassed) {
