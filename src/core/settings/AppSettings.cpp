@@ -77,7 +77,7 @@ template <typename T> void AppSettings::load(const Keeping& keeping, const QStri
             value = fromRawValue<T>(*raw).value_or(value);
     } else {
         static_assert(std::is_same_v<T, QList<CustomTriageRule>>);
-        loadCustomRules(value);
+        loadCustomRules(key, value);
     }
 }
 
@@ -98,7 +98,7 @@ template <typename T> void AppSettings::store(const Keeping& keeping, const QStr
         m_defaults.setString(key, rawValue(value));
     } else {
         static_assert(std::is_same_v<T, QList<CustomTriageRule>>);
-        saveCustomRules();
+        saveCustomRules(key);
     }
     if (keeping.then)
         (this->*keeping.then)();
@@ -121,8 +121,8 @@ void AppSettings::load() {
 KELVANE_APP_SETTINGS(KELVANE_SETTER)
 #undef KELVANE_SETTER
 
-void AppSettings::loadCustomRules(QList<CustomTriageRule>& rules) {
-    const auto data = m_defaults.dataValue(QStringLiteral("customRules"));
+void AppSettings::loadCustomRules(const QString& key, QList<CustomTriageRule>& rules) {
+    const auto data = m_defaults.dataValue(key);
     const auto decoded = data ? decodeCustomRules(*data) : std::nullopt;
     if (decoded) {
         rules = *decoded;
@@ -153,12 +153,12 @@ void AppSettings::removeCustomRule(const QUuid& id) {
     applyInstantScreenshotPreference();
 }
 
-void AppSettings::saveCustomRules() {
+void AppSettings::saveCustomRules(const QString& key) {
     if (!m_undecodedRules.isEmpty()) {
-        m_defaults.setData(QStringLiteral("customRules.bak"), m_undecodedRules);
+        m_defaults.setData(key + QStringLiteral(".bak"), m_undecodedRules);
         m_undecodedRules.clear();
     }
-    m_defaults.setData(QStringLiteral("customRules"), encodeCustomRules(customRules()));
+    m_defaults.setData(key, encodeCustomRules(customRules()));
 }
 
 } // namespace kelvane

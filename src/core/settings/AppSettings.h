@@ -166,8 +166,10 @@ private:
     void load();
     template <typename T> void load(const SettingKeeping& keeping, const QString& key, T& value);
     template <typename T> void store(const SettingKeeping& keeping, const QString& key, const T& value);
-    void loadCustomRules(QList<CustomTriageRule>& rules);
-    void saveCustomRules();
+    // The rules under their key of the table; stored data that does not decode is kept aside
+    // under the key with ".bak" at the first save.
+    void loadCustomRules(const QString& key, QList<CustomTriageRule>& rules);
+    void saveCustomRules(const QString& key);
 
     UserDefaults& m_defaults;
     ScreenshotLocations& m_screenshots;
