@@ -105,7 +105,7 @@ TEST_F(MetadataCommandsTest, TakeoutRestoreReportsProgressAndWritesEachFileOnce)
     ASSERT_GE(statuses.size(), 3);
     EXPECT_EQ(statuses.first(), "Syncing Google Photos EXIF & dates...");
     EXPECT_EQ(statuses.mid(statuses.size() - 2),
-              (QStringList{"Restoring EXIF & dates (2/2)...", "Restored Google Takeout EXIF & modification date for 2 file(s)"}));
+              (QStringList{"Restoring EXIF & dates (2/2)...", "Restored Google Takeout date & EXIF for 2 file(s)"}));
     EXPECT_FALSE(QFileInfo::exists(aSidecar));
     EXPECT_FALSE(QFileInfo::exists(bSidecar));
     EXPECT_EQ(QFileInfo(a).lastModified(), QDateTime::fromSecsSinceEpoch(1600000000, QTimeZone::utc()));

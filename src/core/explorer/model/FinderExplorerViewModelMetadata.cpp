@@ -51,7 +51,7 @@ void FinderExplorerViewModel::fixGooglePhotosMetadata(const QStringList& urls, b
         },
         [this](int count) {
             loadRootNodes(true);
-            setStatusMessage(QStringLiteral("Restored Google Takeout EXIF & modification date for %1 file(s)").arg(count));
+            setStatusMessage(QStringLiteral("Restored Google Takeout date & EXIF for %1 file(s)").arg(count));
         },
         [this](qint64 done, qint64 total) {
             setStatusMessage(QStringLiteral("Restoring EXIF & dates (%1/%2)...").arg(done).arg(total));
