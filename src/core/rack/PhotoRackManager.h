@@ -242,7 +242,8 @@ private:
     // first one's pin.
     void rehang(RackPhotoItem item, const std::function<bool(const RackPhotoItem&)>& sameThing);
     void rehangFile(const RackPhotoItem& item);
-    void finishFileConversion(const QStringList& outputs, int failures, int attempted, const QString& target);
+    void finishFileConversion(const QStringList& outputs, int failures, int attempted, int dropped,
+                              const QString& target);
     // Points the converted items (by id) at their new files, then fills the pasteboard and notifies.
     void finishItemConversion(const QList<std::pair<QUuid, QString>>& written, const QString& target);
     void filesChanged();

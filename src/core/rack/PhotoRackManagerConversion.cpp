@@ -72,12 +72,12 @@ void PhotoRackManager::convertFiles(const QList<QUrl>& files, const QString& wan
             jobTools.cancelled = [&control] { return control.isCancelled(); };
             return FileConversion(jobTools).run(paths, target);
         },
-        [this, target](const FileConversionResult& result) {
-            finishFileConversion(result.outputs, result.failures, result.attempted(), target);
+        [this, target, dropped = int(paths.size())](const FileConversionResult& result) {
+            finishFileConversion(result.outputs, result.failures, result.attempted(), dropped, target);
         });
 }
 
-void PhotoRackManager::finishFileConversion(const QStringList& outputs, int failures, int attempted,
+void PhotoRackManager::finishFileConversion(const QStringList& outputs, int failures, int attempted, int dropped,
                                             const QString& target) {
     const QString upper = target.toUpper();
     if (!outputs.isEmpty()) {
@@ -97,7 +97,7 @@ void PhotoRackManager::finishFileConversion(const QStringList& outputs, int fail
     } else if (failures > 0) {
         m_env.notifications.sendNotification(
             QStringLiteral("Conversion to ") + upper + QStringLiteral(" failed"),
-            QStringLiteral("Could not convert selected file%1 to %2.").arg(plural(attempted), upper));
+            QStringLiteral("Could not convert selected file%1 to %2.").arg(plural(dropped), upper));
     }
     emit fileConversionFinished();
 }

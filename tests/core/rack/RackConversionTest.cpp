@@ -123,15 +123,17 @@ TEST_F(RackConversionTest, FileConversionNotices) {
               qMakePair(QStringLiteral("Converted to BMP"), QStringLiteral("1 of 2 items converted, saved & copied.")));
 
     const qint64 before = pasteboard.changeCount();
-    // The skipped file does not count: one file was tried.
+    // The notice speaks of the files dropped, skipped ones included.
     convertAndWait({at("broken.png"), at("c.jpg")}, "jpg");
     EXPECT_EQ(posted(3).last(), qMakePair(QStringLiteral("Conversion to JPG failed"),
-                                          QStringLiteral("Could not convert selected file to JPG.")));
+                                          QStringLiteral("Could not convert selected files to JPG.")));
     EXPECT_EQ(pasteboard.changeCount(), before);
+    convertAndWait({at("broken.png")}, "jpg");
+    EXPECT_EQ(posted(4).last().second, QStringLiteral("Could not convert selected file to JPG."));
 
     // Every file skipped: nothing at all.
     convertAndWait({at("c.jpg")}, "jpg");
-    EXPECT_EQ(posted(3).size(), 3);
+    EXPECT_EQ(posted(4).size(), 4);
     EXPECT_EQ(refreshes, 2);
 }
 
