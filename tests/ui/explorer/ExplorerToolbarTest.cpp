@@ -201,6 +201,47 @@ TEST_F(Toolbar, TheFolderSymbolSlidesInWhileThePointerRestsOnTheTitleAndCaptions
     }
 }
 
+// Captions lie under their controls without taking room: showing them, or changing the language
+// they are in, moves no control, and no caption runs into its neighbour's.
+TEST_F(Toolbar, CaptionsMoveNoControlInAnyLanguage) {
+    model->navigateTo(dir("x/y/z"), true); // with the Path menu
+    toolbar.show();
+    const QStringList ids{"back", "forward", "path", "view", "group", "share", "tags", "inspector", "action", "search"};
+    auto columns = [&] {
+        QList<std::pair<int, int>> spans;
+        for (const QString& id : ids) {
+            QToolButton* control = toolbar.button(id);
+            spans.append({control->mapTo(&toolbar, QPoint(0, 0)).x(), control->width()});
+        }
+        return spans;
+    };
+    settings.setAppLanguage(AppLanguage::en);
+    settings.setShowToolbarLabels(false);
+    QApplication::processEvents();
+    const auto bare = columns();
+    settings.setShowToolbarLabels(true);
+    for (const AppLanguage language : allCases<AppLanguage>()) {
+        SCOPED_TRACE(rawValue(language).toStdString());
+        settings.setAppLanguage(language);
+        QApplication::processEvents();
+        EXPECT_EQ(columns(), bare);
+        QList<QRect> shown;
+        for (QLabel* caption : toolbar.captions()) {
+            ASSERT_TRUE(caption->isVisible()) << caption->text().toStdString();
+            EXPECT_GE(caption->width(), caption->fontMetrics().horizontalAdvance(caption->text()))
+                << caption->text().toStdString();
+            const QRect box(caption->pos(), caption->size());
+            // The text itself, not the label's margins, keeps a few pixels clear of the next one.
+            const int inset = (caption->width() - caption->fontMetrics().horizontalAdvance(caption->text())) / 2;
+            const QRect text = box.adjusted(inset - 2, 0, 2 - inset, 0);
+            for (const QRect& other : shown)
+                EXPECT_FALSE(text.intersects(other)) << caption->text().toStdString() << " runs into its neighbour";
+            shown.append(text);
+        }
+    }
+    settings.setAppLanguage(AppLanguage::en);
+}
+
 class SearchField : public ExplorerViewFixture {};
 
 TEST_F(SearchField, KeystrokesFilterTheLoadedItemsWithoutListingTheFolder) {

@@ -60,16 +60,6 @@ QIcon symbol(const QString& id) {
     return explorerstyle::themeIcon({id.toLatin1().constData()}, style->standardIcon(QStyle::SP_FileIcon));
 }
 
-QWidget* captioned(QWidget* control, QLabel* caption) {
-    auto* box = new QWidget;
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(3);
-    layout->addWidget(control, 0, Qt::AlignHCenter);
-    layout->addWidget(caption, 0, Qt::AlignHCenter);
-    return box;
-}
-
 } // namespace
 
 QString ExplorerToolbar::viewModeIconName(const QString& mode) {
@@ -98,8 +88,7 @@ ExplorerToolbar::ExplorerToolbar(FinderExplorerViewModel& model, AppSettings& se
     navLayout->setSpacing(0);
     addButton(QStringLiteral("back"), {}, QStringLiteral("Back"), navLayout);
     addButton(QStringLiteral("forward"), {}, QStringLiteral("Forward"), navLayout);
-    QLabel* navCaption = caption(QStringLiteral("Back/Forward"));
-    row->addWidget(captioned(nav, navCaption));
+    row->addWidget(captioned(nav, QStringLiteral("Back/Forward")));
     connect(button(QStringLiteral("back")), &QToolButton::clicked, this, [this] { m_model.goBack(); });
     connect(button(QStringLiteral("forward")), &QToolButton::clicked, this, [this] { m_model.goForward(); });
 
@@ -152,14 +141,10 @@ ExplorerToolbar::ExplorerToolbar(FinderExplorerViewModel& model, AppSettings& se
         const QString caption = id == QLatin1String("path")   ? QStringLiteral("Path")
                                 : id == QLatin1String("view") ? QStringLiteral("View")
                                                               : QStringLiteral("Group");
-        auto* box = new QWidget;
-        auto* boxLayout = new QVBoxLayout(box);
-        boxLayout->setContentsMargins(0, 0, 0, 0);
-        boxLayout->setSpacing(3);
-        QToolButton* pill = addButton(id, caption, caption, boxLayout);
+        QToolButton* pill = addButton(id, caption, caption, nullptr);
         pill->setPopupMode(QToolButton::InstantPopup);
         pill->setMinimumWidth(50);
-        boxLayout->addWidget(this->caption(caption), 0, Qt::AlignHCenter);
+        QWidget* box = captioned(pill, caption);
         menusLayout->addWidget(box);
         if (id == QLatin1String("path"))
             m_pathBox = box;
@@ -196,12 +181,7 @@ ExplorerToolbar::ExplorerToolbar(FinderExplorerViewModel& model, AppSettings& se
         {QStringLiteral("inspector"), QStringLiteral("Inspect")}, {QStringLiteral("action"), QStringLiteral("Action")},
         {QStringLiteral("search"), QStringLiteral("Search")}};
     for (const auto& [id, caption] : controls) {
-        auto* box = new QWidget;
-        auto* boxLayout = new QVBoxLayout(box);
-        boxLayout->setContentsMargins(0, 0, 0, 0);
-        boxLayout->setSpacing(3);
-        addButton(id, caption, caption, boxLayout);
-        boxLayout->addWidget(this->caption(caption), 0, Qt::AlignHCenter);
+        QWidget* box = captioned(addButton(id, caption, caption, nullptr), caption);
         rightLayout->addWidget(box);
         if (id == QLatin1String("search"))
             m_searchButtonBox = box;
@@ -273,9 +253,32 @@ ExplorerToolbar::ExplorerToolbar(FinderExplorerViewModel& model, AppSettings& se
     connect(&m_settings, &AppSettings::showToolbarLabelsChanged, this, &ExplorerToolbar::applyCaptions);
     connect(&m_hover, &TitleHoverState::expandedChanged, this, &ExplorerToolbar::refreshTitle);
     connect(&m_hover, &TitleHoverState::hoveringChanged, this, &ExplorerToolbar::refreshTitle);
+    // The captions follow their controls wherever the row's layout puts them.
+    for (const Caption& caption : m_captions) {
+        for (QWidget* widget = caption.room; widget != this; widget = widget->parentWidget())
+            widget->installEventFilter(this);
+    }
     applyCaptions();
     refresh();
     m_texts->add([this] { refreshTitle(); });
+}
+
+QWidget* ExplorerToolbar::captioned(QWidget* control, const QString& english) {
+    auto* box = new QWidget;
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(kCaptionGap);
+    layout->addWidget(control, 0, Qt::AlignHCenter);
+    // The box keeps the caption's height but not its width: a caption never widens its control
+    // or moves a neighbour. The caption itself lies over the toolbar, centred under the control.
+    auto* room = new QWidget(box);
+    room->setFixedHeight(kCaptionHeight);
+    layout->addWidget(room);
+    QLabel* label = plainLabel({}, uiFont(10), explorerstyle::secondaryText(), this);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_texts->add(label, english);
+    m_captions.append({label, room});
+    return box;
 }
 
 QToolButton* ExplorerToolbar::addButton(const QString& id, const QString& caption, const QString& tooltip,
@@ -295,7 +298,8 @@ QToolButton* ExplorerToolbar::addButton(const QString& id, const QString& captio
     button->setMinimumSize(side, side);
     if (!tooltip.isEmpty())
         button->setToolTip(tooltip);
-    into->addWidget(button);
+    if (into)
+        into->addWidget(button);
     m_buttons.insert(id, button);
     return button;
 }
@@ -304,18 +308,43 @@ QToolButton* ExplorerToolbar::button(const QString& id) const {
     return m_buttons.value(id);
 }
 
-QLabel* ExplorerToolbar::caption(const QString& english) {
-    QLabel* label = plainLabel({}, uiFont(10), explorerstyle::secondaryText());
-    m_texts->add(label, english);
-    m_captions << label;
-    return label;
+QList<QLabel*> ExplorerToolbar::captions() const {
+    QList<QLabel*> labels;
+    for (const Caption& caption : m_captions)
+        labels.append(caption.label);
+    return labels;
 }
 
 void ExplorerToolbar::applyCaptions() {
-    for (QLabel* caption : m_captions)
-        caption->setVisible(m_settings.showToolbarLabels());
+    const bool shown = m_settings.showToolbarLabels();
+    for (const Caption& caption : m_captions)
+        caption.room->setVisible(shown);
     // Level with the controls that carry captions.
-    m_titleBox->layout()->setContentsMargins(0, 0, 0, m_settings.showToolbarLabels() ? 15 : 0);
+    m_titleBox->layout()->setContentsMargins(0, 0, 0, shown ? kCaptionGap + kCaptionHeight : 0);
+    placeCaptions();
+}
+
+void ExplorerToolbar::placeCaptions() {
+    for (const Caption& caption : m_captions) {
+        QWidget* room = caption.room;
+        // A hidden control's caption goes with it, and so do those of the groups that fade out
+        // while the title is expanded.
+        const bool faded = m_hover.expanded() && room->parentWidget()->parentWidget() != this;
+        const bool shown = room->isVisibleTo(this) && !faded;
+        caption.label->setVisible(shown);
+        if (!shown)
+            continue;
+        caption.label->adjustSize();
+        const QRect area(room->mapTo(this, QPoint(0, 0)), room->size());
+        caption.label->move(area.left() + (area.width() - caption.label->width()) / 2,
+                            area.top() + (area.height() - caption.label->height()) / 2);
+        caption.label->raise();
+    }
+}
+
+void ExplorerToolbar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeCaptions();
 }
 
 void ExplorerToolbar::showTitleSymbol(bool shown) {
@@ -359,6 +388,7 @@ void ExplorerToolbar::refreshTitle() {
     // The full name may run over the faded controls to its right.
     m_menusFade->setOpacity(expanded ? 0 : 1);
     m_rightFade->setOpacity(expanded ? 0 : 1);
+    placeCaptions();
     if (expanded) {
         m_fullTitle->adjustSize();
         // Over the collapsed name, centred on it as the layout centres that.
@@ -397,6 +427,17 @@ bool ExplorerToolbar::eventFilter(QObject* watched, QEvent* event) {
             m_setTitleHovering(true);
         else if (event->type() == QEvent::Leave)
             m_setTitleHovering(false);
+    } else {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+            placeCaptions();
+            break;
+        default:
+            break;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

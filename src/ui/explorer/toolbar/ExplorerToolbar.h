@@ -28,6 +28,9 @@ class ExplorerToolbar : public QWidget {
 public:
     static constexpr int kTitleMaxWidth = 240;
     static constexpr int kSearchWidth = 170;
+    // Room under a control for its caption, and the gap above it.
+    static constexpr int kCaptionHeight = 12;
+    static constexpr int kCaptionGap = 3;
 
     ExplorerToolbar(FinderExplorerViewModel& model, AppSettings& settings, MainMenuActionHandler& handler,
                     TitleHoverState& hover, std::function<void(bool)> setTitleHovering, QWidget* parent = nullptr);
@@ -45,10 +48,13 @@ public:
     // The box of the title: its symbol and name.
     QWidget* folderTitleBox() const { return m_titleBox; }
     QLabel* folderTitleSymbol() const { return m_titleSymbol; }
+    // The captions under the controls, shown while the settings ask for them.
+    QList<QLabel*> captions() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QToolButton* addButton(const QString& id, const QString& caption, const QString& tooltip, QLayout* into);
@@ -57,8 +63,9 @@ private:
     void fillPathMenu();
     void fillGroupMenu();
     void applyCaptions();
-    // A caption under a control, in the interface language.
-    QLabel* caption(const QString& english);
+    // The control over room for its caption, in the interface language.
+    QWidget* captioned(QWidget* control, const QString& english);
+    void placeCaptions();
     void showTitleSymbol(bool shown);
 
     FinderExplorerViewModel& m_model;
@@ -68,7 +75,11 @@ private:
     std::function<void(bool)> m_setTitleHovering;
     LiveTexts* m_texts = nullptr;
     QHash<QString, QToolButton*> m_buttons;
-    QList<QLabel*> m_captions;
+    struct Caption {
+        QLabel* label;
+        QWidget* room;
+    };
+    QList<Caption> m_captions;
     QWidget* m_titleBox = nullptr;
     QLabel* m_titleSymbol = nullptr;
     QPropertyAnimation* m_titleSymbolSlide = nullptr;
