@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Photographs the settings window, one picture per pane, and the power-rename dialog over the
-# explorer, in a private X server with a throw-away HOME. Everything is reached from the keyboard.
+# Photographs the explorer with its toolbar captions, the settings window, one picture per pane
+# and one of each pane scrolled to its end, and the power-rename dialog over the explorer, in a
+# private X server with a throw-away HOME. Everything but the scrolling is reached from the keyboard.
 # Usage: scripts/window-screenshots.sh <kelvane binary> <output folder> [language code, e.g. el]
 set -euo pipefail
 
@@ -12,8 +13,8 @@ source "$(dirname "$0")/private-desktop.sh"
 photos="$HOME/Downloads/Trip"
 mkdir -p "$photos"
 for i in $(seq -w 1 12); do : > "$photos/IMG_20$i beach.jpg"; done
-printf '{"lastExplorerFolderPath": {"string": "%s"}, "appLanguage": {"string": "%s"}}\n' "$photos" "${3:-system}" \
-    > "$XDG_CONFIG_HOME/Pindle/defaults.json"
+printf '{"lastExplorerFolderPath": {"string": "%s"}, "appLanguage": {"string": "%s"}, "showToolbarLabels": {"bool": true}}\n' \
+    "$photos" "${3:-system}" > "$XDG_CONFIG_HOME/Pindle/defaults.json"
 
 dbus-run-session -- "$binary" > "$work/kelvane.log" 2>&1 &
 app=$!
@@ -33,6 +34,7 @@ shoot() { import -window "$1" "$out/$2.png"; }
 
 explorer=$(wait_for Kelvane)
 sleep 1.5
+shoot "$explorer" explorer
 xdotool windowfocus --sync "$explorer"
 xdotool key ctrl+comma
 settings=$(wait_for "Kelvane Settings")
@@ -43,6 +45,11 @@ xdotool key Tab Home
 for pane in general rules custom-rules media shortcuts notifications about; do
     sleep 0.6
     shoot "$settings" "settings-$pane"
+    # The wheel over the pane, which leaves the keyboard on the pane list.
+    xdotool mousemove --window "$settings" 440 300 click --repeat 20 5
+    sleep 0.3
+    shoot "$settings" "settings-$pane-end"
+    xdotool click --repeat 20 4
     xdotool key Down
 done
 

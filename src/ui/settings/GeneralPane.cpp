@@ -69,7 +69,7 @@ GeneralPane::GeneralPane(const SettingsPaneServices& services, QWidget* parent)
 
     auto* first = new SettingsCard(this);
     m_language = new SettingsLabelColumn(settings, QStringLiteral("Language"), QString(), first);
-    m_languagePicker = new QComboBox(first);
+    m_languagePicker = new ElidedComboBox(first);
     m_languagePicker->setObjectName(QStringLiteral("languagePicker"));
     m_texts->addAccessibleName(m_languagePicker, QStringLiteral("Language"));
     m_languagePicker->setFixedWidth(170);
@@ -269,11 +269,9 @@ void GeneralPane::rebuildFolders() {
         auto* row = new QWidget;
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
-        QLabel* label = plainLabel(path, row);
+        auto* label = new ElidedLabel(Qt::ElideMiddle, row);
         label->setForegroundRole(QPalette::PlaceholderText);
-        label->setMinimumWidth(1);
-        label->setText(label->fontMetrics().elidedText(path, Qt::ElideMiddle, 320));
-        label->setToolTip(path);
+        label->setFullText(path);
         auto* remove = new QToolButton(row);
         remove->setText(QStringLiteral("✕"));
         remove->setObjectName(QStringLiteral("removeWatchedFolder"));

@@ -14,6 +14,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <memory>
+#include <utility>
+
 namespace kelvane {
 
 namespace {
@@ -22,6 +25,15 @@ ModernToggleRow* toggleRow(AppSettings& settings, const char* title, const char*
                            QWidget* parent) {
     return new ModernToggleRow(QString::fromUtf8(title), QString::fromUtf8(subtitle), settings, setting, parent);
 }
+
+// A radio row that takes clicks over its whole width, not only on its mark and words.
+class RadioRow : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
 
 // A caption over one radio button per case; choosing a button assigns its case.
 template <typename E>
@@ -39,11 +51,20 @@ QWidget* radioGroup(AppSettings& settings, LiveTexts& texts, const QString& capt
     column->addWidget(heading);
     auto* buttons = new QButtonGroup(group);
     for (const E option : allCases<E>()) {
-        auto* radio = new QRadioButton(title(option), group);
+        auto* radio = new RadioRow(title(option), group);
         radio->setObjectName(objectName + QLatin1Char(':') + rawValue(option));
         buttons->addButton(radio);
         QObject::connect(radio, &QRadioButton::toggled, group, [&settings, get, set, option](bool on) {
             if (on && (settings.*get)() != option)
+                (settings.*set)(option);
+        });
+        // A click on the chosen row changes no check mark but stores the choice again, as any
+        // click assigns its case.
+        auto wasChosen = std::make_shared<bool>(false);
+        QObject::connect(radio, &QRadioButton::pressed, group,
+                         [wasChosen, &settings, get, option] { *wasChosen = (settings.*get)() == option; });
+        QObject::connect(radio, &QRadioButton::clicked, group, [wasChosen, &settings, set, option] {
+            if (std::exchange(*wasChosen, false))
                 (settings.*set)(option);
         });
         column->addWidget(radio);
@@ -99,9 +120,7 @@ MediaPane::MediaPane(const SettingsPaneServices& services, QWidget* parent) : QW
     m_naming = new QWidget(card);
     auto* naming = new QVBoxLayout(m_naming);
     naming->setContentsMargins(0, 0, 0, 0);
-    auto* line = new QFrame(m_naming);
-    line->setFrameShape(QFrame::HLine);
-    naming->addWidget(line);
+    naming->addWidget(SettingsCard::divider(m_naming));
     naming->addWidget(radioGroup<PhotoNamingFormat>(
         settings, *texts, QStringLiteral("Naming Format:"), QStringLiteral("photoNamingFormat"), &photoTitle,
         &AppSettings::photoNamingFormat, &AppSettings::setPhotoNamingFormat, &AppSettings::photoNamingFormatChanged,

@@ -1,5 +1,6 @@
 #include "core/settings/AppSettings.h"
 #include "core/settings/CustomTriageRule.h"
+#include "core/settings/Theme.h"
 #include "platform/StandardFolders.h"
 #include "ui/controls/LiveTexts.h"
 #include "ui/controls/ModernToggleRow.h"
@@ -19,6 +20,8 @@
 #include <QToolButton>
 #include <QUuid>
 #include <QVBoxLayout>
+
+#include <iterator>
 
 namespace kelvane {
 
@@ -88,6 +91,7 @@ RulesPane::RulesPane(const SettingsPaneServices& services, QWidget* parent) : QW
                                                 cleanup);
     m_feedback = plainLabel(QString(), cleanupText);
     m_feedback->setObjectName(QStringLiteral("cleanupFeedback"));
+    m_feedback->setWordWrap(true); // a long line takes a second one, not the pane's width
     m_feedback->setStyleSheet(QStringLiteral("color: #2e9d48; font-weight: 500;"));
     static_cast<QVBoxLayout*>(cleanupText->layout())->addWidget(m_feedback);
     m_cleanUp = new QPushButton(cleanup);
@@ -105,17 +109,21 @@ RulesPane::RulesPane(const SettingsPaneServices& services, QWidget* parent) : QW
                                                    QStringLiteral("Automatically moves Desktop screenshots on a schedule"),
                                                    schedule),
                            1);
-    // A segmented picker 170 wide: the segments share it instead of taking a push button's width.
+    // A segmented picker 170 wide: the segments share it instead of taking a push button's width,
+    // the first (and shortest word) taking the odd pixel less.
+    constexpr int pickerWidth = 170;
+    constexpr int segmentCount = int(std::size(kSchedules));
     auto* segments = new QWidget(schedule);
-    segments->setFixedWidth(170);
+    segments->setFixedWidth(pickerWidth);
     auto* segmentRow = new QHBoxLayout(segments);
     segmentRow->setContentsMargins(0, 0, 0, 0);
     segmentRow->setSpacing(0);
-    for (const Schedule& s : kSchedules) {
-        auto* segment = new QPushButton(segments);
-        m_texts->add(segment, QLatin1String(s.title));
+    for (int i = 0; i < segmentCount; ++i) {
+        const Schedule& s = kSchedules[i];
+        auto* segment = new ElidedButton(segments);
+        segment->setFixedWidth(pickerWidth * (i + 1) / segmentCount - pickerWidth * i / segmentCount);
+        m_texts->add([this, segment, title = QLatin1String(s.title)] { segment->setFullText(m_texts->text(title)); });
         segment->setObjectName(QStringLiteral("schedule:") + QLatin1String(s.value));
-        segment->setMinimumWidth(1);
         const QString value = QString::fromLatin1(s.value);
         bindChoice(
             segment, [&settings, value] { return settings.scheduledCleanFrequency() == value; },
@@ -320,7 +328,22 @@ void CustomRulesPane::rebuildRules() {
         auto* column = new QVBoxLayout(texts);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(2);
-        column->addWidget(plainLabel(rule.name + QStringLiteral("   .") + rule.fileExtension, texts));
+        // A long name is cut short, so the delete button always stays in the window.
+        auto* title = new QWidget(texts);
+        auto* titleRow = new QHBoxLayout(title);
+        titleRow->setContentsMargins(0, 0, 0, 0);
+        titleRow->setSpacing(6);
+        auto* name = new ElidedLabel(Qt::ElideRight, title);
+        name->setObjectName(QStringLiteral("ruleName"));
+        name->setFont(uiFont(name->font(), 13, QFont::Medium));
+        name->setFullText(rule.name);
+        QLabel* badge = plainLabel(QLatin1Char('.') + rule.fileExtension, uiFont(10, QFont::Bold), Qt::white, title);
+        badge->setStyleSheet(QStringLiteral("background: ") + purpleRedGradientStyle() +
+                             QStringLiteral("; border-radius: 7px; padding: 2px 6px;"));
+        titleRow->addWidget(name);
+        titleRow->addWidget(badge);
+        titleRow->addStretch(1);
+        column->addWidget(title);
         // One line, cut in the middle: a deep destination must not widen the pane.
         auto* target = new ElidedLabel(Qt::ElideMiddle, texts);
         target->setForegroundRole(QPalette::PlaceholderText);
@@ -332,7 +355,7 @@ void CustomRulesPane::rebuildRules() {
         red.setAlphaF(0.8f);
         remove->setIcon(QIcon(symbolPixmap(QStringLiteral("trash"), 12, red, devicePixelRatioF())));
         remove->setAutoRaise(true); // plain: no bezel until hovered
-        remove->setAccessibleName(QStringLiteral("Delete ") + rule.name);
+        remove->setAccessibleName(m_texts->text(QStringLiteral("Delete")) + QLatin1Char(' ') + rule.name);
         connect(remove, &QToolButton::clicked, this, [&settings, id = rule.id] { settings.removeCustomRule(id); });
         layout->addWidget(texts, 1);
         layout->addWidget(remove);

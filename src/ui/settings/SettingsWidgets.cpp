@@ -3,6 +3,10 @@
 #include "ui/controls/LiveTexts.h"
 
 #include <QHBoxLayout>
+#include <QtMath>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QVBoxLayout>
 
 namespace kelvane {
@@ -22,10 +26,14 @@ void SettingsCard::addRow(QWidget* row) {
 }
 
 void SettingsCard::addDivider() {
-    auto* line = new QFrame(this);
+    m_column->addWidget(divider(this));
+}
+
+QFrame* SettingsCard::divider(QWidget* parent) {
+    auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
     line->setStyleSheet(QStringLiteral("color: rgba(0,0,0,40);"));
-    m_column->addWidget(line);
+    return line;
 }
 
 ElidedLabel::ElidedLabel(Qt::TextElideMode mode, QWidget* parent) : QLabel(parent), m_mode(mode) {
@@ -40,7 +48,8 @@ void ElidedLabel::setFullText(const QString& text) {
 }
 
 QSize ElidedLabel::sizeHint() const {
-    return {fontMetrics().horizontalAdvance(m_full), QLabel::sizeHint().height()};
+    // Whole pixels up: the text's exact width, so that the text fits uncut where the row has room.
+    return {qCeil(QFontMetricsF(font()).horizontalAdvance(m_full)), QLabel::sizeHint().height()};
 }
 
 QSize ElidedLabel::minimumSizeHint() const {
@@ -56,6 +65,71 @@ void ElidedLabel::elide() {
     const QString shown = fontMetrics().elidedText(m_full, m_mode, width());
     setText(shown);
     setToolTip(shown == m_full ? QString() : m_full);
+}
+
+ElidedButton::ElidedButton(QWidget* parent) : QPushButton(parent) {}
+
+void ElidedButton::setFullText(const QString& text) {
+    setText(text);
+    showWholeWhereCut();
+}
+
+QString ElidedButton::shownText() const {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QRect room = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    return fontMetrics().elidedText(text(), Qt::ElideRight, room.width());
+}
+
+QSize ElidedButton::minimumSizeHint() const {
+    return {fontMetrics().horizontalAdvance(QStringLiteral("…")) * 3, QPushButton::minimumSizeHint().height()};
+}
+
+void ElidedButton::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text = shownText();
+    painter.drawControl(QStyle::CE_PushButton, option);
+}
+
+void ElidedButton::resizeEvent(QResizeEvent* event) {
+    QPushButton::resizeEvent(event);
+    showWholeWhereCut();
+}
+
+void ElidedButton::showWholeWhereCut() {
+    setToolTip(shownText() == text() ? QString() : text());
+}
+
+ElidedComboBox::ElidedComboBox(QWidget* parent) : QComboBox(parent) {
+    connect(this, &QComboBox::currentTextChanged, this, &ElidedComboBox::showWholeWhereCut);
+}
+
+QString ElidedComboBox::shownText() const {
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QRect room = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    // The style draws the text one pixel in from each side of the field.
+    return fontMetrics().elidedText(currentText(), Qt::ElideRight, room.width() - 2);
+}
+
+void ElidedComboBox::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    option.currentText = shownText();
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
+
+void ElidedComboBox::resizeEvent(QResizeEvent* event) {
+    QComboBox::resizeEvent(event);
+    showWholeWhereCut();
+}
+
+void ElidedComboBox::showWholeWhereCut() {
+    setToolTip(shownText() == currentText() ? QString() : currentText());
 }
 
 QLabel* paneHeading(const QString& text, QWidget* parent) {

@@ -2,8 +2,10 @@
 
 #include "ui/controls/Typography.h"
 
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QPushButton>
 #include <QWidget>
 
 class QVBoxLayout;
@@ -22,6 +24,7 @@ public:
     void addRow(QWidget* row);
     // A thin line between rows.
     void addDivider();
+    static QFrame* divider(QWidget* parent);
 
 private:
     QVBoxLayout* m_column;
@@ -62,6 +65,42 @@ private:
 
     Qt::TextElideMode m_mode;
     QString m_full;
+};
+
+// A push button whose caption gives way to its width: drawn cut with an ellipsis where it does not
+// fit, and then shown whole as its tooltip. Its text, which assistive technology reads, stays whole.
+class ElidedButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit ElidedButton(QWidget* parent = nullptr);
+    void setFullText(const QString& text);
+    // The caption as drawn.
+    QString shownText() const;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void showWholeWhereCut();
+};
+
+// A drop-down list whose closed box cuts a current entry too long for it with an ellipsis and
+// shows it whole as its tooltip.
+class ElidedComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit ElidedComboBox(QWidget* parent = nullptr);
+    // The current entry as drawn in the closed box.
+    QString shownText() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void showWholeWhereCut();
 };
 
 // Pane headings.

@@ -34,11 +34,15 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QUuid>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
+#include <QTextBoundaryFinder>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -202,22 +206,137 @@ TEST(SettingsView, AssistiveActionsDoWhatAClickDoes) {
     EXPECT_TRUE(rig.find<QPushButton>(QStringLiteral("addRule"))->isEnabled());
 }
 
-// The window keeps its width in every language: no pane is wider than the detail area, and a
-// sidebar title too long for its row is cut short, read whole by assistive technology and in its
-// tooltip.
-TEST(SettingsView, TheWindowKeepsItsWidthInEveryLanguage) {
+namespace {
+
+// What a control shows of its text: the whole text, the part drawn, and the width it has for it.
+struct ShownText {
+    QString whole;
+    QString drawn;
+    int room = 0;
+    bool wraps = false;
+};
+
+std::optional<ShownText> shownText(QWidget* widget) {
+    QStyle* style = widget->style();
+    if (auto* label = qobject_cast<ElidedLabel*>(widget))
+        return ShownText{label->fullText(), label->text(), label->contentsRect().width()};
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        if (label->text().isEmpty())
+            return std::nullopt;
+        return ShownText{label->text(), label->text(), label->contentsRect().width() - 2 * label->margin(),
+                         label->wordWrap()};
+    }
+    if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        if (button->text().isEmpty())
+            return std::nullopt;
+        QStyleOptionButton option;
+        option.initFrom(button);
+        int room = style->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+        if (!button->icon().isNull())
+            room -= button->iconSize().width() + 4;
+        if (button->menu())
+            room -= style->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, button);
+        if (auto* elided = qobject_cast<ElidedButton*>(button))
+            return ShownText{button->text(), elided->shownText(), room};
+        return ShownText{button->text(), button->text(), room};
+    }
+    if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(radio);
+        return ShownText{radio->text(), radio->text(),
+                         style->subElementRect(QStyle::SE_RadioButtonContents, &option, radio).width()};
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        const int room =
+            style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width() - 2;
+        if (auto* elided = qobject_cast<ElidedComboBox*>(combo))
+            return ShownText{combo->currentText(), elided->shownText(), room};
+        return ShownText{combo->currentText(), combo->currentText(), room};
+    }
+    return std::nullopt;
+}
+
+// A text too wide for its control is cut with an ellipsis and shown whole as the control's tooltip;
+// a wrapping label breaks between words, so only a single word must fit.
+void expectWholeOrMarkedCut(QWidget* widget) {
+    const std::optional<ShownText> shown = shownText(widget);
+    if (!shown)
+        return;
+    // Exact widths: a text is cut where it is wider than its room by any fraction of a pixel.
+    const QFontMetricsF metrics(widget->font());
+    const std::string what = shown->whole.toStdString() + " in " + widget->objectName().toStdString() + "(" +
+                             widget->metaObject()->className() + ")";
+    if (shown->wraps) {
+        // The pieces between two places where a line may break.
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, shown->whole);
+        for (qsizetype from = 0, to = breaks.toNextBoundary(); to > 0; from = to, to = breaks.toNextBoundary()) {
+            const QString piece = shown->whole.mid(from, to - from).trimmed();
+            EXPECT_LE(metrics.horizontalAdvance(piece), shown->room) << "\"" << piece.toStdString() << "\" cut: " << what;
+        }
+        auto* label = static_cast<QLabel*>(widget);
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "last line cut: " << what;
+        return;
+    }
+    EXPECT_LE(metrics.horizontalAdvance(shown->drawn), shown->room) << "cut without an ellipsis: " << what;
+    if (shown->drawn != shown->whole) {
+        EXPECT_GT(metrics.horizontalAdvance(shown->whole), shown->room) << "cut although it fits: " << what;
+        EXPECT_TRUE(shown->drawn.contains(QStringLiteral("…"))) << what;
+        EXPECT_EQ(widget->toolTip(), shown->whole) << "cut without the whole text as tooltip: " << what;
+    }
+}
+
+} // namespace
+
+// In every shipped language: no pane is wider than the detail area, every control lies within it
+// (the preset strip scrolls sideways by design), and every text of a control is shown whole or cut
+// with an ellipsis and then shown whole as its tooltip. The sidebar rows do the same.
+TEST(SettingsView, EveryLanguageFitsTheWindow) {
     SettingsRig rig;
+    // The longest things a pane may have to show.
+    rig.settings.setCustomRules(
+        {CustomTriageRule::make(QUuid::createUuid(),
+                                QStringLiteral("Quarterly reports of the regional sales offices, 2019 to 2026"),
+                                QStringLiteral("xlsx"),
+                                QStringLiteral("/home/someone/Documents/Work/Finance/Reports/Regional/Quarterly/Archive"),
+                                true),
+         CustomTriageRule::make(QUuid::createUuid(), QStringLiteral("Spreadsheets & CSV"), QStringLiteral("csv"),
+                                QStringLiteral("/home/someone/Documents/Data"), true)});
+    rig.settings.setCustomWatchedFolders({QStringLiteral("/home/someone/Documents/Work/Projects/Clients/2026/Inbox")});
+    rig.settings.setRenamePhotos(true);
+    rig.settings.setScheduledCleanFrequency(QStringLiteral("weekly"));
+    rig.chosenFolder = QStringLiteral("/home/someone/Documents/A folder with a rather long name indeed");
+    rig.click(rig.find<QPushButton>(QStringLiteral("chooseRuleFolder")));
+    rig.click(rig.find<QPushButton>(QStringLiteral("cleanUpNow")));
+    ASSERT_TRUE(waitForJobs());
     QListView* list = rig.window->sidebar()->list();
     auto* detail = rig.find<QScrollArea>(QStringLiteral("settingsDetail"));
+    auto* presets = rig.find<QScrollArea>(QStringLiteral("presetStrip"));
     bool sawCut = false;
     for (const AppLanguage language : allCases<AppLanguage>()) {
         SCOPED_TRACE(rawValue(language).toStdString());
         rig.settings.setAppLanguage(language);
         for (const SettingsPane pane : allSettingsPanes()) {
+            SCOPED_TRACE(settingsPaneTitle(pane).toStdString());
             rig.window->model().setSelectedPane(pane);
-            QApplication::processEvents(); // the layouts take in the new words
-            EXPECT_LE(detail->widget()->minimumSizeHint().width(), detail->viewport()->width())
-                << settingsPaneTitle(pane).toStdString() << " is cut at the right";
+            // The layouts take in the new words, from the labels out to the window.
+            for (int pass = 0; pass < 10; ++pass)
+                QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            EXPECT_LE(detail->widget()->minimumSizeHint().width(), detail->viewport()->width()) << "cut at the right";
+            for (QWidget* widget : rig.window->currentPane()->findChildren<QWidget*>()) {
+                if (!widget->isVisibleTo(rig.window.get()))
+                    continue;
+                expectWholeOrMarkedCut(widget);
+                // Every shipped language has a word short enough for a schedule segment.
+                if (auto* segment = qobject_cast<ElidedButton*>(widget); segment && pane == SettingsPane::rules) {
+                    EXPECT_EQ(segment->shownText(), segment->text());
+                }
+                if (!presets->isAncestorOf(widget)) {
+                    EXPECT_LE(widget->mapTo(detail->viewport(), QPoint(widget->width(), 0)).x(), detail->viewport()->width())
+                        << widget->objectName().toStdString() << " lies outside the window";
+                }
+            }
         }
         list->doItemsLayout();
         QApplication::processEvents();
@@ -321,6 +440,13 @@ TEST(SettingsView, CustomRulePresetsAndDeleteOnlyTheirOwnRule) {
     EXPECT_EQ(rig.settings.customRules().size(), 2);
     EXPECT_TRUE(rig.find<QLineEdit>(QStringLiteral("newRuleName"))->text().isEmpty());
     EXPECT_FALSE(addRule->isEnabled());
+
+    // The delete buttons are read in the interface language, with the rule's name as typed.
+    rig.settings.setAppLanguage(AppLanguage::fr);
+    deletes = rig.window->findChildren<QToolButton*>(QStringLiteral("deleteRule"));
+    ASSERT_EQ(deletes.size(), 2);
+    EXPECT_EQ(deletes[1]->accessibleName(), L10n::t(QStringLiteral("Delete"), AppLanguage::fr) + QStringLiteral(" Books"));
+    EXPECT_NE(L10n::t(QStringLiteral("Delete"), AppLanguage::fr), QStringLiteral("Delete"));
 }
 
 TEST(SettingsView, TheNamingGroupShowsOnlyWhileRenamingAndKeepsItsChoice) {
@@ -339,7 +465,23 @@ TEST(SettingsView, TheNamingGroupShowsOnlyWhileRenamingAndKeepsItsChoice) {
     EXPECT_FALSE(naming->isVisibleTo(rig.window.get()));
     rig.settings.setRenamePhotos(true);
     EXPECT_EQ(rig.settings.photoNamingFormat(), PhotoNamingFormat::originalName);
-    EXPECT_TRUE(rig.find<QRadioButton>(QStringLiteral("photoNamingFormat:Keep Original Name"))->isChecked());
+    auto* kept = rig.find<QRadioButton>(QStringLiteral("photoNamingFormat:Keep Original Name"));
+    EXPECT_TRUE(kept->isChecked());
+
+    // A click on the chosen row, by the pointer or the space key, stores the choice again; one on
+    // another row stores once.
+    const auto writes = [&] { return rig.defaults.writes.count(QStringLiteral("photoNamingFormat")); };
+    const qsizetype before = writes();
+    QTest::mouseClick(kept, Qt::LeftButton);
+    EXPECT_EQ(writes(), before + 1);
+    kept->setFocus();
+    QTest::keyClick(kept, Qt::Key_Space);
+    EXPECT_EQ(writes(), before + 2);
+    EXPECT_TRUE(kept->isChecked());
+    QTest::mouseClick(rig.find<QRadioButton>(QStringLiteral("photoNamingFormat:") + rawValue(PhotoNamingFormat::dateOnly)),
+                      Qt::LeftButton);
+    EXPECT_EQ(rig.settings.photoNamingFormat(), PhotoNamingFormat::dateOnly);
+    EXPECT_EQ(writes(), before + 3);
 }
 
 TEST(SettingsView, ShortcutsShowLinuxKeyNamesAndTheHotKeyProblem) {
