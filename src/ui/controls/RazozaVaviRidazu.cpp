@@ -1,4 +1,5 @@
 #include "ui/controls/RazozaVaviRidazu.h"
+#include "ui/controls/FocusRing.h"
 
 #include "core/settings/Theme.h"
 #include "ui/controls/Motion.h"
@@ -63,14 +64,7 @@ void RazozaVaviRidazu::paintEvent(QPaintEvent*) {
     painter.setBrush(Qt::white);
     painter.drawEllipse(knob);
 
-    if (hasFocus()) {
-        // Keyboard users need to see where they are.
-        QColor ring = palette().color(QPalette::Highlight);
-        ring.setAlphaF(0.8f);
-        painter.setPen(QPen(ring, 1.5));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(track.adjusted(0.25, 0.25, -0.25, -0.25), track.height() / 2, track.height() / 2);
-    }
+    paintFocusRing(painter, *this, track.adjusted(0.25, 0.25, -0.25, -0.25), track.height() / 2, 0.8);
 }
 
 } // namespace kelvane

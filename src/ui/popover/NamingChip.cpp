@@ -1,4 +1,5 @@
 #include "ui/popover/NamingChip.h"
+#include "ui/controls/FocusRing.h"
 
 #include "core/settings/AppSettings.h"
 #include "core/settings/Theme.h"
@@ -52,10 +53,7 @@ void NamingChip::paintEvent(QPaintEvent*) {
     }
     painter.setPen(text);
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, this->text());
-    if (hasFocus()) {
-        painter.setPen(QPen(palette().color(QPalette::Highlight), 1.5));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 10, 10);
-    }
+    paintFocusRing(painter, *this, QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 10);
 }
 
 } // namespace kelvane

@@ -1,4 +1,5 @@
 #include "ui/popover/PopoverTabBar.h"
+#include "ui/controls/FocusRing.h"
 
 #include "core/settings/AppSettings.h"
 #include "core/settings/L10n.h"
@@ -88,10 +89,7 @@ void PopoverTabButton::paintEvent(QPaintEvent*) {
     constexpr int kIcon = 13;
     painter.drawPixmap((width() - kIcon) / 2, (height() - kIcon) / 2,
                        symbolPixmap(m_symbol, kIcon, text, devicePixelRatioF()));
-    if (hasFocus()) {
-        painter.setPen(QPen(palette().color(QPalette::Highlight), 1.5));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 8, 8);
-    }
+    paintFocusRing(painter, *this, QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 8);
 }
 
 PopoverTabBar::PopoverTabBar(AppViewModel& viewModel, AppSettings& settings, QWidget* parent)

@@ -1,4 +1,5 @@
 #include "ui/popover/ToolRow.h"
+#include "ui/controls/FocusRing.h"
 
 #include "core/settings/Theme.h"
 #include "ui/controls/SymbolIcon.h"
@@ -130,12 +131,7 @@ void ToolRow::paintEvent(QPaintEvent*) {
     painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                      fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width()));
 
-    if (hasFocus()) {
-        QColor ring = palette().color(QPalette::Highlight);
-        painter.setPen(QPen(ring, 1.5));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), m_style.radius, m_style.radius);
-    }
+    paintFocusRing(painter, *this, QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), m_style.radius);
 }
 
 } // namespace kelvane

@@ -1,4 +1,5 @@
 #include "ui/rackview/GrabAllPill.h"
+#include "ui/controls/FocusRing.h"
 
 #include "core/settings/L10n.h"
 #include "core/settings/Theme.h"
@@ -62,7 +63,7 @@ void GrabAllPill::paintEvent(QPaintEvent*) {
         fill.setAlphaF(0.08f);
         painter.fillPath(capsule, fill);
     }
-    if (hasFocus())
+    if (showsFocusRing(*this))
         painter.strokePath(capsule, QPen(palette().color(QPalette::Highlight), 1));
     QColor content = m_hasSelection ? QColor(Qt::white) : primary;
     if (!m_hasSelection)

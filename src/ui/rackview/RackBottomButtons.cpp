@@ -1,4 +1,5 @@
 #include "ui/rackview/RackBottomButtons.h"
+#include "ui/controls/FocusRing.h"
 
 #include "core/rack/BasketFlight.h"
 #include "core/settings/L10n.h"
@@ -24,7 +25,7 @@ QSize labelSize(const QWidget* widget, const QString& text, double icon) {
 }
 
 void paintFocus(QPainter& painter, const QWidget* widget, const QPainterPath& shape) {
-    if (widget->hasFocus())
+    if (showsFocusRing(*widget))
         painter.strokePath(shape, QPen(widget->palette().color(QPalette::Highlight), 1.5));
 }
 

@@ -167,7 +167,7 @@ void StatusItemHandler::setup(StatusItem* statusItem, AppViewModel* viewModel) {
             if (isPanelVisible())
                 closePanel(true);
             else
-                openPanel(false);
+                openPanel(false, true);
         });
     }
 
@@ -284,7 +284,7 @@ void StatusItemHandler::animateTo(const QRect& frame, std::optional<double> opac
     group->start();
 }
 
-void StatusItemHandler::openPanel(bool rackOnly) {
+void StatusItemHandler::openPanel(bool rackOnly, bool byKeyboard) {
     if (!m_panel || !m_statusItem)
         return;
     const bool wasClosing = m_isClosing;
@@ -304,6 +304,7 @@ void StatusItemHandler::openPanel(bool rackOnly) {
         // Opening during the closing fade takes the panel back rather than leaving it invisible.
         if (wasClosing)
             m_panel->setWindowOpacity(1);
+        m_panel->setAttribute(Qt::WA_KeyboardFocusChange, byKeyboard);
         m_monitors->install();
         updatePanelHeight(true);
         return;
@@ -321,6 +322,8 @@ void StatusItemHandler::openPanel(bool rackOnly) {
 
     m_panel->setAttribute(Qt::WA_ShowWithoutActivating, rackOnly);
     m_panel->show();
+    // Showing a window forgets how its focus was last moved.
+    m_panel->setAttribute(Qt::WA_KeyboardFocusChange, byKeyboard);
     if (!rackOnly) {
         m_panel->raise();
         m_panel->activateWindow();

@@ -83,7 +83,8 @@ public:
     // An item of the rack is being dragged out (every drop target refuses meanwhile).
     bool dragOutRunning() const { return companions.dragging(); }
 
-    void openPanel(bool rackOnly);
+    // `byKeyboard`: opened by the hot key, so the focus ring shows where the keyboard starts.
+    void openPanel(bool rackOnly, bool byKeyboard = false);
     void closePanel(bool animated);
     void updatePanelHeight(bool animated);
     void handleButtonClick(bool isRightClick);

@@ -4,6 +4,7 @@
 #include "support/FakeCompositor.h"
 #include "support/FakePopoverUpdater.h"
 #include "support/ShellRig.h"
+#include "ui/controls/FocusRing.h"
 #include "ui/controls/ModernToggleRow.h"
 #include "ui/controls/Motion.h"
 #include "ui/controls/RazozaVaviRidazu.h"
@@ -145,6 +146,22 @@ TEST(PopoverCard, ATabClickSwapsTheCardAndTheTitleFollows) {
 
 // What a screen reader or voice control invokes changes the setting or the view model once, as a
 // click does, and the tabs read as tabs.
+// The card starts on the selected tab without a ring for a pointer opening; the ring appears once
+// the keyboard moves.
+TEST(PopoverCard, TheFocusRingShowsOnlyOnceTheKeyboardMoves) {
+    CardRig rig;
+    rig.card().setAttribute(Qt::WA_KeyboardFocusChange, false); // opened with the pointer
+    rig.card().activateWindow();
+    PopoverTabButton* selected = rig.card().tabBar()->button(rig.model.selectedTabRaw());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return selected->hasFocus(); }));
+    EXPECT_FALSE(showsFocusRing(*selected));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* next = QApplication::focusWidget();
+    ASSERT_NE(next, selected);
+    EXPECT_TRUE(showsFocusRing(*next));
+}
+
 TEST(PopoverCard, AssistiveActionsDoWhatAClickDoes) {
     CardRig rig;
     rig.settings.setRenamePhotos(true);

@@ -1,5 +1,6 @@
 #include "ui/shell/StatusItemHandler.h"
 #include "core/common/AppEvents.h"
+#include "support/FakeGlobalHotKey.h"
 #include "support/FakeStatusItem.h"
 #include "support/ShellRig.h"
 #include "ui/shell/CustomMenuPanel.h"
@@ -80,10 +81,11 @@ struct HandlerRig : ShellRig {
     explicit HandlerRig(bool withRack = false)
         : model(services()),
           handler({settings, notifications, events, folders, [this](const QUrl& url) { opened.append(url); },
-                   [this] { ++quits; }, withRack ? &rack() : nullptr}) {
+                   [this] { ++quits; }, withRack ? &rack() : nullptr, &hotKey}) {
         handler.setup(&item, &model);
     }
 
+    FakeGlobalHotKey hotKey;
     AppEvents& events = AppEvents::shared();
     FakeStatusItem item;
     AppViewModel model;
@@ -123,6 +125,22 @@ TEST(StatusItemHandler, LeftClicksToggleAFullPanelUnderTheItem) {
 
     rig.item.click();
     EXPECT_TRUE(rig.panel().isVisible());
+}
+
+// The keyboard's place shows only when the keyboard opened the panel (or moves in it later).
+TEST(StatusItemHandler, OnlyTheHotKeyOpensThePanelShowingTheKeyboardFocus) {
+    HandlerRig rig;
+    for (const bool byHotKey : {false, true, false}) {
+        SCOPED_TRACE(byHotKey ? "hot key" : "click");
+        if (byHotKey)
+            rig.hotKey.press();
+        else
+            rig.item.click();
+        ASSERT_TRUE(rig.panel().isVisible());
+        EXPECT_EQ(rig.panel().testAttribute(Qt::WA_KeyboardFocusChange), byHotKey);
+        rig.handler.closePanel(false);
+        ASSERT_FALSE(rig.panel().isVisible());
+    }
 }
 
 TEST(StatusItemHandler, RightClickClosesAtOnceAndShowsTheMenu) {
