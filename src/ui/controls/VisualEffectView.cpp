@@ -30,16 +30,24 @@ void VisualEffectView::setMaterial(Material material) {
     update();
 }
 
+bool VisualEffectView::isTranslucent(const AppSettings& settings, const Compositor& compositor) {
+    return !settings.disableTranslucency() && compositor.isActive();
+}
+
 bool VisualEffectView::isTranslucent() const {
-    return !m_settings.disableTranslucency() && m_compositor.isActive();
+    return isTranslucent(m_settings, m_compositor);
+}
+
+QColor VisualEffectView::fillColor(Material material, const QPalette& palette, bool translucent) {
+    const bool control = material == Material::sidebar || material == Material::headerView;
+    QColor color = palette.color(control ? QPalette::Button : QPalette::Window);
+    if (translucent)
+        color.setAlphaF(float(kTranslucentAlpha));
+    return color;
 }
 
 QColor VisualEffectView::fillColor() const {
-    const bool control = m_material == Material::sidebar || m_material == Material::headerView;
-    QColor color = palette().color(control ? QPalette::Button : QPalette::Window);
-    if (isTranslucent())
-        color.setAlphaF(float(kTranslucentAlpha));
-    return color;
+    return fillColor(m_material, palette(), isTranslucent());
 }
 
 void VisualEffectView::showEvent(QShowEvent* event) {

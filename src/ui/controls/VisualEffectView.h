@@ -31,6 +31,9 @@ public:
     // What the view paints now.
     bool isTranslucent() const;
     QColor fillColor() const;
+    // The fill of `material` in `palette`, translucent or opaque; for surfaces that paint it themselves.
+    static QColor fillColor(Material material, const QPalette& palette, bool translucent);
+    static bool isTranslucent(const AppSettings& settings, const Compositor& compositor);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

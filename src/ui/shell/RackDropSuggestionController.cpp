@@ -1,6 +1,7 @@
 #include "ui/shell/RackDropSuggestionController.h"
 
 #include "core/settings/AppSettings.h"
+#include "platform/Compositor.h"
 #include "platform/DragOffers.h"
 #include "platform/PointerState.h"
 #include "platform/WindowStates.h"
@@ -144,7 +145,8 @@ void RackDropSuggestionController::show() {
         return;
     m_isShown = true;
     if (!m_panel) {
-        m_panel = new RackDropSuggestionPanel(m_state);
+        m_panel = new RackDropSuggestionPanel(
+            m_state, m_services.settings, m_services.compositor ? *m_services.compositor : Compositor::system());
         m_panel->drops().canAccept = m_services.canAccept;
         m_panel->drops().take = m_services.take;
         m_panel->onDropped = [this](bool handled) { dropped(handled); };

@@ -15,6 +15,7 @@ class QMimeData;
 namespace kelvane {
 
 class AppSettings;
+class Compositor;
 class DragOffers;
 class PointerState;
 
@@ -60,6 +61,7 @@ public:
         std::function<bool(const QMimeData& data)> canAccept;
         std::function<bool(const QMimeData& data)> take;
         std::function<void()> openRackOnly;
+        Compositor* compositor = nullptr; // none: the desktop's
     };
 
     explicit RackDropSuggestionController(Services services, QObject* parent = nullptr);

@@ -8,7 +8,8 @@
 
 namespace kelvane {
 
-RackDropSuggestionPanel::RackDropSuggestionPanel(RackDropSuggestionState& state, QWidget* parent)
+RackDropSuggestionPanel::RackDropSuggestionPanel(RackDropSuggestionState& state, AppSettings& settings,
+                                                 Compositor& compositor, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus) {
     setObjectName(QStringLiteral("rackDropSuggestionPanel"));
     setAccessibleName(QStringLiteral("Drop here for rack"));
@@ -19,7 +20,7 @@ RackDropSuggestionPanel::RackDropSuggestionPanel(RackDropSuggestionState& state,
     setFixedSize(kWidth, kHeight);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new RackDropSuggestionView(state, this));
+    layout->addWidget(new RackDropSuggestionView(state, settings, compositor, this));
     m_drops.hoverChanged = [&state](bool hovering) { state.setHovered(hovering); };
 }
 

@@ -8,6 +8,8 @@
 
 namespace kelvane {
 
+class AppSettings;
+class Compositor;
 class RackDropSuggestionState;
 
 // The hint's floating window: 200 x 50, never focused, a drop target for the rack. Its content
@@ -18,7 +20,8 @@ public:
     static constexpr int kWidth = 200;
     static constexpr int kHeight = 50;
 
-    explicit RackDropSuggestionPanel(RackDropSuggestionState& state, QWidget* parent = nullptr);
+    RackDropSuggestionPanel(RackDropSuggestionState& state, AppSettings& settings, Compositor& compositor,
+                            QWidget* parent = nullptr);
 
     DropTarget& drops() { return m_drops; }
     // Called with whether the rack took the drop.

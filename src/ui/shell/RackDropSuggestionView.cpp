@@ -4,6 +4,8 @@
 #include "core/settings/Theme.h"
 #include "ui/controls/Motion.h"
 #include "ui/controls/Typography.h"
+#include "ui/controls/VisualEffectView.h"
+#include "platform/Compositor.h"
 #include "ui/shell/RackDropSuggestionController.h"
 
 #include <QPainter>
@@ -28,6 +30,13 @@ double mix(double from, double to, double t) {
     return from + (to - from) * t;
 }
 
+const QRectF kCard(-96, -21, 192, 42);
+constexpr double kCardRadius = 15;
+
+double cardScale(double hover) {
+    return mix(1.0, 1.05, std::clamp(hover, 0.0, 1.2));
+}
+
 QColor mix(const QColor& from, const QColor& to, double t) {
     return QColor::fromRgbF(float(mix(from.redF(), to.redF(), t)), float(mix(from.greenF(), to.greenF(), t)),
                             float(mix(from.blueF(), to.blueF(), t)), float(mix(from.alphaF(), to.alphaF(), t)));
@@ -35,14 +44,16 @@ QColor mix(const QColor& from, const QColor& to, double t) {
 
 } // namespace
 
-RackDropSuggestionView::RackDropSuggestionView(RackDropSuggestionState& state, QWidget* parent)
-    : QWidget(parent), m_state(state) {
+RackDropSuggestionView::RackDropSuggestionView(RackDropSuggestionState& state, AppSettings& settings,
+                                               Compositor& compositor, QWidget* parent)
+    : QWidget(parent), m_state(state), m_settings(settings), m_compositor(compositor) {
     setObjectName(QStringLiteral("rackDropSuggestionView"));
     setAttribute(Qt::WA_TranslucentBackground);
     m_hoverAnimation.setEasingCurve(motion::springCurve(0.72));
     m_pulseAnimation.setEasingCurve(QEasingCurve::InOutSine);
     connect(&m_hoverAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         m_hover = value.toDouble();
+        updateWindowShape();
         update();
     });
     connect(&m_pulseAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
@@ -68,6 +79,7 @@ void RackDropSuggestionView::follow(QVariantAnimation& animation, double& value,
     animation.stop();
     if (animation.duration() <= 0) {
         value = to; // animations off: the look lands at once
+        updateWindowShape();
         update();
         return;
     }
@@ -87,6 +99,26 @@ QString RackDropSuggestionView::subtitle() const {
                                        : QStringLiteral("Hang screenshot or file"));
 }
 
+QPainterPath RackDropSuggestionView::cardShape() const {
+    QPainterPath shape;
+    shape.addRoundedRect(kCard, kCardRadius, kCardRadius);
+    const double scale = cardScale(m_hover);
+    return QTransform().translate(QRectF(rect()).center().x(), QRectF(rect()).center().y()).scale(scale, scale).map(shape);
+}
+
+void RackDropSuggestionView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    updateWindowShape(); // the compositor may have come or gone while hidden
+}
+
+void RackDropSuggestionView::updateWindowShape() {
+    QWidget* panel = window();
+    if (m_compositor.isActive())
+        panel->clearMask();
+    else
+        panel->setMask(QRegion(cardShape().toFillPolygon().toPolygon()).translated(mapTo(panel, QPoint(0, 0))));
+}
+
 void RackDropSuggestionView::paintEvent(QPaintEvent*) {
     // Between the resting and the hovered look as far as the hover spring has come; a shape
     // switches at the half-way point.
@@ -97,17 +129,24 @@ void RackDropSuggestionView::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
 
-    // 192 x 42 card centred in the 200 x 50 panel, 5 % larger while hovered.
+    // 192 x 42 card centred in the 200 x 50 panel, 5 % larger while hovered, on the popover's
+    // material.
     const QPointF centre = QRectF(rect()).center();
     p.translate(centre);
-    const double cardScale = mix(1.0, 1.05, hover);
-    p.scale(cardScale, cardScale);
-    const QRectF card(-96, -21, 192, 42);
+    const double scaled = cardScale(hover);
+    p.scale(scaled, scaled);
+    const QRectF card = kCard;
     QPainterPath shape;
-    shape.addRoundedRect(card, 15, 15);
-    p.fillPath(shape, QColor(32, 32, 36, 235));
-    p.fillPath(shape, mix(QColor(255, 255, 255, 10), QColor(kPurple.red(), kPurple.green(), kPurple.blue(), 56),
-                          std::min(hover, 1.0)));
+    shape.addRoundedRect(card, kCardRadius, kCardRadius);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillPath(shape, VisualEffectView::fillColor(VisualEffectView::Material::popover, palette(),
+                                                  VisualEffectView::isTranslucent(m_settings, m_compositor)));
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    QColor resting = palette().color(QPalette::WindowText);
+    resting.setAlphaF(0.04f);
+    QColor hoveredFill = kPurple;
+    hoveredFill.setAlphaF(0.22f);
+    p.fillPath(shape, mix(resting, hoveredFill, std::min(hover, 1.0)));
     p.save();
     p.setOpacity(mix(0.72, 1.0, std::min(hover, 1.0)));
     QPen border(accent(), mix(1.1, 2.0, std::min(hover, 1.0)));
@@ -153,12 +192,12 @@ void RackDropSuggestionView::paintEvent(QPaintEvent*) {
     const QFont titleFont = uiFont(font(), 11, QFont::DemiBold);
     const QFont subtitleFont = uiFont(font(), 9, QFont::Medium);
     p.setFont(titleFont);
-    p.setPen(QColor(240, 240, 240));
+    p.setPen(palette().color(QPalette::WindowText));
     const QRectF titleRect(textArea.left(), textArea.top(), textArea.width(), 17);
     p.drawText(titleRect, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine,
                p.fontMetrics().elidedText(title(), Qt::ElideRight, int(titleRect.width())));
     p.setFont(subtitleFont);
-    p.setPen(hovered ? kPurple.lighter(130) : QColor(170, 170, 176));
+    p.setPen(hovered ? kPurple : palette().color(QPalette::PlaceholderText));
     const QRectF subtitleRect(textArea.left(), titleRect.bottom() + 1, textArea.width(), 14);
     p.drawText(subtitleRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                p.fontMetrics().elidedText(subtitle(), Qt::ElideRight, int(subtitleRect.width())));

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QPainterPath>
 #include <QVariantAnimation>
 #include <QWidget>
 
 namespace kelvane {
 
+class AppSettings;
+class Compositor;
 class RackDropSuggestionState;
 
 // The hint's face: a gradient badge with an arrow (a shirt while hovered), a title and a
@@ -12,7 +15,8 @@ class RackDropSuggestionState;
 class RackDropSuggestionView : public QWidget {
     Q_OBJECT
 public:
-    explicit RackDropSuggestionView(RackDropSuggestionState& state, QWidget* parent = nullptr);
+    RackDropSuggestionView(RackDropSuggestionState& state, AppSettings& settings, Compositor& compositor,
+                           QWidget* parent = nullptr);
 
     QString title() const;
     QString subtitle() const;
@@ -20,13 +24,21 @@ public:
     double hoverPhase() const { return m_hover; }
     double pulsePhase() const { return m_pulse; }
 
+    // The card as drawn now, in the view's coordinates: 192 x 42 centred, grown while hovered.
+    QPainterPath cardShape() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void follow(QVariantAnimation& animation, double& value, double to);
+    // Without a compositor the window's unpainted corners would show black: it is cut to the card.
+    void updateWindowShape();
 
     RackDropSuggestionState& m_state;
+    AppSettings& m_settings;
+    Compositor& m_compositor;
     // Hover changes spring into place; the pulse breathes along an ease-in-out curve.
     QVariantAnimation m_hoverAnimation;
     QVariantAnimation m_pulseAnimation;

@@ -1,4 +1,5 @@
 #include "support/DropActions.h"
+#include "support/FakeCompositor.h"
 #include "support/FakeDragOffers.h"
 #include "support/FakePointerState.h"
 #include "support/ShellRig.h"
@@ -32,6 +33,7 @@ struct HintRig {
     QList<QStringList> taken;
     int opened = 0;
     QRect item;
+    FakeCompositor compositor;
     std::unique_ptr<RackDropSuggestionController> hint;
 
     HintRig() {
@@ -47,7 +49,7 @@ struct HintRig {
                 taken << files;
                 return true;
             },
-            [this] { ++opened; }});
+            [this] { ++opened; }, &compositor});
         hint->install();
     }
 
@@ -218,6 +220,31 @@ TEST(RackDropSuggestion, TheBadgeBreathesAndTheHoveredLookSpringsIn) {
     EXPECT_LT(view->hoverPhase(), 0.5); // no jump: it springs over the next frames
     EXPECT_EQ(view->title(), QStringLiteral("Release to hang!"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(view->hoverPhase() - 1) < 1e-6; }, 3000));
+}
+
+// Without a compositor the window's unpainted corners would show black: the window is cut to the
+// card, and grows with it while hovered. With one, the corners are simply clear.
+TEST(RackDropSuggestion, WithoutACompositorTheWindowIsCutToTheRoundedCard) {
+    for (const bool composited : {false, true}) {
+        SCOPED_TRACE(composited ? "compositor" : "none");
+        HintRig rig;
+        rig.compositor.active = composited;
+        rig.drag({QStringLiteral("/tmp/a.png")});
+        ASSERT_TRUE(rig.hint->panel());
+        const QRegion resting = rig.hint->panel()->mask();
+        if (composited) {
+            EXPECT_TRUE(resting.isEmpty());
+            continue;
+        }
+        const QRect panel = rig.hint->panel()->rect();
+        EXPECT_TRUE(resting.contains(panel.center()));
+        EXPECT_FALSE(resting.contains(QPoint(4, 4))); // the card's rounded corner
+        EXPECT_FALSE(resting.contains(QPoint(1, panel.height() / 2))); // the 4-point margin
+        rig.hint->state().setHovered(true);
+        auto* view = rig.hint->panel()->findChild<RackDropSuggestionView*>();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(view->hoverPhase() - 1) < 1e-6; }, 3000));
+        EXPECT_GT(rig.hint->panel()->mask().boundingRect().width(), resting.boundingRect().width());
+    }
 }
 
 TEST(RackDropSuggestion, HangsByTheStatusItemKeptInsideTheScreen) {
