@@ -99,6 +99,14 @@ QString RackDropSuggestionView::subtitle() const {
                                        : QStringLiteral("Hang screenshot or file"));
 }
 
+QFont RackDropSuggestionView::titleFont() const {
+    return uiFont(font(), 11, QFont::DemiBold);
+}
+
+QFont RackDropSuggestionView::subtitleFont() const {
+    return uiFont(font(), 9, QFont::Medium);
+}
+
 QPainterPath RackDropSuggestionView::cardShape() const {
     QPainterPath shape;
     shape.addRoundedRect(kCard, kCardRadius, kCardRadius);
@@ -188,15 +196,13 @@ void RackDropSuggestionView::paintEvent(QPaintEvent*) {
     }
 
     // Title and subtitle, left-aligned after the badge, one line each.
-    const QRectF textArea(badgeCentre.x() + 13 + 9, -16, card.right() - 10 - (badgeCentre.x() + 13 + 9), 32);
-    const QFont titleFont = uiFont(font(), 11, QFont::DemiBold);
-    const QFont subtitleFont = uiFont(font(), 9, QFont::Medium);
-    p.setFont(titleFont);
+    const QRectF textArea(badgeCentre.x() + 13 + 9, -16, kTextWidth, 32);
+    p.setFont(titleFont());
     p.setPen(palette().color(QPalette::WindowText));
     const QRectF titleRect(textArea.left(), textArea.top(), textArea.width(), 17);
     p.drawText(titleRect, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine,
                p.fontMetrics().elidedText(title(), Qt::ElideRight, int(titleRect.width())));
-    p.setFont(subtitleFont);
+    p.setFont(subtitleFont());
     p.setPen(hovered ? kPurple : palette().color(QPalette::PlaceholderText));
     const QRectF subtitleRect(textArea.left(), titleRect.bottom() + 1, textArea.width(), 14);
     p.drawText(subtitleRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,

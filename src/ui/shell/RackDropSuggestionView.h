@@ -20,6 +20,10 @@ public:
 
     QString title() const;
     QString subtitle() const;
+    // The lines' fonts and the room they have beside the badge; a longer text is cut short.
+    QFont titleFont() const;
+    QFont subtitleFont() const;
+    static constexpr double kTextWidth = 137;
     // How far the drawing has moved towards the hovered look and the pulse's "on" phase, 0 to 1.
     double hoverPhase() const { return m_hover; }
     double pulsePhase() const { return m_pulse; }

@@ -1,3 +1,5 @@
+#include "core/settings/L10n.h"
+#include "core/common/RawEnum.h"
 #include "support/DropActions.h"
 #include "support/FakeCompositor.h"
 #include "support/FakeDragOffers.h"
@@ -244,6 +246,27 @@ TEST(RackDropSuggestion, WithoutACompositorTheWindowIsCutToTheRoundedCard) {
         auto* view = rig.hint->panel()->findChild<RackDropSuggestionView*>();
         ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(view->hoverPhase() - 1) < 1e-6; }, 3000));
         EXPECT_GT(rig.hint->panel()->mask().boundingRect().width(), resting.boundingRect().width());
+    }
+}
+
+// The hint's two lines fit beside the badge in every language, resting and hovered.
+TEST(RackDropSuggestion, TheLinesFitInEveryLanguage) {
+    HintRig rig;
+    rig.drag({QStringLiteral("/tmp/a.png")});
+    ASSERT_TRUE(rig.hint->panel());
+    auto* view = rig.hint->panel()->findChild<RackDropSuggestionView*>();
+    const QFontMetricsF title(view->titleFont());
+    const QFontMetricsF subtitle(view->subtitleFont());
+    for (const AppLanguage language : allCases<AppLanguage>()) {
+        SCOPED_TRACE(rawValue(language).toStdString());
+        for (const char* key : {"Release to hang!", "Drop here for rack"}) {
+            const QString text = L10n::t(QString::fromUtf8(key), language);
+            EXPECT_LE(title.horizontalAdvance(text), RackDropSuggestionView::kTextWidth) << text.toStdString();
+        }
+        for (const char* key : {"Pins directly to clothes rack", "Hang screenshot or file"}) {
+            const QString text = L10n::t(QString::fromUtf8(key), language);
+            EXPECT_LE(subtitle.horizontalAdvance(text), RackDropSuggestionView::kTextWidth) << text.toStdString();
+        }
     }
 }
 
