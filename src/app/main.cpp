@@ -4,6 +4,7 @@
 #include "core/explorer/metadata/MetadataModifier.h"
 #include "core/triage/TriageEngine.h"
 #include "core/update/UpdateReceiverService.h"
+#include "platform/ImageFiles.h"
 #include "platform/ProcessRunner.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
@@ -65,6 +66,8 @@ private:
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Before any picture is read: every picture the program takes in can also be read whole.
+    kelvane::installImageAllocationLimit();
     const QStringList arguments = argumentList(argc, argv);
     if (const auto target = kelvane::syncDateTarget(arguments)) {
         // Needs no display: sets the date and ends before any window exists.

@@ -7,9 +7,8 @@ namespace kelvane {
 
 namespace {
 
-// A scaled decode allocates only the small result, so the allocation limit no longer bounds the
-// source: pictures larger than this may be built to exhaust memory.
-constexpr qint64 kMaxScaledSourcePixels = 250LL * 1000 * 1000;
+// Eight bytes a pixel: 16-bit channels with alpha, the widest pixels of the formats read here.
+constexpr qint64 kWidestPixelBytes = 8;
 
 QSize fittedSize(QSize size, int maxSide) {
     if (size.width() <= maxSide && size.height() <= maxSide)
@@ -20,6 +19,14 @@ QSize fittedSize(QSize size, int maxSide) {
 
 } // namespace
 
+void installImageAllocationLimit() {
+    QImageReader::setAllocationLimit(int(kMaxImageSourcePixels * kWidestPixelBytes / (1024 * 1024) + 1));
+}
+
+bool isWithinSourceBound(QSize size) {
+    return !size.isValid() || qint64(size.width()) * size.height() <= kMaxImageSourcePixels;
+}
+
 QImage decodeImage(const QByteArray& bytes, int maxSide, const QByteArray& formatHint) {
     if (bytes.isEmpty())
         return {};
@@ -27,16 +34,16 @@ QImage decodeImage(const QByteArray& bytes, int maxSide, const QByteArray& forma
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, formatHint);
-    // The reader refuses images above QImageReader::allocationLimit() before allocating them.
+    // The reader refuses images above QImageReader::allocationLimit() before allocating them; a
+    // scaled decode allocates only its result, so the header is what bounds the source.
     reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (!isWithinSourceBound(size))
+        return {};
     if (maxSide <= 0)
         return reader.read();
-    const QSize size = reader.size();
-    if (size.isValid()) {
-        if (qint64(size.width()) * size.height() > kMaxScaledSourcePixels)
-            return {};
+    if (size.isValid())
         reader.setScaledSize(fittedSize(size, maxSide));
-    }
     return fittedImage(reader.read(), maxSide);
 }
 

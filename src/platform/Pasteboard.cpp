@@ -1,5 +1,7 @@
 #include "platform/Pasteboard.h"
 
+#include "platform/ImageFiles.h"
+
 #include <QImageReader>
 #include <QMimeData>
 
@@ -37,6 +39,10 @@ QList<QUrl> fileUrls(const QMimeData& data) {
 }
 
 QImage image(const QMimeData& data) {
+    // Bytes of a file format are decoded within the source bound, as any file; only a picture in
+    // this process's memory is taken as it is.
+    if (const QByteArray bytes = encodedImage(data); !bytes.isEmpty())
+        return decodeImage(bytes);
     if (!data.hasImage())
         return {};
     return qvariant_cast<QImage>(data.imageData());

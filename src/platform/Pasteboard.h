@@ -50,6 +50,8 @@ namespace MimeContents {
 
 // Local file URLs, in order; other URLs are left out.
 QList<QUrl> fileUrls(const QMimeData& data);
+// The picture the data carries: the bytes of encodedImage() decoded within the source bound, else
+// a picture held in memory.
 QImage image(const QMimeData& data);
 // The bytes of an image format the image reader decodes, PNG first; empty when there are none.
 QByteArray encodedImage(const QMimeData& data);

@@ -1,4 +1,5 @@
 // Every test process gets its own HOME and XDG folders, so no test touches the real ones.
+#include "platform/ImageFiles.h"
 #include "support/TempHome.h"
 
 #include <QApplication>
@@ -7,6 +8,8 @@
 
 int main(int argc, char** argv) {
     kelvane::test::TempHome::installProcessHome();
+    // Pictures are read within the same limit as in the program.
+    kelvane::installImageAllocationLimit();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

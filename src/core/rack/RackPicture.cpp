@@ -13,9 +13,6 @@ namespace kelvane::RackPicture {
 
 namespace {
 
-// As the image files' own scaled decoding: beyond this, a small result no longer bounds the source.
-constexpr qint64 kMaxScaledSourcePixels = 250LL * 1000 * 1000;
-
 QSize fittedSize(QSize size, int maxSide) {
     if (maxSide <= 0 || (size.width() <= maxSide && size.height() <= maxSide))
         return size;
@@ -118,16 +115,15 @@ QImage read(const QString& path, const QRect& contentRect, int maxSide) {
         QImageReader reader(&buffer);
         reader.setAutoTransform(true);
         const QSize size = reader.size();
+        if (!isWithinSourceBound(size))
+            return {};
         const QRect clip = contentRect & QRect(QPoint(0, 0), size);
         // The reader clips before it turns a picture upright; the content was found upright.
         if (size.isValid() && !clip.isEmpty() && reader.transformation() == QImageIOHandler::TransformationNone) {
             reader.setClipRect(clip);
             const QSize target = fittedSize(clip.size(), maxSide);
-            if (target != clip.size()) {
-                if (qint64(size.width()) * size.height() > kMaxScaledSourcePixels)
-                    return {};
+            if (target != clip.size())
                 reader.setScaledSize(target);
-            }
             return fitted(reader.read(), maxSide);
         }
         const QImage whole = decodeImage(*bytes);
