@@ -8,7 +8,11 @@
 namespace kelvane {
 
 void PixelSampler::rebuild(const QImage& image) {
-    m_bitmap = image.isNull() ? QImage() : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    m_bitmap = prepared(image);
+}
+
+QImage PixelSampler::prepared(const QImage& image) {
+    return image.isNull() ? QImage() : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 std::optional<PixelSample> PixelSampler::sample(QPointF p) const {

@@ -23,6 +23,8 @@ public:
     static constexpr int kPatch = 11;
 
     void rebuild(const QImage& image);
+    // `image` in the form the sampler keeps; rebuilding from it then copies nothing. Any thread.
+    static QImage prepared(const QImage& image);
     bool isEmpty() const { return m_bitmap.isNull(); }
     const QImage& bitmap() const { return m_bitmap; }
 

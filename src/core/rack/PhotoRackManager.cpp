@@ -247,10 +247,9 @@ void PhotoRackManager::refreshTextSquares() {
 
 // --- Pictures -------------------------------------------------------------------------------
 
-QImage PhotoRackManager::fullPicture(const RackPhotoItem& item) const {
-    if (item.copiedText)
-        return TextSquare::render(*item.copiedText, m_env.settings.rackCopiedTextMaxLetters());
-    return item.fullImage();
+WholePicture PhotoRackManager::fullPicture(const RackPhotoItem& item) const {
+    // The settings are read under their lock.
+    return item.fullPicture(m_env.settings.rackCopiedTextMaxLetters());
 }
 
 void PhotoRackManager::loadPictures() {

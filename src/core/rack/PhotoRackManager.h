@@ -2,11 +2,13 @@
 
 #include "core/conversion/ConversionTools.h"
 #include "core/rack/BasketFlight.h"
+#include "core/rack/MarkupWriteBack.h"
 #include "core/rack/RackAnimation.h"
 #include "core/rack/RackPhotoItem.h"
 #include "core/rack/RackPicture.h"
 #include "core/rack/RackStore.h"
 
+#include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QRectF>
@@ -163,11 +165,11 @@ public:
     void copyFilePath(const RackPhotoItem& item);
     // Recognises the item's text off the main thread and puts it on the pasteboard.
     void ocrTextToClipboard(const RackPhotoItem& item);
-    // Saves marked-up pixels into the item and its file. Only png and jpg/jpeg files are written in
-    // place; other files get a PNG next to them, items without a usable file an exported PNG, and
-    // the item points at what was written. False, and the item unchanged, when the item is not on
-    // the rack or nothing could be written.
-    bool updateImage(const QUuid& id, const QImage& newImage);
+    // Reads the item's whole picture, draws the marks into it and writes it back off the main
+    // thread, after the copies asked before (see MarkupWriteBack); the item then points at what was
+    // written. `done` runs on the main thread once the file is written, with an empty text, or with
+    // why nothing was written (the file then left as it was).
+    void updateImage(const QUuid& id, MarkupWriteBack::Drawing draw, std::function<void(const QString& failure)> done);
     // Puts plain text on the pasteboard as the rack's own write, so the poll does not hang it.
     void copyPlainText(const QString& text);
 
@@ -175,8 +177,14 @@ public:
     QString exportFolder() const;
     // The longest side of the display images.
     int displaySide() const { return m_displaySide; }
-    // An item's whole picture, read now (a text square rendered at its full size).
-    QImage fullPicture(const RackPhotoItem& item) const;
+    // An item's whole picture, read now on the calling thread, which may be any (a text square
+    // rendered at its full size); or why there is none.
+    WholePicture fullPicture(const RackPhotoItem& item) const;
+    // Makes the file a drag or a share hands over for an item on the picture queue; wait for it
+    // only once the file is wanted.
+    QFuture<ExportedFile> exportFile(const RackPhotoItem& item, bool asJPEG, bool stripEXIF);
+    // Tells the user why a task could not have an item's picture or file.
+    void reportFailure(const QString& title, const QString& failure);
     // True while items are being taken in, copied or given their pictures off the main thread.
     bool hasPendingWork() const { return m_pending > 0; }
 
@@ -225,9 +233,24 @@ private:
     QList<RemovedRackBatch::Entry> takeItems(const QSet<QUuid>& ids);
     void finishMoveAll(const QList<QUuid>& ids);
     void writePasteboard(const PasteboardContents& contents);
-    // Writes the marked-up picture where it belongs and returns the file the item now points at.
-    std::optional<QUrl> writeBack(const RackPhotoItem& changed, const QImage& picture);
+    // Shows a saved markup in its item and points the item at the file written.
+    void pointAtMarkup(const MarkupWriteBack::Result& written);
     void hangAtFront(const RackPhotoItem& item);
+    // Runs `work` on the ordered queue, after what was asked before, and hands its result to
+    // `deliver` on the main thread.
+    template <typename Work, typename Deliver> void ordered(Work work, Deliver deliver) {
+        ++m_pending;
+        m_orderedQueue.start([this, work, deliver] {
+            auto result = work();
+            QMetaObject::invokeMethod(
+                this,
+                [this, deliver, result] {
+                    workDone();
+                    deliver(result);
+                },
+                Qt::QueuedConnection);
+        });
+    }
     // Reads an item on the ordered queue and hangs it on the main thread; nothing when `read`
     // gives nothing.
     void intake(std::function<std::optional<RackPhotoItem>()> read, std::function<void(RackPhotoItem)> hang);
@@ -244,8 +267,14 @@ private:
     void rehangFile(const RackPhotoItem& item);
     void finishFileConversion(const QStringList& outputs, int failures, int attempted, int dropped,
                               const QString& target);
+    // What a conversion of rack items wrote (item and file), and why the pictures it could not
+    // read were left out.
+    struct ItemConversion {
+        QList<std::pair<QUuid, QString>> written;
+        QStringList unread;
+    };
     // Points the converted items (by id) at their new files, then fills the pasteboard and notifies.
-    void finishItemConversion(const QList<std::pair<QUuid, QString>>& written, const QString& target);
+    void finishItemConversion(const ItemConversion& done, const QString& target);
     void filesChanged();
     void loadRecentScreenshots();
     void refreshTextSquares();

@@ -6,6 +6,7 @@
 #include "core/conversion/OutputNaming.h"
 #include "core/common/PathNames.h"
 #include "core/rack/PhotoRackManager.h"
+#include "core/settings/AppSettings.h"
 #include "core/settings/NotificationHelper.h"
 #include "platform/FileOps.h"
 #include "platform/Pasteboard.h"
@@ -106,35 +107,48 @@ void PhotoRackManager::convertItems(const QList<RackPhotoItem>& items, const QSt
     const QString target = FormatWheelState::canonicalExt(wanted);
     const ConversionTools tools = m_conversionTools;
     const QString desktop = m_env.folders.desktop();
-    // Encoding (HEIC and WebP above all) runs off the UI thread; the items follow on it.
+    const qint64 maxLetters = m_env.settings.rackCopiedTextMaxLetters();
+    // Reading and encoding (HEIC and WebP above all) run off the UI thread; the items follow on it.
     JobRunner::shared().start(
         QStringLiteral("rack-conversion"), this,
-        [items, target, tools, desktop](JobControl& control) {
+        [items, target, tools, desktop, maxLetters](JobControl& control) {
             FileOps& fileOps = tools.files ? *tools.files : FileOps::system();
-            QList<std::pair<QUuid, QString>> written;
+            ItemConversion done;
             for (const RackPhotoItem& item : items) {
                 if (control.isCancelled())
                     break;
                 if (item.copiedText)
                     continue;
+                const WholePicture picture = item.fullPicture(maxLetters);
+                if (!picture.ok()) {
+                    done.unread.append(picture.failure);
+                    continue;
+                }
                 const auto bytes =
-                    encodeImage(item.fullImage(), target, item.hasFile() ? item.filePath() : QString(), tools);
+                    encodeImage(picture.image, target, item.hasFile() ? item.filePath() : QString(), tools);
                 if (!bytes)
                     continue;
                 const QString folder = item.hasFile() ? parentPath(item.filePath()) : desktop;
                 if (const auto path = writeOutputBytes(fileOps, folder, itemBaseName(item), target, *bytes))
-                    written.append({item.id, *path});
+                    done.written.append({item.id, *path});
             }
-            return written;
+            return done;
         },
-        [this, target](const QList<std::pair<QUuid, QString>>& written) { finishItemConversion(written, target); });
+        [this, target](const ItemConversion& done) { finishItemConversion(done, target); });
 }
 
-void PhotoRackManager::finishItemConversion(const QList<std::pair<QUuid, QString>>& written, const QString& target) {
-    if (written.isEmpty())
+void PhotoRackManager::finishItemConversion(const ItemConversion& done, const QString& target) {
+    const QString upper = target.toUpper();
+    // A picture that could not be read whole is said, never passed over as a success.
+    const QString unread = done.unread.join(QLatin1Char(' '));
+    if (done.written.isEmpty()) {
+        if (!done.unread.isEmpty())
+            m_env.notifications.sendNotification(QStringLiteral("Conversion to ") + upper + QStringLiteral(" failed"),
+                                                 unread);
         return;
+    }
     QStringList outputs;
-    for (const auto& [id, path] : written) {
+    for (const auto& [id, path] : done.written) {
         outputs.append(path);
         if (target == QLatin1String("pdf"))
             continue;
@@ -153,9 +167,11 @@ void PhotoRackManager::finishItemConversion(const QList<std::pair<QUuid, QString
         }
     }
     writePasteboard({{}, fileUrls(outputs), std::nullopt});
-    m_env.notifications.sendNotification(
-        QStringLiteral("Converted to ") + target.toUpper() + QStringLiteral(" ✓"),
-        QStringLiteral("%1 file%2 saved & copied to clipboard.").arg(outputs.size()).arg(plural(outputs.size())));
+    const QString saved = QStringLiteral("%1 file%2 saved & copied to clipboard.").arg(outputs.size()).arg(plural(outputs.size()));
+    if (done.unread.isEmpty())
+        m_env.notifications.sendNotification(QStringLiteral("Converted to ") + upper + QStringLiteral(" ✓"), saved);
+    else
+        m_env.notifications.sendNotification(QStringLiteral("Converted to ") + upper, saved + QLatin1Char(' ') + unread);
 }
 
 } // namespace kelvane

@@ -1,16 +1,12 @@
 // What carries an item out of the rack: the pasteboard, text recognition and markup write-back.
 #include "core/rack/PhotoRackManager.h"
-#include "core/rack/TextSquare.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/NotificationHelper.h"
-#include "platform/AtomicFile.h"
-#include "platform/FileOps.h"
 #include "platform/ImageFiles.h"
 #include "platform/Pasteboard.h"
 #include "platform/StandardFolders.h"
 #include "platform/TextRecognizer.h"
 
-#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -31,6 +27,21 @@ QString PhotoRackManager::exportFolder() const {
     return RackPhotoItem::exportFolderIn(m_env.folders);
 }
 
+QFuture<ExportedFile> PhotoRackManager::exportFile(const RackPhotoItem& item, bool asJPEG, bool stripEXIF) {
+    const QString folder = exportFolder();
+    const qint64 maxLetters = m_env.settings.rackCopiedTextMaxLetters();
+    ++m_pending;
+    return QtConcurrent::run(&m_pictureQueue, [this, item, asJPEG, stripEXIF, folder, maxLetters] {
+        ExportedFile file = item.exportFile(asJPEG, stripEXIF, folder, maxLetters);
+        QMetaObject::invokeMethod(this, [this] { workDone(); }, Qt::QueuedConnection);
+        return file;
+    });
+}
+
+void PhotoRackManager::reportFailure(const QString& title, const QString& failure) {
+    m_env.notifications.sendNotification(title, failure);
+}
+
 void PhotoRackManager::writePasteboard(const PasteboardContents& contents) {
     m_lastClipboardChangeCount = m_env.pasteboard.write(contents);
 }
@@ -43,15 +54,15 @@ void PhotoRackManager::copyToClipboard(const RackPhotoItem& item) {
         return;
     }
     // The whole picture is read off the main thread; copies land in the order they were asked.
-    intake([item] {
-        RackPhotoItem picture = item;
-        picture.image = item.fullImage();
-        return std::optional(picture);
-    }, [this, body](const RackPhotoItem& picture) {
+    ordered([this, item] { return fullPicture(item); }, [this, item, body](const WholePicture& picture) {
+        if (!picture.ok()) {
+            reportFailure(QStringLiteral("Copy Failed"), picture.failure);
+            return;
+        }
         PasteboardContents contents;
         contents.image = picture.image;
-        if (picture.hasFile())
-            contents.fileUrls = {picture.url};
+        if (item.hasFile())
+            contents.fileUrls = {item.url};
         writePasteboard(contents);
         m_env.notifications.sendNotification(QStringLiteral("Copied from Rack 👔"), body);
     });
@@ -110,61 +121,48 @@ void PhotoRackManager::ocrTextToClipboard(const RackPhotoItem& item) {
     });
     // The whole picture is read where it is recognised, and let go of with the result.
     watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [&recognizer, item, maxLetters] {
-        const QImage picture = item.copiedText ? TextSquare::render(*item.copiedText, maxLetters) : item.fullImage();
-        return picture.isNull() ? std::nullopt : std::optional(recognizer.recognize(picture));
+        const WholePicture picture = item.fullPicture(maxLetters);
+        if (!picture.ok())
+            return std::optional(RecognizedText{{}, picture.failure});
+        return std::optional(recognizer.recognize(picture.image));
     }));
 }
 
-std::optional<QUrl> PhotoRackManager::writeBack(const RackPhotoItem& changed, const QImage& picture) {
-    const QString path = changed.filePath();
-    const QFileInfo file(path);
-    // A vanished file is no file: never bring it back at a stale location.
-    if (changed.hasFile() && file.isFile()) {
-        const QString ext = file.suffix().toLower();
-        if (ext == QLatin1String("png") || ext == QLatin1String("jpg") || ext == QLatin1String("jpeg")) {
-            const QByteArray bytes = RackPhotoItem::encodedData(picture, ext);
-            if (!bytes.isEmpty() && AtomicFile::write(path, bytes))
-                return changed.url;
-        } else {
-            // Other formats are never overwritten with pixels they were not made of: a PNG goes
-            // next to them.
-            const QString base = file.absolutePath() + QLatin1Char('/') + file.completeBaseName();
-            const auto placed = writeNewFile(
-                FileOps::system(), RackPhotoItem::encodedData(picture, QStringLiteral("png")),
-                [&base](int n) {
-                    return n == 0 ? base + QStringLiteral(".png") : base + QStringLiteral("_%1.png").arg(n);
-                });
-            if (placed)
-                return QUrl::fromLocalFile(*placed);
-        }
-    }
-    // No usable file, or writing failed: keep the markup in a fresh export rather than lose it.
-    const QString ownExt = changed.hasFile() ? file.suffix().toLower() : QString();
-    return changed.exportPicture(picture, ownExt == QLatin1String("jpg") || ownExt == QLatin1String("jpeg"),
-                                 exportFolder());
-}
-
-bool PhotoRackManager::updateImage(const QUuid& id, const QImage& newImage) {
+void PhotoRackManager::updateImage(const QUuid& id, MarkupWriteBack::Drawing draw,
+                                   std::function<void(const QString& failure)> done) {
     const auto it = std::find_if(m_items.cbegin(), m_items.cend(),
                                  [&id](const RackPhotoItem& item) { return item.id == id; });
-    if (it == m_items.cend() || newImage.isNull())
-        return false;
-    const qsizetype index = it - m_items.cbegin();
-    RackPhotoItem changed = *it;
-    ++changed.revision;
-    const auto written = writeBack(changed, newImage);
-    if (!written)
-        return false;
+    if (it == m_items.cend()) {
+        done(QStringLiteral("The screenshot is no longer on the rack."));
+        return;
+    }
+    const RackPhotoItem item = *it;
+    const QString folder = exportFolder();
+    const int side = m_displaySide;
+    // After the copies asked before it, so that none of them hands out a picture half-way.
+    ordered([item, draw, folder, side] { return MarkupWriteBack::write(item, draw, folder, side); },
+            [this, done](const MarkupWriteBack::Result& written) {
+                if (written.url)
+                    pointAtMarkup(written);
+                done(written.failure);
+            });
+}
+
+void PhotoRackManager::pointAtMarkup(const MarkupWriteBack::Result& written) {
+    const auto it = std::find_if(m_items.cbegin(), m_items.cend(),
+                                 [&written](const RackPhotoItem& item) { return item.id == written.id; });
+    if (it == m_items.cend())
+        return;
     // What was written is the whole picture from now on.
-    changed.url = *written;
-    changed.isFileIcon = false;
-    changed.image = RackPicture::fitted(newImage, m_displaySide);
-    changed.pixelSize = newImage.size();
-    changed.contentRect = QRect();
     QList<RackPhotoItem> items = m_items;
-    items[index] = changed;
+    RackPhotoItem& changed = items[it - m_items.cbegin()];
+    ++changed.revision;
+    changed.url = *written.url;
+    changed.isFileIcon = false;
+    changed.image = written.display;
+    changed.pixelSize = written.pixelSize;
+    changed.contentRect = written.contentRect;
     animated(kWriteBackSpring, [&] { setItems(items); });
-    return true;
 }
 
 void PhotoRackManager::copyPlainText(const QString& text) {

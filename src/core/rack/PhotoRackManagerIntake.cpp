@@ -52,17 +52,9 @@ QList<QUrl> existingFileUrls(const QMimeData& data) {
 
 void PhotoRackManager::intake(std::function<std::optional<RackPhotoItem>()> read,
                               std::function<void(RackPhotoItem)> hang) {
-    ++m_pending;
-    m_orderedQueue.start([this, read = std::move(read), hang = std::move(hang)] {
-        const std::optional<RackPhotoItem> item = read();
-        QMetaObject::invokeMethod(
-            this,
-            [this, hang, item] {
-                workDone();
-                if (item)
-                    hang(*item);
-            },
-            Qt::QueuedConnection);
+    ordered(std::move(read), [hang = std::move(hang)](const std::optional<RackPhotoItem>& item) {
+        if (item)
+            hang(*item);
     });
 }
 

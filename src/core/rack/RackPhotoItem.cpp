@@ -1,6 +1,7 @@
 #include "core/rack/RackPhotoItem.h"
 
 #include "core/rack/RackPicture.h"
+#include "core/rack/TextSquare.h"
 #include "platform/AtomicFile.h"
 #include "platform/ImageFiles.h"
 #include "platform/StandardFolders.h"
@@ -55,10 +56,25 @@ QString RackPhotoItem::picturePath() const {
     return hasFile() ? filePath() : assetPath;
 }
 
-QImage RackPhotoItem::fullImage() const {
+WholePicture RackPhotoItem::fullPicture(qint64 textMaxLetters) const {
+    if (copiedText)
+        return {TextSquare::render(*copiedText, textMaxLetters), {}};
     const QString path = picturePath();
-    const QImage picture = path.isEmpty() ? QImage() : RackPicture::read(path, contentRect);
-    return picture.isNull() ? image : picture;
+    if (path.isEmpty())
+        return {image, image.isNull() ? QStringLiteral("%1 has no picture.").arg(name) : QString()};
+    const QImage picture = RackPicture::read(path, contentRect);
+    return {picture, picture.isNull() ? readFailure(path) : QString()};
+}
+
+QString RackPhotoItem::readFailure(const QString& path) const {
+    if (!QFileInfo::exists(path))
+        return QStringLiteral("%1 is no longer on disk.").arg(name);
+    if (const auto size = imageFileSize(path); size && !isWithinSourceBound(*size))
+        return QStringLiteral("%1 is too large to read whole (%2 × %3 pixels).")
+            .arg(name)
+            .arg(size->width())
+            .arg(size->height());
+    return QStringLiteral("%1 could not be read.").arg(name);
 }
 
 QImage RackPhotoItem::imageFitting(QSize box) const {
@@ -111,27 +127,26 @@ QString RackPhotoItem::exportFolderIn(const StandardFolders& folders) {
     return folders.cache() + QStringLiteral("/Pindle/RackExports");
 }
 
-QString RackPhotoItem::defaultExportFolder() {
-    return exportFolderIn(StandardFolders::system());
-}
-
-std::optional<QUrl> RackPhotoItem::exportFileURL(bool asJPEG, bool stripEXIF) const {
-    return exportFileURL(asJPEG, stripEXIF, defaultExportFolder());
-}
-
-std::optional<QUrl> RackPhotoItem::exportFileURL(bool asJPEG, bool stripEXIF,
-                                                 const QString& exportFolder) const {
+ExportedFile RackPhotoItem::exportFile(bool asJPEG, bool stripEXIF, const QString& exportFolder,
+                                       qint64 textMaxLetters) const {
     const QFileInfo file(filePath());
     if (!asJPEG && !stripEXIF && hasFile() && file.exists())
-        return url;
+        return {url, {}};
     const QString ownExt = hasFile() ? file.suffix().toLower() : QString();
     const bool jpeg = asJPEG || ownExt == QLatin1String("jpg") || ownExt == QLatin1String("jpeg");
+    const QString written = QStringLiteral("A file for %1 could not be written.").arg(name);
     // An asset is the picture as PNG already, pixels only: copied, not decoded and encoded again.
     if (!jpeg && !hasFile() && !assetPath.isEmpty() && !copiedText) {
-        if (const auto asset = readRegularFile(assetPath, kMaxImageFileBytes))
-            return writeExport(*asset, exportFileName(name, id, QStringLiteral("png")), exportFolder);
+        if (const auto asset = readRegularFile(assetPath, kMaxImageFileBytes)) {
+            const auto url = writeExport(*asset, exportFileName(name, id, QStringLiteral("png")), exportFolder);
+            return {url, url ? QString() : written};
+        }
     }
-    return exportPicture(fullImage(), jpeg, exportFolder);
+    const WholePicture picture = fullPicture(textMaxLetters);
+    if (!picture.ok())
+        return {std::nullopt, picture.failure};
+    const auto url = exportPicture(picture.image, jpeg, exportFolder);
+    return {url, url ? QString() : written};
 }
 
 std::optional<QUrl> RackPhotoItem::exportPicture(const QImage& picture, bool asJPEG,

@@ -18,6 +18,19 @@ namespace kelvane {
 
 class StandardFolders;
 
+// An item's whole picture for a task, or why there is none, in a sentence for the user's notice.
+struct WholePicture {
+    QImage image;    // null when there is none
+    QString failure; // then why: "Shot.png is no longer on disk."
+    bool ok() const { return !image.isNull(); }
+};
+
+// The file a drag or a share hands over for an item, or why there is none.
+struct ExportedFile {
+    std::optional<QUrl> url;
+    QString failure;
+};
+
 // One thing hanging on the rack: a screenshot, a copied or dropped image, a dropped file or a
 // text square. It keeps what the rack shows; the whole picture stays in its file (or, for an item
 // without one, in its asset) and is read when a task needs it.
@@ -46,8 +59,13 @@ struct RackPhotoItem {
     // Where the whole picture is read from: the file, else the asset; empty for text squares and
     // icons, whose display image is all there is.
     QString picturePath() const;
-    // The whole picture, read now; the display image when it cannot be read (its file vanished).
-    QImage fullImage() const;
+    // The whole picture, read now on any thread: every pixel of the file or asset (cut to the
+    // content), a text square rendered at its full size as `textMaxLetters` lets it show, a file's
+    // icon as it is shown. A picture that cannot be read whole is never stood in for by the display
+    // image: it gives the reason instead.
+    WholePicture fullPicture(qint64 textMaxLetters) const;
+    // Why the picture at `path` could not be read: gone, beyond the source bound or unreadable.
+    QString readFailure(const QString& path) const;
     // The picture fitted into `box` pixels, never enlarged; the display image when unreadable.
     QImage imageFitting(QSize box) const;
 
@@ -58,11 +76,11 @@ struct RackPhotoItem {
                a.copiedText == b.copiedText && a.sourceApp == b.sourceApp;
     }
 
-    // A file to hand over for this item. With both flags off, the item's own file when it exists;
-    // otherwise a fresh encoding of the pixels only (JPEG at 0.92 when asked or when the file was a
-    // JPEG, else PNG) in the export folder. Nothing when encoding or writing fails.
-    std::optional<QUrl> exportFileURL(bool asJPEG, bool stripEXIF) const;
-    std::optional<QUrl> exportFileURL(bool asJPEG, bool stripEXIF, const QString& exportFolder) const;
+    // A file to hand over for this item, made on any thread. With both flags off, the item's own
+    // file when it exists; otherwise a fresh encoding of the whole picture's pixels only (JPEG at
+    // 0.92 when asked or when the file was a JPEG, else PNG) in the export folder. No file, and the
+    // reason, when the whole picture cannot be read or encoding or writing fails.
+    ExportedFile exportFile(bool asJPEG, bool stripEXIF, const QString& exportFolder, qint64 textMaxLetters) const;
     // `picture` encoded (PNG, or JPEG when asked) under this item's export name in the folder.
     std::optional<QUrl> exportPicture(const QImage& picture, bool asJPEG, const QString& exportFolder) const;
 
@@ -78,7 +96,6 @@ struct RackPhotoItem {
     // The private folder the program's exports go to, below the user's cache folder. It outlives
     // the process: an item may point at its export after a markup save.
     static QString exportFolderIn(const StandardFolders& folders);
-    static QString defaultExportFolder();
 };
 
 } // namespace kelvane

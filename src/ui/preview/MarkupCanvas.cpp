@@ -21,11 +21,17 @@ MarkupCanvas::MarkupCanvas(ScreenshotPreview& preview, QWidget* parent) : QWidge
     setMouseTracking(true);
     connect(&preview.state(), &ScreenshotPreviewState::changed, this, [this] {
         // The crosshair belongs to the eyedropper: hiding, markup mode and the next preview turn
-        // it off and so take the crosshair away.
+        // it off and so take the crosshair away. It shows busy until the whole picture is there.
         if (!m_preview.state().isEyedropperActive)
             unsetCursor();
+        else if (testAttribute(Qt::WA_SetCursor))
+            setCursor(eyedropperCursor());
         update();
     });
+}
+
+Qt::CursorShape MarkupCanvas::eyedropperCursor() const {
+    return m_preview.canSample() ? Qt::CrossCursor : Qt::BusyCursor;
 }
 
 QRectF MarkupCanvas::imageRect() const {
@@ -191,7 +197,7 @@ void MarkupCanvas::mouseMoveEvent(QMouseEvent* event) {
     if (!m_preview.state().isEyedropperActive)
         return;
     if (image.contains(event->position())) {
-        setCursor(Qt::CrossCursor);
+        setCursor(eyedropperCursor());
         m_preview.updateHoverSample(at, normalizedIn(at, image.size()));
     } else {
         unsetCursor();

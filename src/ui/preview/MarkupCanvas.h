@@ -30,6 +30,8 @@ protected:
 
 private:
     void paintLoupe(QPainter& painter, const QRectF& image) const;
+    // The crosshair, or busy while the whole picture is still being read.
+    Qt::CursorShape eyedropperCursor() const;
 
     ScreenshotPreview& m_preview;
     std::optional<QPointF> m_dragStart;

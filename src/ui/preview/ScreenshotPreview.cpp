@@ -58,54 +58,60 @@ bool ScreenshotPreview::isVisible() const {
     return m_window && m_window->isVisible();
 }
 
-const PixelSampler& ScreenshotPreview::sampler() {
-    if (m_sampler.isEmpty())
-        m_sampler.rebuild(m_state.workingImage);
-    return m_sampler;
-}
-
 void ScreenshotPreview::readPicture(QSize box, bool whole) {
     const int generation = m_generation;
     const RackPhotoItem item = m_item;
+    const PhotoRackManager& rack = m_services.rack;
     ++m_reading;
-    auto* watcher = new QFutureWatcher<QImage>(this);
+    auto* watcher = new QFutureWatcher<WholePicture>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, whole] {
-        const QImage picture = watcher->result();
+        const WholePicture picture = watcher->result();
         watcher->deleteLater();
         --m_reading;
         if (generation == m_generation)
             pictureRead(picture, whole);
     });
-    watcher->setFuture(QtConcurrent::run(&m_reader, [item, box, whole] {
-        return whole ? item.fullImage() : item.imageFitting(box);
+    watcher->setFuture(QtConcurrent::run(&m_reader, [&rack, item, box, whole] {
+        if (!whole)
+            return WholePicture{item.imageFitting(box), {}};
+        WholePicture picture = rack.fullPicture(item);
+        // Made ready for sampling here, not on the UI thread.
+        if (picture.ok())
+            picture.image = PixelSampler::prepared(picture.image);
+        return picture;
     }));
 }
 
-void ScreenshotPreview::pictureRead(const QImage& picture, bool whole) {
-    if (picture.isNull())
-        return;
+void ScreenshotPreview::pictureRead(const WholePicture& picture, bool whole) {
     if (whole) {
+        if (!picture.ok()) {
+            // Nothing to pick from: the eyedropper goes off and says why.
+            m_wholeRequested = false;
+            m_state.isEyedropperActive = false;
+            m_state.clearHover();
+            m_state.publish();
+            m_services.notifications.sendNotification(QStringLiteral("Pick Color Failed"), picture.failure);
+            return;
+        }
         // Only in preview mode, where nothing was applied: the picture is what is shown.
         if (m_applied.isEmpty()) {
-            m_sampler.rebuild(picture);
-            m_samplerIsWhole = true;
+            m_sampler.rebuild(picture.image);
+            m_state.publish();
         }
         return;
     }
     // A picture no sharper than the display image (its file is gone) changes nothing.
-    if (picture.width() <= m_item.image.width() && picture.height() <= m_item.image.height())
+    if (!picture.ok() || (picture.image.width() <= m_item.image.width() && picture.image.height() <= m_item.image.height()))
         return;
-    const std::optional<QImage> shown = withAppliedCrops(picture);
+    const std::optional<QImage> shown = withAppliedCrops(picture.image, m_applied);
     if (!shown)
         return;
     m_state.workingImage = *shown;
-    if (!m_samplerIsWhole)
-        m_sampler.rebuild(QImage());
     m_state.publish();
 }
 
-std::optional<QImage> ScreenshotPreview::withAppliedCrops(QImage picture) const {
-    for (const AppliedCrop& step : m_applied) {
+std::optional<QImage> ScreenshotPreview::withAppliedCrops(QImage picture, const QList<AppliedCrop>& applied) {
+    for (const AppliedCrop& step : applied) {
         const auto composite = MarkupRenderer::renderComposite(picture, step.annotations, step.crop, true);
         if (!composite)
             return std::nullopt;
@@ -119,7 +125,6 @@ void ScreenshotPreview::show(const RackPhotoItem& item, bool startInMarkupMode) 
     m_item = item;
     m_applied.clear();
     m_sampler.rebuild(QImage());
-    m_samplerIsWhole = false;
     m_wholeRequested = false;
     ScreenshotPreviewState& s = m_state;
     s.itemID = item.id;
@@ -164,9 +169,7 @@ void ScreenshotPreview::hide() {
     if (!m_window)
         return;
     // The whole picture goes; what is shown stays until the next show.
-    if (m_samplerIsWhole)
-        m_sampler.rebuild(QImage());
-    m_samplerIsWhole = false;
+    m_sampler.rebuild(QImage());
     m_wholeRequested = false;
     m_state.isEyedropperActive = false;
     m_state.clearHover();
@@ -214,31 +217,29 @@ void ScreenshotPreview::undoAnnotation() {
     m_state.undoAnnotation();
 }
 
-bool ScreenshotPreview::saveMarkup() {
+void ScreenshotPreview::saveMarkup() {
     if (!m_state.itemID || m_state.copiedText) {
         hide();
-        return false;
+        return;
     }
-    // Marks are drawn into the whole picture as it is now in the item's file, then let go of.
-    std::optional<QImage> composite;
-    const QList<RackPhotoItem> items = m_services.rack.items();
-    const auto it = std::find_if(items.cbegin(), items.cend(),
-                                 [this](const RackPhotoItem& item) { return item.id == *m_state.itemID; });
-    if (it != items.cend()) {
-        if (const auto whole = withAppliedCrops(it->fullImage()))
-            composite = MarkupRenderer::renderComposite(*whole, m_state.annotations, m_state.cropRect, true);
-    }
-    // Nothing is written unless the marks really were drawn: an unmarked image could publish what
-    // the user redacted.
-    if (!composite || !m_services.rack.updateImage(*m_state.itemID, *composite)) {
-        m_services.notifications.sendNotification(QStringLiteral("Markup Not Saved"),
-                                                  QStringLiteral("The screenshot could not be written; your marks are kept."));
-        return false;
-    }
-    m_services.notifications.sendNotification(QStringLiteral("Saved Markup ✏️"),
-                                              QStringLiteral("Updated screenshot right on its hanger."));
+    // The marks are drawn into the whole picture as it is in the item's file when the save runs,
+    // off the UI thread; the user hears of it once the file is written. Nothing is written unless
+    // the marks really were drawn: an unmarked image could publish what the user redacted.
+    NotificationHelper& notifications = m_services.notifications;
+    m_services.rack.updateImage(
+        *m_state.itemID,
+        [applied = m_applied, annotations = m_state.annotations, crop = m_state.cropRect](const QImage& picture) {
+            const auto whole = withAppliedCrops(picture, applied);
+            return whole ? MarkupRenderer::renderComposite(*whole, annotations, crop, true) : std::nullopt;
+        },
+        [&notifications](const QString& failure) {
+            if (failure.isEmpty())
+                notifications.sendNotification(QStringLiteral("Saved Markup ✏️"),
+                                               QStringLiteral("Updated screenshot right on its hanger."));
+            else
+                notifications.sendNotification(QStringLiteral("Markup Not Saved"), failure);
+        });
     hide();
-    return true;
 }
 
 void ScreenshotPreview::applyCurrentCropToWorkingImage() {
@@ -250,7 +251,6 @@ void ScreenshotPreview::applyCurrentCropToWorkingImage() {
     m_state.workingImage = *composite;
     m_state.pictureSize = QSize();
     m_sampler.rebuild(QImage());
-    m_samplerIsWhole = false;
     m_state.annotations.clear();
     m_state.activeAnnotation.reset();
     m_state.cropRect.reset();
@@ -258,7 +258,8 @@ void ScreenshotPreview::applyCurrentCropToWorkingImage() {
 }
 
 void ScreenshotPreview::updateHoverSample(QPointF viewPoint, QPointF normalized) {
-    const auto sample = sampler().sample(normalized);
+    // Only the whole picture is sampled: until it has arrived nothing is.
+    const auto sample = m_sampler.sample(normalized);
     if (!sample)
         return;
     m_state.hoverPoint = viewPoint;
@@ -269,7 +270,7 @@ void ScreenshotPreview::updateHoverSample(QPointF viewPoint, QPointF normalized)
 }
 
 void ScreenshotPreview::pickColor(QPointF normalized) {
-    const auto sample = sampler().sample(normalized);
+    const auto sample = m_sampler.sample(normalized);
     if (!sample)
         return;
     m_services.rack.copyPlainText(sample->hex);

@@ -24,7 +24,8 @@ class ScreenshotMarkupView;
 // The one preview and markup window for rack items: shows an item large, lets it be marked up and
 // cropped, samples pixel colours and saves the result back onto the rack. It shows the item's
 // display image at once and swaps in the picture decoded at the window's size; the eyedropper
-// samples the whole picture and a save draws the marks into it, both read from the item's file.
+// samples only the whole picture and a save draws the marks into it, both read from the item's
+// file off the UI thread.
 class ScreenshotPreview : public QObject {
     Q_OBJECT
 public:
@@ -57,9 +58,9 @@ public:
     void hide();
     void enterMarkupMode();
     void undoAnnotation();
-    // Writes the marked-up image into the rack item; false (marks kept, user told) when nothing
-    // could be written.
-    bool saveMarkup();
+    // Hides at once and has the marks written into the rack item's whole picture off the UI thread;
+    // the user is told when the file is written, or why it was not.
+    void saveMarkup();
     void applyCurrentCropToWorkingImage();
     void updateHoverSample(QPointF viewPoint, QPointF normalized);
     void pickColor(QPointF normalized);
@@ -67,6 +68,8 @@ public:
     void copyText();
     // True while a picture is still being read for the shown item.
     bool isReading() const { return m_reading > 0; }
+    // Whether the eyedropper has the whole picture to sample.
+    bool canSample() const { return !m_sampler.isEmpty(); }
 
 private:
     // Marks and a crop baked into the working image by Apply Crop.
@@ -75,20 +78,17 @@ private:
         std::optional<QRectF> crop;
     };
 
-    // Sampling works on the whole picture once it has arrived, else on what is shown.
-    const PixelSampler& sampler();
     // Decodes the shown item off the main thread, fitted into `box` pixels or whole.
     void readPicture(QSize box, bool whole);
-    void pictureRead(const QImage& picture, bool whole);
+    void pictureRead(const WholePicture& picture, bool whole);
     // `picture` with every applied crop baked in again; none when drawing failed.
-    std::optional<QImage> withAppliedCrops(QImage picture) const;
+    static std::optional<QImage> withAppliedCrops(QImage picture, const QList<AppliedCrop>& applied);
 
     Services m_services;
     ScreenshotPreviewState m_state;
     RackPhotoItem m_item;
     QList<AppliedCrop> m_applied;
-    PixelSampler m_sampler;
-    bool m_samplerIsWhole = false;
+    PixelSampler m_sampler; // the whole picture, once it has arrived
     bool m_wholeRequested = false;
     int m_generation = 0; // a picture read for an earlier show is dropped
     int m_reading = 0;

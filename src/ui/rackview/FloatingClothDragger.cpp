@@ -2,6 +2,7 @@
 
 #include "core/conversion/FormatWheelState.h"
 #include "core/rack/PhotoRackManager.h"
+#include "core/rack/dragout/RackDragData.h"
 #include "platform/PointerState.h"
 #include "ui/rackview/FloatingClothView.h"
 #include "ui/rackview/FormatWheelController.h"
@@ -79,28 +80,20 @@ double FloatingClothDragger::secondsSinceCancel() const {
     return m_lastCancelTime < 0 ? 1e9 : now() - m_lastCancelTime;
 }
 
-QMimeData* FloatingClothDragger::mimeDataFor(const QList<RackPhotoItem>& items, bool asJPEG, bool stripEXIF) {
-    QList<QUrl> urls;
+QMimeData* FloatingClothDragger::mimeDataFor(const QList<RackPhotoItem>& items, bool asJPEG, bool stripEXIF) const {
     QStringList texts;
-    QImage image;
+    QList<QFuture<ExportedFile>> files;
+    PhotoRackManager& rack = m_services.rack;
     for (const RackPhotoItem& item : items) {
-        if (item.copiedText) {
+        if (item.copiedText)
             texts << *item.copiedText;
-        } else if (const std::optional<QUrl> url = item.exportFileURL(asJPEG, stripEXIF)) {
-            urls << *url;
-        } else if (image.isNull()) {
-            // A drag carries one picture; the first item without a file gives it, whole.
-            image = item.fullImage();
-        }
+        else
+            files << rack.exportFile(item, asJPEG, stripEXIF);
     }
-    auto* data = new QMimeData;
-    if (!urls.isEmpty())
-        data->setUrls(urls);
-    if (!texts.isEmpty())
-        data->setText(texts.join(QLatin1Char('\n')));
-    if (!image.isNull())
-        data->setImageData(image);
-    return data;
+    return new RackDragData(texts, files, [rack = QPointer<PhotoRackManager>(&rack)](const QString& failure) {
+        if (rack)
+            rack->reportFailure(QStringLiteral("Export Failed"), failure);
+    });
 }
 
 void FloatingClothDragger::beginSystemDrag(const QList<RackPhotoItem>& items,
@@ -120,6 +113,7 @@ void FloatingClothDragger::beginSystemDrag(const QList<RackPhotoItem>& items,
     begin(leadItem ? *leadItem : items.first());
 
     const Qt::KeyboardModifiers modifiers = m_services.modifiers();
+    // The files are made on a pool from now on and handed over when the receiver asks for them.
     // The toolkit disposes of the drag object once the receiver has taken the data, which may be
     // after the drag has ended here.
     auto* drag = new QDrag(panel);

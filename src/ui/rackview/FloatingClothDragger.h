@@ -68,8 +68,8 @@ public:
     FloatingClothView* view() const { return m_view; }
 
     // The pasteboard of a drag of these items: text items as their text, other items as their
-    // exported files, or as their image when no file can be exported.
-    static QMimeData* mimeDataFor(const QList<RackPhotoItem>& items, bool asJPEG, bool stripEXIF);
+    // exported files, made on the rack's picture queue from now on (see RackDragData).
+    QMimeData* mimeDataFor(const QList<RackPhotoItem>& items, bool asJPEG, bool stripEXIF) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

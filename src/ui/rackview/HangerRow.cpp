@@ -458,11 +458,15 @@ QMenu* HangerRow::buildContextMenu(const QUuid& id) {
         add(QStringLiteral("Copy File Path"), RackIcons::icon(RackIcons::Glyph::link, ink),
             [this, item] { m_rack.copyFilePath(item); });
     add(QStringLiteral("OCR Text to Clipboard"), symbol("text.viewfinder"), [this, item] { m_rack.ocrTextToClipboard(item); });
-    // Sharing is a new mail with the item's file attached (a picture written for one without).
+    // Sharing is a new mail with the item's file attached (the whole picture written for one
+    // without, off the UI thread).
     add(QStringLiteral("Share / AirDrop\u2026"), symbol("square.and.arrow.up"), [this, item] {
-        const std::optional<QUrl> file = item.exportFileURL(false, false);
-        if (file && m_services.shareFile)
-            m_services.shareFile(file->toLocalFile());
+        m_rack.exportFile(item, false, false).then(this, [this](const ExportedFile& file) {
+            if (!file.url)
+                m_rack.reportFailure(QStringLiteral("Share Failed"), file.failure);
+            else if (m_services.shareFile)
+                m_services.shareFile(file.url->toLocalFile());
+        });
     });
     menu->addSeparator();
     add(item.isPinned ? QStringLiteral("Unpin from Rack") : QStringLiteral("Pin to Rack"),

@@ -47,7 +47,7 @@ TEST_F(RackClipboardTest, ACopiedFileFormatIsDecodedAwayFromTheMainThread) {
     const RackPhotoItem item = rack->items()[0];
     EXPECT_EQ(item.pixelSize, QSize(640, 360));
     EXPECT_EQ(item.image.width(), rack->displaySide());
-    EXPECT_EQ(item.fullImage().size(), QSize(640, 360));
+    EXPECT_EQ(item.fullPicture(0).image.size(), QSize(640, 360));
 }
 
 TEST_F(RackClipboardTest, OwnWritesRaiseTheCountOnceAndCarryFilesForFileManagers) {

@@ -19,6 +19,17 @@ protected:
         return item;
     }
 
+    // Saves `markup` as an item's marked picture and waits until the file is written: the reason
+    // nothing was written, or an empty text.
+    QString saveMarkup(PhotoRackManager& rack, const QUuid& id, const QImage& markup) {
+        std::optional<QString> outcome;
+        rack.updateImage(id, [markup](const QImage&) { return std::optional(markup); },
+                         [&outcome](const QString& failure) { outcome = failure; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 30000));
+        settle();
+        return outcome.value_or(QStringLiteral("no outcome"));
+    }
+
     // Hangs a file as the rack does with a dropped file and returns the hung item.
     RackPhotoItem hangFile(PhotoRackManager& rack, const QString& path) {
         rack.addDroppedItem(QUrl::fromLocalFile(path));
@@ -60,28 +71,27 @@ TEST_F(RackCopyTest, ExportHandsOutTheOwnFileOrAFreshPrivateEncoding) {
     const QString folder = rack->exportFolder();
     const QString own = writePng(folders.pictures() + QStringLiteral("/own.png"));
     const RackPhotoItem item = fileItem(own);
-    EXPECT_EQ(item.exportFileURL(false, false, folder), QUrl::fromLocalFile(own));
-    const auto stripped = item.exportFileURL(false, true, folder);
+    EXPECT_EQ(item.exportFile(false, false, folder, 200).url, QUrl::fromLocalFile(own));
+    const auto stripped = item.exportFile(false, true, folder, 200).url;
     ASSERT_TRUE(stripped.has_value());
     EXPECT_EQ(stripped->toLocalFile(), folder + QStringLiteral("/own-AB12CD.png"));
     EXPECT_EQ(QFileInfo(folder).permissions() & 0x0077, 0); // nobody else may read or plant files there
-    const auto jpeg = item.exportFileURL(true, false, folder);
+    const auto jpeg = item.exportFile(true, false, folder, 200).url;
     ASSERT_TRUE(jpeg.has_value());
     EXPECT_TRUE(readFile(jpeg->toLocalFile()).startsWith("\xFF\xD8"));
 
-    // A JPEG whose file is gone comes out as a fresh JPEG.
-    const RackPhotoItem gone = fileItem(folders.pictures() + QStringLiteral("/Photo.JPEG"));
-    const auto fresh = gone.exportFileURL(false, false, folder);
+    // A JPEG comes out as a fresh JPEG.
+    const RackPhotoItem photo = fileItem(writePng(folders.pictures() + QStringLiteral("/Photo.JPEG")));
+    const auto fresh = photo.exportFile(false, true, folder, 200).url;
     ASSERT_TRUE(fresh.has_value());
     EXPECT_EQ(QFileInfo(fresh->toLocalFile()).fileName(), QStringLiteral("Photo-AB12CD.jpg"));
     EXPECT_TRUE(readFile(fresh->toLocalFile()).startsWith("\xFF\xD8"));
 
-    // A failed write gives no location.
+    // A failed write gives no location, and says so.
     const QString notAFolder = writeFile(folders.documents() + QStringLiteral("/plain file"));
-    EXPECT_FALSE(gone.exportFileURL(false, true, notAFolder).has_value());
-    RackPhotoItem empty = gone;
-    empty.image = QImage();
-    EXPECT_FALSE(empty.exportFileURL(false, true, folder).has_value());
+    const ExportedFile unwritten = item.exportFile(false, true, notAFolder, 200);
+    EXPECT_FALSE(unwritten.url.has_value());
+    EXPECT_EQ(unwritten.failure, QStringLiteral("A file for own.png could not be written."));
 }
 
 TEST_F(RackCopyTest, CopiesRaiseTheChangeCountOnceAndAreNotHungAgain) {
@@ -173,12 +183,11 @@ TEST_F(RackCopyTest, MarkupIsWrittenIntoRasterFilesAndNextToOthers) {
     const QString heic = writeFile(folders.pictures() + QStringLiteral("/x.heic"), "heic bytes");
     writeFile(folders.pictures() + QStringLiteral("/x.png"), "someone else's");
     const QString txt = writeFile(folders.documents() + QStringLiteral("/notes.txt"), "plain words");
-    const QString vanished = writePng(folders.pictures() + QStringLiteral("/gone.png"));
 
     struct Case {
         const char* what;
         QString path;
-        QString expectedFile; // where the item points afterwards; empty: an export
+        QString expectedFile; // where the item points afterwards
         const char* magic;
     };
     const Case cases[] = {
@@ -187,48 +196,75 @@ TEST_F(RackCopyTest, MarkupIsWrittenIntoRasterFilesAndNextToOthers) {
         {"heic: a PNG next to it, never over another file", heic,
          folders.pictures() + QStringLiteral("/x_1.png"), "\x89PNG"},
         {"not an image", txt, folders.documents() + QStringLiteral("/notes.png"), "\x89PNG"},
-        {"vanished file", vanished, QString(), "\x89PNG"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const RackPhotoItem item = hangFile(*rack, c.path);
-        if (c.path == vanished)
-            QFile::remove(vanished);
         std::optional<RackAnimation> animation;
         const auto connection = QObject::connect(rack.get(), &PhotoRackManager::itemsChanged,
                                                  [&] { animation = rack->currentAnimation(); });
-        EXPECT_TRUE(rack->updateImage(item.id, markup));
+        EXPECT_EQ(saveMarkup(*rack, item.id, markup), QString());
         QObject::disconnect(connection);
         const RackPhotoItem updated = rack->items().front();
         EXPECT_EQ(updated.revision, item.revision + 1);
         EXPECT_EQ(updated.image.size(), QSize(9, 7));
         EXPECT_EQ(animation, RackAnimation::spring(0.24, 0.75));
-        const QString now = updated.filePath();
-        if (c.expectedFile.isEmpty()) {
-            EXPECT_TRUE(now.startsWith(rack->exportFolder() + QLatin1Char('/')));
-        } else {
-            EXPECT_EQ(now, c.expectedFile);
-        }
-        EXPECT_TRUE(readFile(now).startsWith(c.magic));
+        EXPECT_EQ(updated.filePath(), c.expectedFile);
+        EXPECT_TRUE(readFile(updated.filePath()).startsWith(c.magic));
     }
     EXPECT_EQ(readFile(heic), "heic bytes");
     EXPECT_EQ(readFile(folders.pictures() + QStringLiteral("/x.png")), "someone else's");
     EXPECT_EQ(readFile(txt), "plain words");
-    EXPECT_FALSE(QFileInfo::exists(vanished));
 
-    // An item without a file gets one; an unknown identifier changes nothing.
+    // An item without a file gets one.
     rack->addDroppedImage(solidImage(3, 3), QStringLiteral("Dropped Image"));
     settle();
     const RackPhotoItem loose = rack->items().front();
-    EXPECT_TRUE(rack->updateImage(loose.id, markup));
+    EXPECT_EQ(saveMarkup(*rack, loose.id, markup), QString());
     EXPECT_EQ(
         rack->items().front().filePath(),
         rack->exportFolder() + QLatin1Char('/') +
             RackPhotoItem::exportFileName(QStringLiteral("Dropped Image"), loose.id, QStringLiteral("png")));
+
+    // Nothing is written, and the reason given, for an item that is gone, marks that could not be
+    // drawn, or a file that vanished: the marks never land in an export of what the rack shows.
+    const QString vanished = writePng(folders.pictures() + QStringLiteral("/gone.png"));
+    const RackPhotoItem gone = hangFile(*rack, vanished);
+    QFile::remove(vanished);
     const auto before = rack->items();
-    EXPECT_FALSE(rack->updateImage(QUuid::createUuid(), markup));
-    EXPECT_FALSE(rack->updateImage(loose.id, QImage()));
+    const QStringList exports = QDir(rack->exportFolder()).entryList(QDir::Files);
+    EXPECT_EQ(saveMarkup(*rack, QUuid::createUuid(), markup), QStringLiteral("The screenshot is no longer on the rack."));
+    EXPECT_EQ(saveMarkup(*rack, loose.id, QImage()), QStringLiteral("The marks could not be drawn into Dropped Image."));
+    EXPECT_EQ(saveMarkup(*rack, gone.id, markup), QStringLiteral("gone.png is no longer on disk."));
     EXPECT_EQ(rack->items(), before);
+    EXPECT_EQ(QDir(rack->exportFolder()).entryList(QDir::Files), exports);
+    EXPECT_FALSE(QFileInfo::exists(vanished));
+}
+
+TEST_F(RackCopyTest, MarkupKeepsEveryPixelTheFileHeld) {
+    // A window capture: its content inside transparent margins with a faint shadow.
+    QImage capture(60, 40, QImage::Format_ARGB32);
+    capture.fill(QColor(0, 0, 0, 5));
+    for (int y = 10; y < 30; ++y)
+        for (int x = 10; x < 50; ++x)
+            capture.setPixel(x, y, qRgb(255, 255, 255));
+    const QString path = writePng(folders.pictures() + QStringLiteral("/window.png"), capture);
+    auto rack = makeRack();
+    const RackPhotoItem item = hangFile(*rack, path);
+    ASSERT_EQ(item.pixelSize, QSize(40, 20));
+
+    // Marks without a crop land in the content; the shadow around it stays.
+    EXPECT_EQ(saveMarkup(*rack, item.id, solidImage(40, 20, Qt::blue)), QString());
+    QImage saved(path);
+    ASSERT_EQ(saved.size(), QSize(60, 40));
+    EXPECT_EQ(saved.pixel(30, 20), qRgb(0, 0, 255));
+    EXPECT_EQ(qAlpha(saved.pixel(2, 2)), 5);
+    EXPECT_EQ(rack->items().front().pixelSize, QSize(40, 20));
+    EXPECT_EQ(rack->items().front().fullPicture(0).image.pixel(0, 0), qRgb(0, 0, 255));
+
+    // A crop is what the user asked for: the file is the cut.
+    EXPECT_EQ(saveMarkup(*rack, item.id, solidImage(10, 5, Qt::green)), QString());
+    EXPECT_EQ(QImage(path).size(), QSize(10, 5));
 }
 
 TEST_F(RackCopyTest, TasksReadTheWholePictureFromTheFileWhileTheItemKeepsWhatItShows) {
@@ -249,7 +285,7 @@ TEST_F(RackCopyTest, TasksReadTheWholePictureFromTheFileWhileTheItemKeepsWhatItS
     rack->copyToClipboard(item);
     settle();
     EXPECT_TRUE(isWhole(pasteboard.contents().image));
-    const auto jpeg = item.exportFileURL(true, false, rack->exportFolder());
+    const auto jpeg = item.exportFile(true, false, rack->exportFolder(), 200).url;
     ASSERT_TRUE(jpeg.has_value());
     EXPECT_EQ(QImage(jpeg->toLocalFile()).size(), QSize(3840, 2160));
     rack->convertItems({item}, QStringLiteral("png"));
@@ -258,19 +294,51 @@ TEST_F(RackCopyTest, TasksReadTheWholePictureFromTheFileWhileTheItemKeepsWhatItS
     rack->ocrTextToClipboard(item);
     EXPECT_TRUE(QTest::qWaitFor([&] { return recognizer.lastSize().isValid(); }, 30000));
     EXPECT_EQ(recognizer.lastSize(), QSize(3840, 2160));
+}
 
-    // Its file gone, the item copies and exports what it shows, as an item in memory would.
+TEST_F(RackCopyTest, TasksWithoutTheWholePictureSayWhyAndHandOutNothing) {
+    auto rack = makeRack();
+    const QString path = writePng(folders.pictures() + QStringLiteral("/shot.png"), solidImage(800, 600));
+    const RackPhotoItem item = hangFile(*rack, path);
     QFile::remove(path);
-    rack->copyToClipboard(item);
-    settle();
-    EXPECT_EQ(pasteboard.contents().image.size(), item.image.size());
-    EXPECT_EQ(pasteboard.contents().fileUrls, QList<QUrl>{item.url});
-    const auto fresh = item.exportFileURL(false, false, rack->exportFolder());
-    ASSERT_TRUE(fresh.has_value());
-    EXPECT_EQ(QImage(fresh->toLocalFile()).size(), item.image.size());
+    const QString gone = QStringLiteral("shot.png is no longer on disk.");
+    const QString exportFolder = rack->exportFolder();
+
+    struct Case {
+        const char* what;
+        std::function<void()> task;
+        QPair<QString, QString> notice;
+    };
+    const Case cases[] = {
+        {"copy", [&] { rack->copyToClipboard(item); }, {QStringLiteral("Copy Failed"), gone}},
+        {"recognition", [&] { rack->ocrTextToClipboard(item); }, {QStringLiteral("OCR Failed"), gone}},
+        {"conversion", [&] { rack->convertItems({item}, QStringLiteral("jpg")); },
+         {QStringLiteral("Conversion to JPG failed"), gone}},
+        {"export",
+         [&] {
+             const ExportedFile file = rack->exportFile(item, true, true).result();
+             EXPECT_FALSE(file.url.has_value());
+             rack->reportFailure(QStringLiteral("Export Failed"), file.failure);
+         },
+         {QStringLiteral("Export Failed"), gone}},
+    };
+    const int recognized = recognizer.calls();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        notifier.posted.clear();
+        c.task();
+        ASSERT_TRUE(test::waitForJobs());
+        settle();
+        EXPECT_EQ(posted(1), (QList<QPair<QString, QString>>{c.notice}));
+    }
+    EXPECT_EQ(pasteboard.changeCount(), 0);
+    EXPECT_EQ(recognizer.calls(), recognized);
+    EXPECT_EQ(QDir(folders.pictures()).entryList(QDir::Files), QStringList());
+    EXPECT_TRUE(QDir(exportFolder).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(RackCopyTest, RecognitionResultsAreReported) {
+    const QString shot = writePng(folders.pictures() + QStringLiteral("/shot.png"));
     struct Case {
         RecognizedText result;
         std::optional<QString> text;
@@ -295,13 +363,14 @@ TEST_F(RackCopyTest, RecognitionResultsAreReported) {
         pasteboard = FakePasteboard();
         recognizer.result = c.result;
         auto rack = makeRack();
-        rack->ocrTextToClipboard(fileItem(QStringLiteral("/nowhere/shot.png")));
+        rack->ocrTextToClipboard(fileItem(shot));
         EXPECT_EQ(posted(1), (QList<QPair<QString, QString>>{c.notification}));
         EXPECT_EQ(pasteboard.text(), c.text);
         EXPECT_EQ(pasteboard.changeCount(), c.text ? 1 : 0);
         EXPECT_EQ(rack->lastClipboardChangeCount(), pasteboard.changeCount());
     }
     RackPhotoItem blank = fileItem(QStringLiteral("/nowhere/shot.png"));
+    blank.url = QUrl();
     blank.image = QImage();
     const int calls = recognizer.calls();
     notifier.posted.clear();

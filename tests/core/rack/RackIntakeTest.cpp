@@ -169,7 +169,7 @@ TEST_F(RackIntakeTest, TheOpaqueContentIsCutOutWhereverThePictureIsRead) {
             SCOPED_TRACE(item.name.toStdString());
             EXPECT_EQ(item.pixelSize, QSize(45, 20));
             EXPECT_TRUE(isContent(item.image));
-            EXPECT_TRUE(isContent(item.fullImage()));
+            EXPECT_TRUE(isContent(item.fullPicture(0).image));
         }
         // A copied picture is kept as its content alone, before it hangs.
         assetPath = rack->items()[0].assetPath;
@@ -183,7 +183,7 @@ TEST_F(RackIntakeTest, TheOpaqueContentIsCutOutWhereverThePictureIsRead) {
     for (const RackPhotoItem& item : restored->items()) {
         SCOPED_TRACE(item.name.toStdString());
         EXPECT_TRUE(isContent(item.image));
-        EXPECT_TRUE(isContent(item.fullImage()));
+        EXPECT_TRUE(isContent(item.fullPicture(0).image));
     }
     EXPECT_EQ(restored->items()[0].assetPath, assetPath);
 }

@@ -9,6 +9,9 @@
 #include "ui/preview/ScreenshotMarkupView.h"
 #include "ui/preview/ScreenshotPreview.h"
 
+#include "platform/ImageFiles.h"
+
+#include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -71,7 +74,8 @@ TEST_F(ScreenshotPreviewTest, TextItemsStayInPreviewModeInAWideWindow) {
     // Save on a text item writes nothing and says nothing.
     preview->enterMarkupMode();
     const QImage before = rack->items().first().image;
-    EXPECT_FALSE(preview->saveMarkup());
+    preview->saveMarkup();
+    settle();
     EXPECT_EQ(rack->items().first().image, before);
     EXPECT_TRUE(posted(0).isEmpty());
 
@@ -152,7 +156,7 @@ TEST_F(ScreenshotPreviewTest, ToolAndColourSurviveShowButMarksDoNot) {
     EXPECT_FALSE(preview->state().cropRect);
 }
 
-TEST_F(ScreenshotPreviewTest, SaveWritesTheMarkedImageAndReportsIt) {
+TEST_F(ScreenshotPreviewTest, SaveHidesAtOnceAndReportsWhenTheFileIsWritten) {
     const QString path = writePng(folders.home() + "/Pictures/shot.png", solidImage(200, 100, Qt::white));
     rack->addDroppedItem(QUrl::fromLocalFile(path));
     settle();
@@ -160,12 +164,13 @@ TEST_F(ScreenshotPreviewTest, SaveWritesTheMarkedImageAndReportsIt) {
     preview->show(item, true);
     preview->state().annotations.append(
         RackAnnotation{QUuid::createUuid(), RackMarkupTool::redact, Qt::red, {{0.1, 0.1}, {0.9, 0.9}}});
-    ASSERT_TRUE(preview->saveMarkup());
-    const QImage saved(path);
-    EXPECT_EQ(QColor(saved.pixel(100, 50)).rgb(), QColor::fromRgbF(0.06f, 0.06f, 0.06f).rgb());
+    preview->saveMarkup();
+    EXPECT_FALSE(preview->state().isMarkupMode());
     const auto notes = posted(1);
     ASSERT_EQ(notes.size(), 1);
     EXPECT_EQ(notes[0].first, "Saved Markup ✏️");
+    const QImage saved(path);
+    EXPECT_EQ(QColor(saved.pixel(100, 50)).rgb(), QColor::fromRgbF(0.06f, 0.06f, 0.06f).rgb());
 
     // An item no longer on the rack: nothing written, the marks stay and the user is told.
     preview->show(item, true);
@@ -173,13 +178,53 @@ TEST_F(ScreenshotPreviewTest, SaveWritesTheMarkedImageAndReportsIt) {
         RackAnnotation{QUuid::createUuid(), RackMarkupTool::pen, Qt::red, {{0, 0}, {1, 1}}});
     rack->removePhotos({rack->items().first()});
     notifier.posted.clear();
-    EXPECT_FALSE(preview->saveMarkup());
+    preview->saveMarkup();
     EXPECT_EQ(preview->state().annotations.size(), 1);
     const auto failed = posted(2);
     EXPECT_TRUE(std::any_of(failed.begin(), failed.end(),
                             [](const auto& note) { return note.first == "Markup Not Saved"; }));
     EXPECT_FALSE(std::any_of(failed.begin(), failed.end(),
                              [](const auto& note) { return note.first == "Saved Markup ✏️"; }));
+}
+
+TEST_F(ScreenshotPreviewTest, ABigPictureIsSavedWholeOrNotAtAll) {
+    // Above what the image reader once read whole: 34 megapixels.
+    QImage picture(6800, 5000, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    const QString path = folders.pictures() + QStringLiteral("/photo.jpg");
+    QDir().mkpath(folders.pictures());
+    ASSERT_TRUE(picture.save(path, "JPEG", 80));
+    picture = QImage();
+    rack->addDroppedItem(QUrl::fromLocalFile(path));
+    settle();
+    const RackPhotoItem item = rack->items().first();
+    ASSERT_EQ(item.pixelSize, QSize(6800, 5000));
+    auto saveRedacted = [&] {
+        notifier.posted.clear();
+        preview->show(item, true);
+        preview->state().annotations.append(
+            RackAnnotation{QUuid::createUuid(), RackMarkupTool::redact, Qt::red, {{0.1, 0.1}, {0.2, 0.2}}});
+        preview->saveMarkup();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !notifier.posted.isEmpty(); }, 60000));
+        settle();
+        return notifier.posted;
+    };
+
+    // A reader that cannot take the picture whole: the save fails, the file stays byte for byte.
+    const QByteArray before = readFile(path);
+    QImageReader::setAllocationLimit(128);
+    const auto refused = saveRedacted();
+    installImageAllocationLimit();
+    EXPECT_EQ(refused, (QList<QPair<QString, QString>>{{"Markup Not Saved", "photo.jpg could not be read."}}));
+    EXPECT_EQ(readFile(path), before);
+    EXPECT_EQ(rack->items().first().revision, item.revision);
+
+    // Within the program's limit the marks go into every pixel.
+    EXPECT_EQ(saveRedacted().value(0).first, QStringLiteral("Saved Markup ✏️"));
+    const QImage saved(path);
+    EXPECT_EQ(saved.size(), QSize(6800, 5000));
+    EXPECT_LT(qGray(saved.pixel(1000, 750)), 40);
+    EXPECT_GT(qGray(saved.pixel(3400, 2500)), 200);
 }
 
 TEST_F(ScreenshotPreviewTest, ThePreviewSharpensToItsSizeAndWorksOnTheWholePicture) {
@@ -215,7 +260,8 @@ TEST_F(ScreenshotPreviewTest, ThePreviewSharpensToItsSizeAndWorksOnTheWholePictu
     preview->applyCurrentCropToWorkingImage();
     state.annotations.append(
         RackAnnotation{QUuid::createUuid(), RackMarkupTool::redact, Qt::red, {{0.5, 0.5}, {1, 1}}});
-    ASSERT_TRUE(preview->saveMarkup());
+    preview->saveMarkup();
+    ASSERT_EQ(posted(1).value(0).first, QStringLiteral("Saved Markup ✏️"));
     const QImage saved(path);
     EXPECT_EQ(saved.size(), QSize(1920, 1080));
     EXPECT_EQ(saved.pixel(1001, 10), qRgb(255, 0, 0));
@@ -234,7 +280,22 @@ TEST_F(ScreenshotPreviewTest, EyedropperPicksIntoThePasteboardWithoutHangingIt) 
     EXPECT_EQ(bar->hint()->text(), "Click pixel to copy HEX");
     const qsizetype count = rack->items().size();
 
-    const QSizeF area = view()->canvas()->imageRect().size();
+    // Until the whole picture has arrived nothing is sampled: no hover, no pick, a busy pointer.
+    MarkupCanvas* canvas = view()->canvas();
+    const QSizeF area = canvas->imageRect().size();
+    ASSERT_FALSE(preview->canSample());
+    const QPoint over = canvas->imageRect().center().toPoint();
+    QMouseEvent move(QEvent::MouseMove, QPointF(over), canvas->mapToGlobal(QPointF(over)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas, &move);
+    EXPECT_EQ(canvas->cursor().shape(), Qt::BusyCursor);
+    EXPECT_FALSE(preview->state().hoverHexColor);
+    drag({area.width() / 2, area.height() / 2}, {});
+    EXPECT_EQ(pasteboard.changeCount(), 0);
+    EXPECT_FALSE(preview->state().pickedHexColor);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->canSample(); }, 30000));
+    EXPECT_EQ(canvas->cursor().shape(), Qt::CrossCursor);
+
     drag({area.width() / 2, area.height() / 2}, {});
     EXPECT_EQ(pasteboard.text(), QStringLiteral("#FF0000"));
     EXPECT_EQ(pasteboard.text()->size(), 7);
@@ -248,6 +309,17 @@ TEST_F(ScreenshotPreviewTest, EyedropperPicksIntoThePasteboardWithoutHangingIt) 
     bar->eyedropperButton()->click();
     EXPECT_FALSE(preview->state().hoverPoint);
     EXPECT_EQ(bar->hint()->text(), "Space / Esc to close");
+
+    // A picture whose file is gone cannot be picked from: the eyedropper goes off and says why.
+    const QString path = writePng(folders.pictures() + QStringLiteral("/gone.png"));
+    rack->addDroppedItem(QUrl::fromLocalFile(path));
+    settle();
+    QFile::remove(path);
+    preview->show(rack->items().first(), false);
+    bar->eyedropperButton()->click();
+    EXPECT_EQ(posted(1), (QList<QPair<QString, QString>>{{"Pick Color Failed", "gone.png is no longer on disk."}}));
+    EXPECT_FALSE(preview->state().isEyedropperActive);
+    EXPECT_EQ(pasteboard.text(), QStringLiteral("#FF0000"));
 }
 
 TEST_F(ScreenshotPreviewTest, TheEyedroppersCrosshairGoesWithHideMarkupAndTheNextPreview) {
@@ -261,6 +333,7 @@ TEST_F(ScreenshotPreviewTest, TheEyedroppersCrosshairGoesWithHideMarkupAndTheNex
         preview->show(item, false);
         view()->resize(600, 400);
         view()->previewBar()->eyedropperButton()->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return preview->canSample(); }, 30000)) << name;
         MarkupCanvas* canvas = view()->canvas();
         const QPoint over = canvas->imageRect().center().toPoint();
         QMouseEvent move(QEvent::MouseMove, QPointF(over), canvas->mapToGlobal(QPointF(over)), Qt::NoButton,

@@ -255,7 +255,7 @@ TEST_F(FloatingClothDraggerTest, LeavingThePopoversZoneClosesIt) {
     drag(rack->items());
 }
 
-TEST_F(FloatingClothDraggerTest, ThePasteboardCarriesTextFilesOrPictures) {
+TEST_F(FloatingClothDraggerTest, ThePasteboardCarriesTextOrFilesMadeWhenAsked) {
     hangNamed(*rack, "A");
     rack->addCopiedText(QStringLiteral("some words"));
     settle();
@@ -263,15 +263,29 @@ TEST_F(FloatingClothDraggerTest, ThePasteboardCarriesTextFilesOrPictures) {
     for (const RackPhotoItem& item : rack->items())
         if (item.copiedText)
             text = item;
-    const std::unique_ptr<QMimeData> words(FloatingClothDragger::mimeDataFor({text}, true, true));
+    const std::unique_ptr<QMimeData> words(dragger->mimeDataFor({text}, true, true));
     EXPECT_EQ(words->text(), QStringLiteral("some words"));
     EXPECT_FALSE(words->hasUrls());
 
     // A picture without a file goes out as a fresh export, as JPEG when asked.
-    const std::unique_ptr<QMimeData> jpeg(FloatingClothDragger::mimeDataFor({itemNamed(*rack, "A")}, true, false));
+    const std::unique_ptr<QMimeData> jpeg(dragger->mimeDataFor({itemNamed(*rack, "A")}, true, false));
     ASSERT_EQ(jpeg->urls().size(), 1);
     EXPECT_TRUE(QFileInfo::exists(jpeg->urls()[0].toLocalFile()));
     EXPECT_TRUE(jpeg->urls()[0].toLocalFile().endsWith(QStringLiteral(".jpg")));
+
+    // Files are offered before they are made. One whose picture cannot be read is left out, and
+    // the user told once, however often the receiver asks.
+    const QString path = writePng(folders.pictures() + QStringLiteral("/gone.png"));
+    rack->addDroppedItem(QUrl::fromLocalFile(path));
+    settle();
+    QFile::remove(path);
+    notifier.posted.clear();
+    const std::unique_ptr<QMimeData> mixed(dragger->mimeDataFor(rack->items(), false, true));
+    EXPECT_TRUE(mixed->hasUrls());
+    EXPECT_EQ(mixed->text(), QStringLiteral("some words"));
+    EXPECT_EQ(mixed->urls().size(), 1);
+    EXPECT_EQ(mixed->urls().size(), 1);
+    EXPECT_EQ(posted(1), (QList<QPair<QString, QString>>{{"Export Failed", "gone.png is no longer on disk."}}));
 }
 
 } // namespace kelvane::test

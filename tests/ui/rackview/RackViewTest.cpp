@@ -2,6 +2,7 @@
 #include "support/DropActions.h"
 
 #include "core/rack/RackDropState.h"
+#include "core/rack/TextSquare.h"
 #include "ui/rackview/ActiveItemButtonBar.h"
 #include "ui/rackview/DenseHangingClothesItem.h"
 #include "ui/rackview/GrabAllPill.h"
@@ -319,11 +320,28 @@ TEST_F(RackViewTest, ContextMenuOffersTheItemsCommands) {
     }
     EXPECT_EQ(revealed, QStringList{file});
     // Shared as a mail carrying the item's own file.
-    for (QAction* action : menu->actions()) {
-        if (action->text() == "Share / AirDrop\u2026")
-            action->trigger();
-    }
+    auto share = [&](const RackPhotoItem& item) {
+        std::unique_ptr<QMenu> itemMenu(row->buildContextMenu(item.id));
+        for (QAction* action : itemMenu->actions()) {
+            if (action->text() == "Share / AirDrop\u2026")
+                action->trigger();
+        }
+    };
+    share(shot);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shared.isEmpty(); }, 10000));
     EXPECT_EQ(shared, QStringList{file});
+    // A text square as the whole square, not what the cloth shows.
+    rack->addCopiedText(QStringLiteral("shared words"));
+    share(rack->items().front());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shared.size() == 2; }, 10000));
+    EXPECT_EQ(QImage(shared[1]).size(), QSize(TextSquare::kFullSide, TextSquare::kFullSide));
+    // A file that is gone is said so, and nothing is shared.
+    QFile::remove(file);
+    notifier.posted.clear();
+    share(shot);
+    EXPECT_EQ(posted(1), (QList<QPair<QString, QString>>{{"Share Failed", "shot.png is no longer on disk."}}));
+    EXPECT_EQ(shared.size(), 2);
+    rack->removePhotos({rack->items().front()});
     rack->selectAll();
     menu.reset(row->buildContextMenu(shot.id));
     EXPECT_TRUE(menuTitles(menu.get()).contains("Clear Selection"));
