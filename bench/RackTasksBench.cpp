@@ -1,0 +1,164 @@
+// What the rack's whole-picture tasks cost the UI thread. A markup save of a 48-megapixel photo:
+// stall_ms is the longest time the event loop did not turn between the save's call and the file
+// being written (goal at most 50), written_ms the time until then. A drag with Alt of ten 4K
+// screenshots: press_ms is the time the press spends making the drag's data (goal at most 50),
+// handover_ms the wait once the receiver asks for the files.
+#include "core/common/AppEvents.h"
+#include "core/preview/MarkupRenderer.h"
+#include "core/rack/PhotoRackManager.h"
+#include "core/settings/AppSettings.h"
+#include "core/settings/NotificationHelper.h"
+#include "platform/ImageFiles.h"
+#include "support/FakeClock.h"
+#include "support/FakeFrontmostApplication.h"
+#include "support/FakeHaptics.h"
+#include "support/FakeNotifier.h"
+#include "support/FakePasteboard.h"
+#include "support/FakePointerState.h"
+#include "support/FakeScreenshotLocations.h"
+#include "support/FakeStandardFolders.h"
+#include "support/FakeTextRecognizer.h"
+#include "support/FakeUserDefaults.h"
+#include "support/TempHome.h"
+#include "ui/rackview/FloatingClothDragger.h"
+#include "ui/rackview/FormatWheelController.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMimeData>
+#include <QPainter>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+
+using namespace kelvane;
+using namespace kelvane::test;
+
+namespace {
+
+// A rack over fakes in a folder of its own.
+struct Rig {
+    FakeUserDefaults defaults;
+    FakeStandardFolders folders{makeTempFolder(QStringLiteral("racktasks"))};
+    FakeScreenshotLocations screenshots;
+    AppSettings settings{defaults, folders, screenshots};
+    FakeNotifier notifier;
+    NotificationHelper notifications{settings, notifier};
+    FakePasteboard pasteboard;
+    FakeFrontmostApplication frontmost;
+    FakeClock clock;
+    FakeTextRecognizer recognizer;
+    PhotoRackManager rack{RackEnvironment{settings, pasteboard, frontmost, clock, folders, screenshots,
+                                          notifications, recognizer, AppEvents::shared()}};
+
+    // Hangs a picture written to `name` in the pictures folder and waits until it hangs.
+    RackPhotoItem hang(const QString& name, const QImage& picture, const char* format) {
+        QDir().mkpath(folders.pictures());
+        const QString path = folders.pictures() + QLatin1Char('/') + name;
+        picture.save(path, format, 85);
+        rack.addDroppedItem(QUrl::fromLocalFile(path));
+        while (rack.hasPendingWork() || rack.items().isEmpty() || rack.items().front().name != name)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        return rack.items().front();
+    }
+};
+
+// A picture with detail all over, so that coding it costs what a photo or a screenshot does.
+QImage detailed(int width, int height, int seed) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    std::mt19937 random(seed);
+    QPainter painter(&image);
+    for (int i = 0; i < 2000; ++i) {
+        painter.setPen(QColor::fromRgb(random() & 0xffffff));
+        painter.setBrush(QColor::fromRgb(random() & 0xffffff));
+        painter.drawRect(int(random() % width), int(random() % height), int(random() % 400), int(random() % 300));
+    }
+    return image;
+}
+
+void BM_MarkupSave48Megapixels(benchmark::State& state) {
+    Rig rig;
+    const RackPhotoItem item = rig.hang(QStringLiteral("photo.jpg"), detailed(8000, 6000, 1), "JPEG");
+    const QList<RackAnnotation> marks{
+        RackAnnotation{QUuid::createUuid(), RackMarkupTool::redact, Qt::red, {{0.1, 0.1}, {0.3, 0.2}}}};
+    double stall = 0, written = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0, worst = 0;
+        auto turn = [&] {
+            const qint64 now = clock.nsecsElapsed();
+            worst = std::max(worst, now - last);
+            last = now;
+        };
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, turn);
+        tick.start();
+        bool done = false;
+        rig.rack.updateImage(
+            item.id, [&marks](const QImage& picture) { return MarkupRenderer::renderComposite(picture, marks, {}, true); },
+            [&done](const QString& failure) {
+                if (!failure.isEmpty())
+                    qFatal("markup not saved: %s", qPrintable(failure));
+                done = true;
+            });
+        turn();
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        turn();
+        stall = std::max(stall, double(worst) / 1e6);
+        written = double(clock.nsecsElapsed()) / 1e6;
+    }
+    state.counters["stall_ms"] = stall;
+    state.counters["written_ms"] = written;
+}
+BENCHMARK(BM_MarkupSave48Megapixels)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_DragTenScreenshotsWithAlt(benchmark::State& state) {
+    Rig rig;
+    QList<RackPhotoItem> items;
+    for (int i = 0; i < 10; ++i)
+        items.append(rig.hang(QStringLiteral("Screenshot %1.png").arg(i), detailed(3840, 2160, i), "PNG"));
+    FakePointerState pointer;
+    FakeHaptics haptics;
+    FormatWheelController wheel{{pointer, haptics, {}, {}}};
+    const FloatingClothDragger dragger({pointer, rig.rack, wheel, [] { return nullptr; }, [] { return false; }, [] {},
+                                        [](QDrag&) { return Qt::IgnoreAction; },
+                                        [] { return Qt::KeyboardModifiers(Qt::AltModifier); }});
+    double press = 0, handover = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const std::unique_ptr<QMimeData> data(dragger.mimeDataFor(items, true, false));
+        press = std::max(press, double(clock.nsecsElapsed()) / 1e6);
+        clock.restart();
+        if (data->urls().size() != items.size())
+            qFatal("not every file was handed over");
+        handover = double(clock.nsecsElapsed()) / 1e6;
+        while (rig.rack.hasPendingWork())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    state.counters["press_ms"] = press;
+    state.counters["handover_ms"] = handover;
+}
+BENCHMARK(BM_DragTenScreenshotsWithAlt)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    TempHome::installProcessHome();
+    installImageAllocationLimit();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
