@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 namespace kelvane {
 
@@ -87,7 +88,6 @@ PDFEditorViewModel& PDFEditorViewModel::shared() {
 
 void PDFEditorViewModel::setPages(const PDFEditorPages& pages) {
     m_pages = pages;
-    ++m_pagesRevision;
     emit pagesChanged();
 }
 
@@ -103,6 +103,13 @@ void PDFEditorViewModel::setLoadsPending(int count) {
     m_pendingLoads = count;
     if (was != isLoading())
         emit isLoadingChanged();
+}
+
+void PDFEditorViewModel::setInsertsPending(int count) {
+    const bool was = isInserting();
+    m_pendingInserts = count;
+    if (was != isInserting())
+        emit isInsertingChanged();
 }
 
 void PDFEditorViewModel::setSaving(bool saving) {
@@ -210,19 +217,28 @@ void PDFEditorViewModel::loadFiles(const QStringList& paths, bool replaceExistin
         return;
     }
     setLoadsPending(m_pendingLoads + 1);
-    startLoad(accepted, replaceExisting ? LoadKind::replace : LoadKind::append, std::nullopt);
+    requestLoad({accepted, replaceExisting ? LoadKind::replace : LoadKind::append, std::nullopt});
 }
 
 void PDFEditorViewModel::insertFiles(const QStringList& paths, std::optional<int> index) {
     const QStringList accepted = acceptedFiles(paths);
-    if (!accepted.isEmpty())
-        startLoad(accepted, LoadKind::insert, index);
+    if (accepted.isEmpty())
+        return;
+    setInsertsPending(m_pendingInserts + 1);
+    requestLoad({accepted, LoadKind::insert, index});
 }
 
-void PDFEditorViewModel::startLoad(const QStringList& accepted, LoadKind kind, std::optional<int> index) {
+void PDFEditorViewModel::requestLoad(const Load& load) {
+    if (m_isSaving)
+        m_heldLoads.append(load);
+    else
+        startLoad(load);
+}
+
+void PDFEditorViewModel::startLoad(const Load& load) {
     const RUDEderarService& pdf = m_services.pdf;
     QPointer<PDFEditorViewModel> self(this);
-    m_workQueue.start([self, &pdf, accepted, kind, index] {
+    m_workQueue.start([self, &pdf, accepted = load.accepted, kind = load.kind, index = load.index] {
         const PDFEditorPages loaded = renderPages(pdf, accepted);
         // Posted to the model's thread; a model that is gone takes its posted events with it.
         QObject* receiver = self.data();
@@ -240,7 +256,9 @@ void PDFEditorViewModel::startLoad(const QStringList& accepted, LoadKind kind, s
 
 void PDFEditorViewModel::applyLoad(const PDFEditorPages& loaded, const QStringList& accepted, LoadKind kind,
                                    std::optional<int> index) {
-    if (kind != LoadKind::insert)
+    if (kind == LoadKind::insert)
+        setInsertsPending(m_pendingInserts - 1);
+    else
         setLoadsPending(m_pendingLoads - 1);
     if (loaded.isEmpty()) {
         if (kind != LoadKind::insert)
@@ -277,7 +295,7 @@ void PDFEditorViewModel::applyLoad(const PDFEditorPages& loaded, const QStringLi
 }
 
 void PDFEditorViewModel::openPDFDialog() {
-    if (!m_prompts)
+    if (!m_prompts || !canEdit())
         return;
     const QStringList files = m_prompts->chooseFiles(QStringLiteral("Open PDF to Edit"));
     if (!files.isEmpty())
@@ -285,7 +303,7 @@ void PDFEditorViewModel::openPDFDialog() {
 }
 
 void PDFEditorViewModel::addPagesDialog() {
-    if (!m_prompts)
+    if (!m_prompts || !canEdit())
         return;
     const QStringList files = m_prompts->chooseFiles(QStringLiteral("Add Pages from PDF or Images"));
     if (!files.isEmpty())
@@ -338,7 +356,7 @@ void PDFEditorViewModel::clearHistory() {
 }
 
 void PDFEditorViewModel::undo() {
-    if (m_undoStack.isEmpty())
+    if (m_undoStack.isEmpty() || !canEdit())
         return;
     const PDFEditorPages snapshot = m_undoStack.takeLast();
     m_redoStack.append(m_pages);
@@ -348,7 +366,7 @@ void PDFEditorViewModel::undo() {
 }
 
 void PDFEditorViewModel::redo() {
-    if (m_redoStack.isEmpty())
+    if (m_redoStack.isEmpty() || !canEdit())
         return;
     const PDFEditorPages snapshot = m_redoStack.takeLast();
     m_undoStack.append(m_pages);
@@ -381,6 +399,8 @@ QSizeF PDFEditorViewModel::preferredBlankPageSize() const {
 }
 
 void PDFEditorViewModel::addBlankPage(std::optional<int> index) {
+    if (!canEdit())
+        return;
     pushUndo();
     const PDFEditorPageItem page = m_services.pdf.makeBlankPage(preferredBlankPageSize());
     PDFEditorPages pages = m_pages;
@@ -393,7 +413,7 @@ void PDFEditorViewModel::addBlankPage(std::optional<int> index) {
 
 void PDFEditorViewModel::togglePageIncluded(const QUuid& id) {
     const int i = indexOf(id);
-    if (i < 0)
+    if (i < 0 || !canEdit())
         return;
     pushUndo();
     PDFEditorPages pages = m_pages;
@@ -410,7 +430,7 @@ void PDFEditorViewModel::togglePageIncluded(const QUuid& id) {
 
 void PDFEditorViewModel::rotatePage(const QUuid& id) {
     const int i = indexOf(id);
-    if (i < 0)
+    if (i < 0 || !canEdit())
         return;
     pushUndo();
     PDFEditorPages pages = m_pages;
@@ -420,7 +440,7 @@ void PDFEditorViewModel::rotatePage(const QUuid& id) {
 
 void PDFEditorViewModel::duplicatePage(const QUuid& id) {
     const int i = indexOf(id);
-    if (i < 0)
+    if (i < 0 || !canEdit())
         return;
     pushUndo();
     PDFEditorPageItem copy = m_pages[i];
@@ -439,7 +459,7 @@ void PDFEditorViewModel::restoreAllPages() {
     for (const PDFEditorPageItem& page : m_pages)
         if (!page.isIncluded)
             removed.insert(page.id);
-    if (removed.isEmpty())
+    if (removed.isEmpty() || !canEdit())
         return;
     pushUndo();
     PDFEditorPages pages = m_pages;
@@ -451,7 +471,7 @@ void PDFEditorViewModel::restoreAllPages() {
 }
 
 void PDFEditorViewModel::beginDrag(const QUuid& pageID) {
-    if (m_draggingPageID == pageID)
+    if (m_draggingPageID == pageID || !canEdit())
         return;
     m_draggingPageID = pageID;
     if (!m_dragStartSnapshot)
@@ -460,7 +480,7 @@ void PDFEditorViewModel::beginDrag(const QUuid& pageID) {
 }
 
 void PDFEditorViewModel::moveDraggedPage(const QUuid& targetID) {
-    if (!m_draggingPageID || *m_draggingPageID == targetID)
+    if (!m_draggingPageID || *m_draggingPageID == targetID || !canEdit())
         return;
     const int from = indexOf(*m_draggingPageID);
     const int to = indexOf(targetID);
@@ -521,7 +541,7 @@ void PDFEditorViewModel::exportTo(const QString& url) {
     // While pages are still arriving the document is not what the user sees: a save then (above
     // all the reload after a save) would write the same edits twice. So would a second save
     // while the first one writes.
-    if (isLoading() || m_isSaving)
+    if (isLoading() || isInserting() || m_isSaving)
         return;
     QList<PDFEditorExportPage> exportList;
     for (const PDFEditorPageItem& page : m_pages)
@@ -532,23 +552,21 @@ void PDFEditorViewModel::exportTo(const QString& url) {
         return;
     }
     const RUDEderarService& pdf = m_services.pdf;
-    const quint64 savedRevision = m_pagesRevision;
+    // Until the save ends the pages stay as they are written: a page of the file written over
+    // refers to a page number of the old file, which an edit made meanwhile would carry past the
+    // reload.
     setSaving(true);
     JobRunner::shared().start(
         QStringLiteral("pdf-editor-save"), this,
         [&pdf, exportList, url](JobControl& control) { return pdf.exportEditedPDF(exportList, url, &control); },
-        [this, url, savedRevision](const std::optional<DomainError>& error) {
+        [this, url](const std::optional<DomainError>& error) {
             if (error) {
-                setSaving(false);
+                endSave(std::nullopt);
                 showFeedback(QStringLiteral("Save failed: ") + error->localizedDescription, true);
                 return;
             }
             setCurrentFile(url);
-            // Pages changed while the file was written stay as they are; else the saved file is
-            // shown. Its reload starts before the save ends, so no second save slips in between.
-            if (m_pagesRevision == savedRevision)
-                loadFiles({url}, true);
-            setSaving(false);
+            endSave(url);
             showFeedback(QStringLiteral("Saved ") + QFileInfo(url).fileName() + QStringLiteral(" \u2713"), false);
             if (m_services.afterSave)
                 m_services.afterSave();
@@ -556,6 +574,29 @@ void PDFEditorViewModel::exportTo(const QString& url) {
         [this](qint64 done, qint64 total) {
             showFeedback(QStringLiteral("Saving \u2014 %1 of %2 pages").arg(done).arg(total), false);
         });
+}
+
+void PDFEditorViewModel::endSave(const std::optional<QString>& savedFile) {
+    QList<Load> loads = std::exchange(m_heldLoads, {});
+    if (savedFile) {
+        // The reload keeps only the included pages: a drop between two tiles lands between the
+        // same two pages there.
+        for (Load& load : loads) {
+            if (load.index) {
+                const int before = clampedIndex(load.index);
+                load.index = int(std::count_if(m_pages.cbegin(), m_pages.cbegin() + before,
+                                               [](const PDFEditorPageItem& page) { return page.isIncluded; }));
+            }
+        }
+        // The document is the saved file now, and its pages are read from it again, so each
+        // refers to its page there. The reload starts before the save ends, so no second save
+        // slips in between, and before the loads that waited, which apply after it.
+        setLoadsPending(m_pendingLoads + 1);
+        loads.prepend({{*savedFile}, LoadKind::replace, std::nullopt});
+    }
+    for (const Load& load : loads)
+        startLoad(load);
+    setSaving(false);
 }
 
 } // namespace kelvane

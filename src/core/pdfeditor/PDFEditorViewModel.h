@@ -37,7 +37,8 @@ using PDFEditorPages = QList<PDFEditorPageItem>;
 // The PDF page editor's one document: pages from PDFs, images and blank pages, their order,
 // rotations and removals with whole-document undo, and saving through the PDF service. Main
 // thread only; pages are rendered on one worker thread, so loads apply in the order requested,
-// and saves are jobs that show their progress in the feedback line.
+// and saves are jobs that show their progress in the feedback line. While a save writes, the
+// pages stay as they were saved: edits are refused and loads wait for the save to end.
 class PDFEditorViewModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString currentFileURL READ currentFileURL NOTIFY currentFileURLChanged)
@@ -77,6 +78,8 @@ public:
     QString currentFileURL() const { return m_currentFileURL.value_or(QString()); }
     const PDFEditorPages& pages() const { return m_pages; }
     bool isLoading() const { return m_pendingLoads > 0; }
+    // Files dropped on the grid are still being read.
+    bool isInserting() const { return m_pendingInserts > 0; }
     std::optional<QUuid> draggingPageID() const { return m_draggingPageID; }
     std::optional<QUuid> dropTargetPageID() const { return m_dropTargetPageID; }
     void setDropTargetPageID(std::optional<QUuid> id);
@@ -133,8 +136,11 @@ public:
     QString proposedSavePath() const;
     // A save's job is running.
     bool isSaving() const { return m_isSaving; }
-    // Whether Save and Save As may run now: a page is included, and no load or save is in flight.
-    bool canSave() const { return includedCount() > 0 && !isLoading() && !m_isSaving; }
+    // Whether the pages may change now: not while a save writes them.
+    bool canEdit() const { return !m_isSaving; }
+    // Whether Save and Save As may run now: a page is included, and no load, insert or save is in
+    // flight.
+    bool canSave() const { return includedCount() > 0 && !isLoading() && !isInserting() && !m_isSaving; }
 
     // The size a new blank page gets: that of the last included page where it can be known.
     QSizeF preferredBlankPageSize() const;
@@ -143,6 +149,7 @@ signals:
     void currentFileURLChanged();
     void pagesChanged();
     void isLoadingChanged();
+    void isInsertingChanged();
     void isSavingChanged();
     void draggingPageIDChanged();
     void dropTargetPageIDChanged();
@@ -157,12 +164,21 @@ signals:
 
 private:
     enum class LoadKind { replace, append, insert };
-    void startLoad(const QStringList& accepted, LoadKind kind, std::optional<int> index);
+    struct Load {
+        QStringList accepted;
+        LoadKind kind;
+        std::optional<int> index;
+    };
+    void requestLoad(const Load& load);
+    void startLoad(const Load& load);
+    // Starts the loads that waited for the save, after the reload of the file it saved, if any.
+    void endSave(const std::optional<QString>& savedFile);
     void applyLoad(const PDFEditorPages& loaded, const QStringList& accepted, LoadKind kind,
                    std::optional<int> index);
     void setPages(const PDFEditorPages& pages);
     void setCurrentFile(const std::optional<QString>& url);
     void setLoadsPending(int count);
+    void setInsertsPending(int count);
     void setSaving(bool saving);
     void pushUndo();
     void clearHistory();
@@ -176,9 +192,11 @@ private:
     PDFEditorPrompts* m_prompts = nullptr;
     std::optional<QString> m_currentFileURL;
     PDFEditorPages m_pages;
-    quint64 m_pagesRevision = 0; // raised by every change of the pages
     bool m_isSaving = false;
     int m_pendingLoads = 0;
+    int m_pendingInserts = 0;
+    // Loads asked for while a save writes, started in order when it ends.
+    QList<Load> m_heldLoads;
     std::optional<QUuid> m_draggingPageID;
     std::optional<QUuid> m_dropTargetPageID;
     std::optional<QUuid> m_hoveredPageID;

@@ -57,12 +57,12 @@ PDFEditorToolbar::PDFEditorToolbar(PDFEditorViewModel& document, QWidget* parent
     row->addLayout(titleBlock, 1);
 
     const QColor ink = palette().color(QPalette::ButtonText);
-    auto* open = new QPushButton(glyphIcon(Glyph::folder, ink), QStringLiteral("Open…"), this);
-    open->setObjectName(QStringLiteral("pdfEditorOpen"));
-    connect(open, &QPushButton::clicked, &document, &PDFEditorViewModel::openPDFDialog);
-    row->addWidget(open);
+    m_open = new QPushButton(glyphIcon(Glyph::folder, ink), QStringLiteral("Open…"), this);
+    m_open->setObjectName(QStringLiteral("pdfEditorOpen"));
+    connect(m_open, &QPushButton::clicked, &document, &PDFEditorViewModel::openPDFDialog);
+    row->addWidget(m_open);
 
-    auto* addPage = new QToolButton(this);
+    auto* addPage = m_addPage = new QToolButton(this);
     addPage->setObjectName(QStringLiteral("pdfEditorAddPage"));
     addPage->setText(QStringLiteral("Add Page"));
     addPage->setIcon(glyphIcon(Glyph::plus, ink));
@@ -124,7 +124,7 @@ PDFEditorToolbar::PDFEditorToolbar(PDFEditorViewModel& document, QWidget* parent
 
     for (auto signal : {&PDFEditorViewModel::pagesChanged, &PDFEditorViewModel::currentFileURLChanged,
                         &PDFEditorViewModel::historyChanged, &PDFEditorViewModel::isLoadingChanged,
-                        &PDFEditorViewModel::isSavingChanged})
+                        &PDFEditorViewModel::isInsertingChanged, &PDFEditorViewModel::isSavingChanged})
         connect(&document, signal, this, &PDFEditorToolbar::refresh);
     refresh();
 }
@@ -138,8 +138,13 @@ void PDFEditorToolbar::refresh() {
     m_removed->setVisible(total > included);
     m_removed->setText(QStringLiteral("%1 removed").arg(total - included));
     m_restoreAll->setVisible(included < total);
-    m_undo->setEnabled(m_document.canUndo());
-    m_redo->setEnabled(m_document.canRedo());
+    // While a save writes, the document stays as it is being written.
+    const bool editable = m_document.canEdit();
+    m_open->setEnabled(editable);
+    m_addPage->setEnabled(editable);
+    m_restoreAll->setEnabled(editable);
+    m_undo->setEnabled(editable && m_document.canUndo());
+    m_redo->setEnabled(editable && m_document.canRedo());
     m_save->setVisible(m_document.currentFile().has_value());
     // No save while pages are still arriving or a save writes: the reload after a save would be
     // saved twice.

@@ -26,6 +26,8 @@ private:
     QLabel* m_name;
     QLabel* m_count;
     QLabel* m_removed;
+    QPushButton* m_open;
+    QToolButton* m_addPage;
     QPushButton* m_restoreAll;
     QToolButton* m_undo;
     QToolButton* m_redo;

@@ -64,6 +64,9 @@ PDFPageGridView::PDFPageGridView(PDFEditorViewModel& document, QWidget* parent)
     for (auto signal :
          {&PDFEditorViewModel::isExternalDropTargetedChanged, &PDFEditorViewModel::draggingPageIDChanged})
         connect(&document, signal, viewport(), qOverload<>(&QWidget::update));
+    // The pages wait while a save writes them.
+    connect(&document, &PDFEditorViewModel::isSavingChanged, this,
+            [this] { setEnabled(m_document.canEdit()); });
 }
 
 int PDFPageGridView::columnWidth(int width) {

@@ -49,6 +49,16 @@ QStringList pdfinfoPages(const QString& path) {
     return pages;
 }
 
+// The text of each page, from pdftotext.
+QStringList pageTexts(const QString& path) {
+    QStringList pages =
+        run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}).split(QLatin1Char('\f'));
+    pages.removeLast(); // after the last page's form feed
+    for (QString& page : pages)
+        page = page.trimmed();
+    return pages;
+}
+
 class PDFEditorSaveTest : public PDFEditorFixture {
 protected:
     void SetUp() override {
@@ -57,6 +67,11 @@ protected:
             GTEST_SKIP() << "qpdf or pdfinfo is not installed";
     }
     QStringList entries() const { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+    // Waits for the save and for every load after it.
+    void finish() {
+        ASSERT_TRUE(waitForJobs());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isLoading() && !model.isInserting(); }, 10000));
+    }
 };
 
 TEST_F(PDFEditorSaveTest, SavingOverTheSourceWritesTheChosenPagesAndReloads) {
@@ -101,6 +116,70 @@ TEST_F(PDFEditorSaveTest, SavingOverTheSourceWritesTheChosenPagesAndReloads) {
     EXPECT_EQ(entries(), QStringList{"Report.pdf"});
 }
 
+TEST_F(PDFEditorSaveTest, EditsWaitForASaveOverTheFileAndTheNextSaveWritesWhatTheTilesShow) {
+    const QString report = textPdf(QStringLiteral("Report.pdf"), {"A", "B", "C"});
+    const QString extra = textPdf(QStringLiteral("Extra.pdf"), {"X"});
+    load({report});
+    const QList<QUuid> page = ids();
+    model.togglePageIncluded(page[1]);
+    model.save();
+    ASSERT_TRUE(model.isSaving());
+
+    // While the file is written the pages stay as they are written.
+    EXPECT_FALSE(model.canEdit());
+    model.rotatePage(page[2]);
+    model.duplicatePage(page[0]);
+    model.togglePageIncluded(page[1]);
+    model.restoreAllPages();
+    model.addBlankPage(std::nullopt);
+    model.undo();
+    model.beginDrag(page[2]);
+    model.moveDraggedPage(page[0]);
+    model.endDrag();
+    model.openPDFDialog();
+    model.addPagesDialog();
+    EXPECT_EQ(layout(), (QStringList{"Report.pdf:1", "-Report.pdf:2", "Report.pdf:3"}));
+    EXPECT_EQ(model.pages()[2].rotation, 0);
+    EXPECT_TRUE(prompts.titles.isEmpty());
+    // A drop before C waits for the save and lands before C among the saved file's pages.
+    model.insertFiles({extra}, 2);
+    finish();
+    EXPECT_EQ(pageTexts(report), (QStringList{"A", "C"}));
+    EXPECT_EQ(layout(), (QStringList{"Report.pdf:1", "Extra.pdf:1", "Report.pdf:2"}));
+    EXPECT_TRUE(model.canEdit());
+
+    // Every tile refers to its page in the saved file, so saving again writes what they show.
+    model.rotatePage(model.pages()[2].id);
+    model.save();
+    finish();
+    EXPECT_EQ(pageTexts(report), (QStringList{"A", "X", "C"}));
+    EXPECT_EQ(pdfinfoPages(report), (QStringList{"595x842@0", "595x842@0", "595x842@90"}));
+    EXPECT_EQ(entries(), (QStringList{"Extra.pdf", "Report.pdf"}));
+}
+
+TEST_F(PDFEditorSaveTest, AFileOpenedDuringASaveKeepsItsNameAndSavesOverItself) {
+    const QString report = textPdf(QStringLiteral("Report.pdf"), {"A", "B"});
+    const QString other = textPdf(QStringLiteral("Other.pdf"), {"O1", "O2", "O3"});
+    load({report});
+    model.togglePageIncluded(model.pages()[1].id);
+    model.save();
+    // As the explorer's "Edit PDF Pages…" opens a file in the editor.
+    model.loadFiles({other}, true);
+    EXPECT_TRUE(model.isLoading());
+    finish();
+    EXPECT_EQ(pageTexts(report), QStringList{"A"});
+    EXPECT_EQ(model.currentFileURL(), other);
+    EXPECT_EQ(layout(), (QStringList{"Other.pdf:1", "Other.pdf:2", "Other.pdf:3"}));
+    EXPECT_FALSE(model.canUndo());
+
+    model.togglePageIncluded(model.pages()[1].id);
+    model.save();
+    finish();
+    EXPECT_EQ(pageTexts(other), (QStringList{"O1", "O3"}));
+    EXPECT_EQ(pageTexts(report), QStringList{"A"});
+    EXPECT_EQ(model.currentFileURL(), other);
+}
+
 TEST_F(PDFEditorSaveTest, ADeletedSourceFailsTheSaveAndWritesNothing) {
     const QString a = textPdf(QStringLiteral("a.pdf"), {"A1", "A2"});
     const QString b = textPdf(QStringLiteral("b.pdf"), {"B1"});
@@ -110,14 +189,21 @@ TEST_F(PDFEditorSaveTest, ADeletedSourceFailsTheSaveAndWritesNothing) {
     const QString target = folder + QStringLiteral("/out.pdf");
     prompts.saveTo = target;
 
+    QStringList errors;
+    QObject::connect(&model, &PDFEditorViewModel::feedbackChanged, [&] {
+        if (model.feedbackIsError())
+            errors << model.feedbackMessageText();
+    });
+
     // No current file: Save asks where.
     model.save();
     EXPECT_EQ(prompts.titles, QStringList{"Save Edited PDF"});
-    ASSERT_TRUE(waitForJobs());
-    EXPECT_EQ(model.feedbackMessageText(), QStringLiteral("Save failed: Cannot read b.pdf"));
-    EXPECT_TRUE(model.feedbackIsError());
+    // A load asked for meanwhile waits for the save, failed or not.
+    model.loadFiles({a}, false);
+    finish();
+    EXPECT_EQ(errors, QStringList{"Save failed: Cannot read b.pdf"});
     EXPECT_EQ(entries(), QStringList{"a.pdf"});
-    EXPECT_EQ(model.pages().size(), 3);
+    EXPECT_EQ(layout(), (QStringList{"a.pdf:1", "a.pdf:2", "b.pdf:1", "a.pdf:1", "a.pdf:2"}));
     EXPECT_TRUE(model.currentFileURL().isEmpty());
     EXPECT_EQ(refreshes, 0);
 }

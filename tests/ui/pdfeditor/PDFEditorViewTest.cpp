@@ -6,6 +6,7 @@
 #include "ui/pdfeditor/PDFPageTilePainter.h"
 
 #include "support/Accessibility.h"
+#include "support/Jobs.h"
 #include "support/PDFEditorFixture.h"
 #include "ui/pdfeditor/PDFPageGridAccessible.h"
 
@@ -18,6 +19,8 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QUrl>
+
+#include <string_view>
 
 namespace kelvane {
 namespace {
@@ -286,6 +289,18 @@ TEST_F(PDFEditorViewTest, ToolbarFollowsTheDocument) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model.canUndo() && !model.isLoading(); }, 10000));
     EXPECT_EQ(model.pages()[0].rotation, 0);
     EXPECT_EQ(model.pages()[0].thumbnail.width() > model.pages()[0].thumbnail.height(), true);
+
+    // While a save writes, nothing that would change the document is offered.
+    model.rotatePage(model.pages()[0].id);
+    model.save();
+    const char* const changing[] = {"pdfEditorOpen", "pdfEditorAddPage", "pdfEditorUndo",
+                                    "pdfEditorSave", "pdfEditorSaveAs", "pdfEditorPageGrid"};
+    for (const char* name : changing)
+        EXPECT_FALSE(child<QWidget>(name)->isEnabled()) << name;
+    ASSERT_TRUE(test::waitForJobs());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isLoading(); }, 10000));
+    for (const char* name : changing)
+        EXPECT_EQ(child<QWidget>(name)->isEnabled(), name != std::string_view("pdfEditorUndo")) << name;
 }
 
 TEST_F(PDFEditorViewTest, EmptyViewThenGridAndBack) {
