@@ -1,8 +1,9 @@
 // Converting twelve-megapixel JPEGs to PNG, WebP and HEIC, one file after another as the
 // conversion worker does, beside the reference programs converting the same files. The counter
 // files_per_s is per core: everything runs on one thread (the external encoders are run with
-// their own threading where they have it, which flatters them).
-// KELVANE_BENCH_FILES sets the number of photos (default 100).
+// their own threading where they have it, which flatters them). MB_per_file is the outputs' size.
+// KELVANE_BENCH_FILES sets the number of photos (default 100), KELVANE_BENCH_OUTPUT a folder that
+// keeps the outputs.
 #include "core/conversion/ConversionTools.h"
 #include "core/conversion/FileConversion.h"
 #include "platform/PrivateTemp.h"
@@ -10,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <QRandomGenerator>
@@ -17,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace kelvane;
@@ -57,32 +60,48 @@ const QStringList& photos() {
         QtConcurrent::blockingMap(list, [](const QString& path) {
             QImageWriter writer(path, "jpeg");
             writer.setQuality(90);
-            writer.write(photo(static_cast<int>(qHash(path))));
+            // Seeded by the photo's number, so every run converts the same photos.
+            writer.write(photo(QFileInfo(path).completeBaseName().section(QLatin1Char('-'), 1).toInt()));
         });
         return list;
     }();
     return paths;
 }
 
-// A fresh output folder per run: outputs are never overwritten, so old ones are cleared away.
-QString outputFolder(const char* name) {
-    const QString dir = privateTempFolder() + QStringLiteral("/bench-out-") + QString::fromLatin1(name);
+// A fresh output folder per row and run: outputs are never overwritten, so old ones are cleared
+// away. KELVANE_BENCH_OUTPUT names a folder that keeps them, to compare them afterwards.
+QString outputFolder(const char* row, const char* target) {
+    const QString base = qEnvironmentVariable("KELVANE_BENCH_OUTPUT", privateTempFolder());
+    const QString dir = base + QStringLiteral("/bench-out-") + QString::fromLatin1(row) + QLatin1Char('-') +
+                        QString::fromLatin1(target);
     QDir(dir).removeRecursively();
     QDir().mkpath(dir);
     return dir;
 }
 
-void report(benchmark::State& state, qint64 files) {
+// The outputs in `dir`, in megabytes.
+double outputMegabytes(const QString& dir, const char* target) {
+    qint64 bytes = 0;
+    const QStringList pattern{QStringLiteral("*.") + QString::fromLatin1(target)};
+    for (const QFileInfo& output : QDir(dir).entryInfoList(pattern, QDir::Files))
+        bytes += output.size();
+    return static_cast<double>(bytes) / 1e6;
+}
+
+void report(benchmark::State& state, qint64 files, double megabytes) {
     state.counters["files_per_s"] = benchmark::Counter(static_cast<double>(files), benchmark::Counter::kIsRate);
+    state.counters["MB_per_file"] = benchmark::Counter(
+        megabytes / static_cast<double>(std::max<qint64>(files, 1)));
 }
 
 void BM_Kelvane(benchmark::State& state, const char* target) {
     const QStringList& sources = photos();
     const FileConversion conversion(ConversionTools::system());
     qint64 files = 0;
+    double megabytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const QString dir = outputFolder(target);
+        const QString dir = outputFolder("kelvane", target);
         QStringList copies;
         for (const QString& source : sources) {
             const QString copy = dir + QLatin1Char('/') + QFileInfo(source).fileName();
@@ -94,8 +113,11 @@ void BM_Kelvane(benchmark::State& state, const char* target) {
         if (result.failed())
             state.SkipWithError("a conversion failed");
         files += sources.size();
+        state.PauseTiming();
+        megabytes += outputMegabytes(dir, target);
+        state.ResumeTiming();
     }
-    report(state, files);
+    report(state, files, megabytes);
 }
 
 // The reference program converting the same files: one process per file.
@@ -114,9 +136,10 @@ void BM_Reference(benchmark::State& state, const char* target) {
         return;
     }
     qint64 files = 0;
+    double megabytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const QString dir = outputFolder(target);
+        const QString dir = outputFolder("reference", target);
         state.ResumeTiming();
         for (const QString& source : sources) {
             const QString out = dir + QLatin1Char('/') + QFileInfo(source).completeBaseName() + QLatin1Char('.') + target_;
@@ -131,8 +154,11 @@ void BM_Reference(benchmark::State& state, const char* target) {
                 state.SkipWithError("the reference program failed");
         }
         files += sources.size();
+        state.PauseTiming();
+        megabytes += outputMegabytes(dir, target);
+        state.ResumeTiming();
     }
-    report(state, files);
+    report(state, files, megabytes);
 }
 
 } // namespace

@@ -39,6 +39,8 @@ QString write(const QImage& image, const QByteArray& format, QIODevice& device, 
         return device.write(bytes) == bytes.size() ? QString() : device.errorString();
     }
     QImageWriter writer(&device, format);
+    if (format == "png")
+        writer.setQuality(kPngQuality);
     if (format == "jpeg" || format == "jpg") {
         writer.setQuality(jpegQuality);
         // JPEG has no alpha: transparent pixels become white, not black.

@@ -13,6 +13,10 @@ namespace ImageFileCodec {
 
 // Quality of the lossy encoders (JPEG, HEIC), out of 100.
 constexpr int kLossyQuality = 90;
+// What Qt's PNG writer takes as quality, mapped to zlib level (100 - quality) * 9 / 91: level 2.
+// Its default level 6 takes three times as long on a photo and writes it larger; screenshots come
+// out at most about a fifth larger at level 2.
+constexpr int kPngQuality = 70;
 
 // The picture of a regular image file (read whole, within the size and allocation limits), upright:
 // Qt image I/O, libheif for HEIC and HEIF, openjp2 for JPEG 2000. A null image when the file is no
@@ -25,8 +29,9 @@ QImage decode(const QByteArray& bytes);
 // maxSide pixels, and an embedded thumbnail that is large enough is decoded instead of the picture.
 QImage decodeHeif(const QByteArray& bytes, int maxSide = 0);
 
-// Encodes `image` with Qt's image writers ("png", "jpeg" at `jpegQuality`, "webp", "tiff", "bmp",
-// "ico"), as "heic" with libheif or as "gif" with giflib. An error text, empty on success.
+// Encodes `image` with Qt's image writers ("png" at kPngQuality, "jpeg" at `jpegQuality`, "webp",
+// "tiff", "bmp", "ico"), as "heic" with libheif or as "gif" with giflib. An error text, empty on
+// success.
 QString write(const QImage& image, const QByteArray& format, QIODevice& device, int jpegQuality = kLossyQuality);
 
 } // namespace ImageFileCodec

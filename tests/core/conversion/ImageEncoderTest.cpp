@@ -4,8 +4,10 @@
 #include "support/FakeProcessRunner.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QImageReader>
 #include <QPainter>
+#include <QRandomGenerator>
 
 #include <poppler/qt6/poppler-qt6.h>
 
@@ -42,6 +44,47 @@ TEST_F(ImageEncoderTest, EveryTargetDecodesBackAtItsSize) {
     // No JPEG 2000 encoder here: nothing rather than a mislabelled file.
     EXPECT_FALSE(encodeImage(image, "jp2", {}, tools()).has_value());
     EXPECT_FALSE(encodeImage(QImage(), "png", {}, tools()).has_value());
+}
+
+TEST_F(ImageEncoderTest, PngKeepsEveryPixelAndTheColourSpace) {
+    // A photo's grain, see-through pixels, grey and sixteen bits a channel.
+    QImage grain(64, 48, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < grain.height(); ++y)
+        for (int x = 0; x < grain.width(); ++x)
+            grain.setPixel(x, y, random.generate() | 0xff000000);
+    QImage translucent = gradient(QSize(64, 48));
+    for (int x = 0; x < translucent.width(); ++x)
+        translucent.setPixel(x, 5, qRgba(x * 3, 200, 10, x * 4));
+    QImage deep(64, 48, QImage::Format_RGBA64);
+    for (int y = 0; y < deep.height(); ++y)
+        for (int x = 0; x < deep.width(); ++x)
+            deep.setPixelColor(x, y, QColor::fromRgba64(quint16(x * 1001), quint16(y * 1301), 12345, 65535));
+    QImage wide = gradient(QSize(64, 48));
+    wide.setColorSpace(QColorSpace::DisplayP3);
+    const std::pair<const char*, QImage> cases[] = {
+        {"grain", grain},
+        {"translucent", translucent},
+        {"grey", grain.convertToFormat(QImage::Format_Grayscale8)},
+        {"sixteen bits", deep},
+        {"wide gamut", wide},
+    };
+    for (const auto& [name, image] : cases) {
+        SCOPED_TRACE(name);
+        const auto bytes = encodeImage(image, "png", {}, tools());
+        ASSERT_TRUE(bytes.has_value());
+        const QImage back = ImageFileCodec::decode(*bytes);
+        EXPECT_EQ(back.convertToFormat(image.format()), image);
+        EXPECT_EQ(back.colorSpace(), image.colorSpace());
+    }
+
+    // Flat areas, as on a screenshot, are packed tight.
+    QImage screen(800, 600, QImage::Format_RGB32);
+    screen.fill(QColor(236, 236, 236));
+    QPainter(&screen).fillRect(100, 80, 500, 300, QColor(40, 90, 200));
+    const auto packed = encodeImage(screen, "png", {}, tools());
+    ASSERT_TRUE(packed.has_value());
+    EXPECT_LT(packed->size(), screen.sizeInBytes() / 100);
 }
 
 TEST_F(ImageEncoderTest, GifKeepsColoursAndTransparency) {
