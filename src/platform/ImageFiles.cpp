@@ -2,6 +2,9 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QXmlStreamReader>
+
+#include <vector>
 
 namespace kelvane {
 
@@ -10,11 +13,147 @@ namespace {
 // Eight bytes a pixel: 16-bit channels with alpha, the widest pixels of the formats read here.
 constexpr qint64 kWidestPixelBytes = 8;
 
-QSize fittedSize(QSize size, int maxSide) {
-    if (size.width() <= maxSide && size.height() <= maxSide)
-        return size;
-    size.scale(maxSide, maxSide, Qt::KeepAspectRatio);
-    return size.expandedTo(QSize(1, 1));
+// Palette pictures up to this many pixels are turned into 32 bits whole before they are scaled;
+// larger ones are first averaged down block by block, so they are never held in 32 bits whole.
+constexpr qint64 kWholeConversionPixels = 16LL * 1024 * 1024;
+
+// What pictures embedded in one SVG document may add up to, and how deep SVG may nest in SVG.
+constexpr qint64 kMaxEmbeddedPixels = 64LL * 1000 * 1000;
+constexpr int kMaxNestedDocuments = 4;
+
+bool isPaletteFormat(QImage::Format format) {
+    return format == QImage::Format_Mono || format == QImage::Format_MonoLSB ||
+           format == QImage::Format_Indexed8;
+}
+
+bool isSvgFormat(const QByteArray& format) {
+    return format == "svg" || format == "svgz";
+}
+
+// The format the image reader takes the bytes for, told from their first bytes alone.
+QByteArray sniffedFormat(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader::imageFormat(&buffer);
+}
+
+bool svgStaysInside(const QByteArray& document, int depth, qint64& pixels);
+
+// A `data:` picture: one the image reader knows, within the budget; nested SVG is checked alike.
+bool embeddedPictureFits(QStringView url, int depth, qint64& pixels) {
+    const qsizetype comma = url.indexOf(u',');
+    if (comma < 0)
+        return false;
+    const bool base64 = url.left(comma).endsWith(u";base64", Qt::CaseInsensitive);
+    QByteArray payload = QByteArray::fromPercentEncoding(url.mid(comma + 1).toUtf8());
+    if (base64)
+        payload = QByteArray::fromBase64(payload);
+    const QByteArray format = sniffedFormat(payload);
+    if (isSvgFormat(format))
+        return depth < kMaxNestedDocuments && svgStaysInside(payload, depth + 1, pixels);
+    // What cannot be told apart here is not let through to be told apart by the SVG reader.
+    if (format.isEmpty())
+        return false;
+    QBuffer buffer;
+    buffer.setData(payload);
+    buffer.open(QIODevice::ReadOnly);
+    const QSize size = QImageReader(&buffer, format).size();
+    if (!size.isValid())
+        return false;
+    pixels += qint64(size.width()) * size.height();
+    return pixels <= kMaxEmbeddedPixels;
+}
+
+bool svgStaysInside(const QByteArray& document, int depth, qint64& pixels) {
+    // Compressed SVG would have to be unpacked to be checked.
+    if (document.startsWith("\x1f\x8b"))
+        return false;
+    QXmlStreamReader xml(document);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        // The SVG reader takes an image's "#…" for a file name too.
+        const bool picture = xml.name() == u"image";
+        const QXmlStreamAttributes attributes = xml.attributes();
+        for (const QXmlStreamAttribute& attribute : attributes) {
+            if (attribute.name() != u"href")
+                continue;
+            const QStringView reference = attribute.value();
+            if (!picture && reference.startsWith(u'#'))
+                continue;
+            if (!reference.startsWith(u"data:") || !embeddedPictureFits(reference, depth, pixels))
+                return false;
+        }
+    }
+    // A document the SVG reader cannot parse gives no picture anyway.
+    return !xml.hasError();
+}
+
+// `image`, a palette picture, in 32 bits: pixel for pixel, or averaged over blocks of kx × ky
+// pixels. Read row by row, so only the result is held in 32 bits.
+QImage paletteInTrueColour(const QImage& image, int kx, int ky) {
+    const int width = image.width();
+    const int height = image.height();
+    const int w = (width + kx - 1) / kx;
+    const int h = (height + ky - 1) / ky;
+    QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull())
+        return {};
+    QList<QRgb> colours = image.colorTable();
+    for (QRgb& colour : colours)
+        colour = qPremultiply(colour);
+    const QImage::Format format = image.format();
+    auto colourAt = [&](const uchar* line, int x) {
+        int index = 0;
+        if (format == QImage::Format_Indexed8)
+            index = line[x];
+        else if (format == QImage::Format_Mono)
+            index = (line[x >> 3] >> (7 - (x & 7))) & 1;
+        else
+            index = (line[x >> 3] >> (x & 7)) & 1;
+        return index < colours.size() ? colours[index] : QRgb(0);
+    };
+    std::vector<quint64> sums(size_t(w) * 4);
+    for (int oy = 0; oy < h; ++oy) {
+        const int top = oy * ky;
+        const int rows = std::min(ky, height - top);
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int y = top; y < top + rows; ++y) {
+            const uchar* line = image.constScanLine(y);
+            for (int x = 0; x < width; ++x) {
+                const QRgb colour = colourAt(line, x);
+                quint64* sum = &sums[size_t(x / kx) * 4];
+                sum[0] += qRed(colour);
+                sum[1] += qGreen(colour);
+                sum[2] += qBlue(colour);
+                sum[3] += qAlpha(colour);
+            }
+        }
+        auto* target = reinterpret_cast<QRgb*>(out.scanLine(oy));
+        for (int ox = 0; ox < w; ++ox) {
+            const quint64 count = quint64(rows) * quint64(std::min(kx, width - ox * kx));
+            const quint64* sum = &sums[size_t(ox) * 4];
+            auto mean = [count](quint64 total) { return int((total + count / 2) / count); };
+            target[ox] = qRgba(mean(sum[0]), mean(sum[1]), mean(sum[2]), mean(sum[3]));
+        }
+    }
+    // Opaque colours stay opaque through the averaging: the pixels are valid RGB32 as they are.
+    if (!image.hasAlphaChannel())
+        out.reinterpretAsFormat(QImage::Format_RGB32);
+    out.setDevicePixelRatio(image.devicePixelRatio());
+    return out;
+}
+
+// A palette picture in 32 bits, ready to be scaled smoothly to `target`.
+QImage trueColourFor(const QImage& image, QSize target) {
+    if (qint64(image.width()) * image.height() <= kWholeConversionPixels)
+        return paletteInTrueColour(image, 1, 1);
+    // Blocks of whole pixels no larger than half the final step leave the smooth scaling enough
+    // to average over.
+    const int kx = std::max(1, image.width() / std::max(1, target.width()) / 2);
+    const int ky = std::max(1, image.height() / std::max(1, target.height()) / 2);
+    return paletteInTrueColour(image, kx, ky);
 }
 
 } // namespace
@@ -27,8 +166,30 @@ bool isWithinSourceBound(QSize size) {
     return !size.isValid() || qint64(size.width()) * size.height() <= kMaxImageSourcePixels;
 }
 
+bool isSelfContainedImage(const QByteArray& bytes, const QByteArray& formatHint) {
+    if (!isSvgFormat(formatHint.toLower()) && !isSvgFormat(sniffedFormat(bytes)))
+        return true;
+    qint64 pixels = 0;
+    return svgStaysInside(bytes, 0, pixels);
+}
+
+QSize fittedImageSize(QSize size, int maxSide) {
+    if (maxSide <= 0 || (size.width() <= maxSide && size.height() <= maxSide))
+        return size;
+    size.scale(maxSide, maxSide, Qt::KeepAspectRatio);
+    return size.expandedTo(QSize(1, 1));
+}
+
+bool requestScaledSize(QImageReader& reader, QSize target) {
+    if (!isWithinSourceBound(reader.size()))
+        return false;
+    if (!isPaletteFormat(reader.imageFormat()))
+        reader.setScaledSize(target);
+    return true;
+}
+
 QImage decodeImage(const QByteArray& bytes, int maxSide, const QByteArray& formatHint) {
-    if (bytes.isEmpty())
+    if (bytes.isEmpty() || !isSelfContainedImage(bytes, formatHint))
         return {};
     QBuffer buffer;
     buffer.setData(bytes);
@@ -42,8 +203,11 @@ QImage decodeImage(const QByteArray& bytes, int maxSide, const QByteArray& forma
         return {};
     if (maxSide <= 0)
         return reader.read();
-    if (size.isValid())
-        reader.setScaledSize(fittedSize(size, maxSide));
+    if (size.isValid()) {
+        const QSize target = fittedImageSize(size, maxSide);
+        if (target != size)
+            requestScaledSize(reader, target);
+    }
     return fittedImage(reader.read(), maxSide);
 }
 
@@ -53,9 +217,13 @@ QImage loadImageFile(const QString& path) {
 }
 
 QImage fittedImage(const QImage& image, int maxSide) {
-    if (maxSide <= 0 || (image.width() <= maxSide && image.height() <= maxSide))
+    if (maxSide <= 0 || image.isNull())
         return image;
-    return image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QSize target = fittedImageSize(image.size(), maxSide);
+    const QImage source = isPaletteFormat(image.format()) ? trueColourFor(image, target) : image;
+    if (source.size() == target || source.isNull())
+        return source;
+    return source.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace kelvane

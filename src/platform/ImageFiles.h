@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class QImageReader;
+
 namespace kelvane {
 
 // The largest file the program reads whole to decode as an image.
@@ -28,21 +30,39 @@ bool isWithinSourceBound(QSize size);
 // without blocking on them, also when they hide behind a symbolic link.
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes);
 
-// Decodes image bytes within kMaxImageSourcePixels and the image reader's allocation limit, applying
-// the stored orientation. A null image when the bytes are no image or too large. With `maxSide` above 0 the result fits in
-// maxSide pixels and the decoder is asked for that size itself (JPEG then decodes at a fraction of
-// the cost). `formatHint` (a lower-case suffix) is only tried first; the content decides.
+// Whether image bytes may be handed to an image reader. The SVG reader opens whatever a document
+// names by itself (a FIFO holds it for good), so SVG passes only when every reference stays in
+// the document (`#…`) or carries its picture (`data:`, within a pixel budget, checked the same
+// way); compressed SVG is not unpacked to be checked and never passes. Other bytes pass.
+// `formatHint` is the format the reader will be asked for, if any.
+bool isSelfContainedImage(const QByteArray& bytes, const QByteArray& formatHint = {});
+
+// Decodes image bytes within kMaxImageSourcePixels and the image reader's allocation limit,
+// applying the stored orientation. A null image when the bytes are no image, too large, or SVG that
+// reaches outside itself. With `maxSide` above 0 the result fits in maxSide pixels and the decoder
+// is asked for that size itself (JPEG then decodes at a fraction of the cost). `formatHint` (a
+// lower-case suffix) is only tried first; the content decides.
 QImage decodeImage(const QByteArray& bytes, int maxSide = 0, const QByteArray& formatHint = {});
 
 // readRegularFile + decodeImage.
 QImage loadImageFile(const QString& path);
 
-// Reads only the header of a regular image file: nothing when the file is no regular file or no
-// picture the image reader decodes; else its upright size, invalid when the header does not say.
-std::optional<QSize> imageFileSize(const QString& path);
+// Reads only the header of a regular image file (an SVG file whole, to check it): nothing when
+// the file is no regular file or no picture the image reader decodes; else its size, upright
+// unless `upright` is false, invalid when the header does not say.
+std::optional<QSize> imageFileSize(const QString& path, bool upright = true);
+
+// Asks `reader` to decode at `target` where that costs nothing in quality: palette pictures are
+// decoded whole, for fittedImage to scale. False, and nothing asked, when the reader's source is
+// beyond kMaxImageSourcePixels.
+bool requestScaledSize(QImageReader& reader, QSize target);
 
 // `image` scaled down, never up, to at most `maxSide` pixels on its longer side; unchanged when
-// `maxSide` is 0 or less.
+// `maxSide` is 0 or less. Palette pictures (1-, 2-, 4- and 8-bit) come back in 32 bits, scaled or
+// not: scaled, or drawn smaller, in their own few colours they turn into speckle.
 QImage fittedImage(const QImage& image, int maxSide);
+
+// The size `size` takes when fitted into `maxSide` pixels, never enlarged.
+QSize fittedImageSize(QSize size, int maxSide);
 
 } // namespace kelvane

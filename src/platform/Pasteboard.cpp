@@ -45,6 +45,10 @@ QImage image(const QMimeData& data) {
         return decodeImage(bytes);
     if (!data.hasImage())
         return {};
+    // Another program's bytes are decoded where SVG is checked; the toolkit's own conversion would
+    // hand them to any image reader as they are.
+    if (data.inherits("QInternalMimeData"))
+        return decodeImage(data.data(QStringLiteral("application/x-qt-image")));
     return qvariant_cast<QImage>(data.imageData());
 }
 

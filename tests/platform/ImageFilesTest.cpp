@@ -1,9 +1,12 @@
 #include "platform/ImageFiles.h"
 
+#include "support/FifoWatch.h"
 #include "support/TempHome.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +38,95 @@ TEST(ImageFiles, OnlyBoundedRegularFilesAreRead) {
     const qint64 size = QFile(png).size();
     EXPECT_TRUE(readRegularFile(png, size).has_value());
     EXPECT_FALSE(readRegularFile(png, size - 1).has_value());
+}
+
+// An SVG document with a red background and one picture named by `reference`.
+QByteArray svgNaming(const QString& reference, const QString& attribute = QStringLiteral("xlink:href")) {
+    return QStringLiteral(
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+               "width=\"12\" height=\"8\"><rect width=\"12\" height=\"8\" fill=\"red\"/>"
+               "<image %1=\"%2\" width=\"4\" height=\"4\"/></svg>")
+        .arg(attribute, reference)
+        .toUtf8();
+}
+
+QByteArray pngBytes(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QByteArray gzipped(const QByteArray& bytes) {
+    QProcess gzip;
+    gzip.start(QStringLiteral("gzip"), {QStringLiteral("-c")});
+    gzip.write(bytes);
+    gzip.closeWriteChannel();
+    gzip.waitForFinished();
+    return gzip.readAllStandardOutput();
+}
+
+TEST(ImageFiles, SvgThatNamesAnythingOutsideItselfNeverReachesTheReader) {
+    const QString folder = makeTempFolder(QStringLiteral("svg"));
+    FifoWatch fifo(folder + QStringLiteral("/pipe"));
+    ASSERT_TRUE(fifo.made());
+    const QString fifoPath = fifo.path();
+    QImage small(3, 2, QImage::Format_RGB32);
+    small.fill(Qt::blue);
+    QImage huge(9000, 8000, QImage::Format_Mono); // 72 million pixels: over the budget
+    huge.fill(0);
+    auto embedded = [](const char* type, const QByteArray& bytes) {
+        return QStringLiteral("data:%1;base64,").arg(QLatin1String(type)) +
+               QString::fromLatin1(bytes.toBase64());
+    };
+    const QByteArray inside =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+        "width=\"12\" height=\"8\"><defs><rect id=\"r\" width=\"12\" height=\"8\"/></defs>"
+        "<use xlink:href=\"#r\"/></svg>";
+    QByteArray behindEntity = svgNaming(QStringLiteral("&where;"));
+    behindEntity.prepend("<!DOCTYPE svg [<!ENTITY where \"" + QFile::encodeName(fifoPath) + "\">]>");
+
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QByteArray hint;
+        bool decodes;
+    };
+    const Case cases[] = {
+        {"references inside the document", inside, {}, true},
+        {"an embedded picture", svgNaming(embedded("image/png", pngBytes(small))), {}, true},
+        {"a FIFO", svgNaming(fifoPath), {}, false},
+        {"a FIFO as a plain href", svgNaming(fifoPath, QStringLiteral("href")), {}, false},
+        {"a FIFO as a file URL", svgNaming(QStringLiteral("file://") + fifoPath), {}, false},
+        {"a FIFO behind an entity", behindEntity, {}, false},
+        {"a FIFO in an embedded SVG", svgNaming(embedded("image/svg+xml", svgNaming(fifoPath))), {}, false},
+        {"a FIFO in compressed SVG", gzipped(svgNaming(fifoPath)), {}, false},
+        {"a FIFO in SVG named as PNG", svgNaming(fifoPath), "png", false},
+        {"an image's #name, which the reader takes for a file",
+         svgNaming(QStringLiteral("#pipe")),
+         {},
+         false},
+        {"a device", svgNaming(QStringLiteral("/dev/zero")), {}, false},
+        {"a remote address", svgNaming(QStringLiteral("http://127.0.0.1:9/picture.png")), {}, false},
+        {"an embedded picture over the budget", svgNaming(embedded("image/png", pngBytes(huge))), {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        EXPECT_EQ(isSelfContainedImage(c.bytes, c.hint), c.decodes);
+        const QImage decoded = decodeImage(c.bytes, 0, c.hint);
+        EXPECT_EQ(decoded.isNull(), !c.decodes);
+        EXPECT_EQ(decodeImage(c.bytes, 6, c.hint).isNull(), !c.decodes);
+        const QString file =
+            writeFile(folder + QStringLiteral("/picture.") + (c.hint.isEmpty() ? "svg" : c.hint), c.bytes);
+        EXPECT_EQ(imageFileSize(file).has_value(), c.decodes);
+        EXPECT_EQ(loadImageFile(file).isNull(), !c.decodes);
+        if (c.decodes) {
+            EXPECT_EQ(decoded.size(), QSize(12, 8));
+        }
+    }
+    EXPECT_FALSE(fifo.opened());
 }
 
 } // namespace

@@ -13,13 +13,6 @@ namespace kelvane::RackPicture {
 
 namespace {
 
-QSize fittedSize(QSize size, int maxSide) {
-    if (maxSide <= 0 || (size.width() <= maxSide && size.height() <= maxSide))
-        return size;
-    size.scale(maxSide, maxSide, Qt::KeepAspectRatio);
-    return size.expandedTo(QSize(1, 1));
-}
-
 // Whether pictures of this stored format never carry alpha (a palette may, an unknown one may).
 bool isOpaqueFormat(QImage::Format format) {
     switch (format) {
@@ -81,7 +74,7 @@ Loaded fromPicture(const QImage& picture, int displaySide) {
 
 std::optional<Loaded> fromFile(const QString& path, int displaySide) {
     const auto bytes = readRegularFile(path, kMaxImageFileBytes);
-    if (!bytes)
+    if (!bytes || !isSelfContainedImage(*bytes))
         return std::nullopt;
     QBuffer buffer;
     buffer.setData(*bytes);
@@ -106,7 +99,7 @@ std::optional<Loaded> fromFile(const QString& path, int displaySide) {
 
 QImage read(const QString& path, const QRect& contentRect, int maxSide) {
     const auto bytes = readRegularFile(path, kMaxImageFileBytes);
-    if (!bytes)
+    if (!bytes || !isSelfContainedImage(*bytes))
         return {};
     if (!contentRect.isNull()) {
         QBuffer buffer;
@@ -121,9 +114,9 @@ QImage read(const QString& path, const QRect& contentRect, int maxSide) {
         // The reader clips before it turns a picture upright; the content was found upright.
         if (size.isValid() && !clip.isEmpty() && reader.transformation() == QImageIOHandler::TransformationNone) {
             reader.setClipRect(clip);
-            const QSize target = fittedSize(clip.size(), maxSide);
-            if (target != clip.size())
-                reader.setScaledSize(target);
+            const QSize target = fittedImageSize(clip.size(), maxSide);
+            if (target != clip.size() && !requestScaledSize(reader, target))
+                return {};
             return fitted(reader.read(), maxSide);
         }
         const QImage whole = decodeImage(*bytes);

@@ -1,11 +1,11 @@
 #include "platform/ItemFacts.h"
 
 #include "platform/HeifCodec.h"
+#include "platform/ImageFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QImageReader>
 #include <QMimeDatabase>
 #include <QMutex>
 
@@ -119,7 +119,7 @@ public:
         if (ext == QLatin1String("heic") || ext == QLatin1String("heif"))
             size = HeifCodec::system().imageSize(path);
         else
-            size = QImageReader(path).size();
+            size = imageFileSize(path, false).value_or(QSize());
         if (!size.isValid() || size.isEmpty())
             return std::nullopt;
         return size;

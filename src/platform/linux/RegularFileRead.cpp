@@ -1,5 +1,6 @@
 #include "platform/ImageFiles.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 
@@ -27,7 +28,7 @@ int openRegular(const QString& path, qint64 maxBytes, struct stat& st) {
 
 } // namespace
 
-std::optional<QSize> imageFileSize(const QString& path) {
+std::optional<QSize> imageFileSize(const QString& path, bool upright) {
     struct stat st {};
     const int fd = openRegular(path, kMaxImageFileBytes, st);
     if (fd < 0)
@@ -38,11 +39,21 @@ std::optional<QSize> imageFileSize(const QString& path) {
         return std::nullopt;
     }
     QImageReader reader(&file);
-    reader.setAutoTransform(true);
+    // The SVG reader parses the whole document for its size: it is checked whole first.
+    QBuffer document;
+    if (QImageReader::imageFormat(&file).startsWith("svg")) {
+        document.setData(file.readAll());
+        if (!isSelfContainedImage(document.data()))
+            return std::nullopt;
+        document.open(QIODevice::ReadOnly);
+        reader.setDevice(&document);
+    }
+    reader.setAutoTransform(upright);
     if (!reader.canRead())
         return std::nullopt;
     QSize size = reader.size();
-    if (size.isValid() && reader.transformation().testFlag(QImageIOHandler::TransformationRotate90))
+    if (upright && size.isValid() &&
+        reader.transformation().testFlag(QImageIOHandler::TransformationRotate90))
         size.transpose();
     return size;
 }

@@ -76,6 +76,16 @@ protected:
         return image;
     }
 
+    // A window capture: a blue 45 x 20 window at (5, 10) in a transparent 60 x 40 shadow.
+    static QImage windowCapture() {
+        QImage image(60, 40, QImage::Format_ARGB32);
+        image.fill(QColor(0, 0, 0, 8)); // as faint as a shadow's edge
+        for (int y = 10; y < 30; ++y)
+            for (int x = 5; x < 50; ++x)
+                image.setPixel(x, y, qRgb(0, 0, 255));
+        return image;
+    }
+
     QString writePng(const QString& path, const QImage& image = solidImage(8, 6)) const {
         QDir().mkpath(QFileInfo(path).absolutePath());
         image.save(path, "PNG");

@@ -1,4 +1,5 @@
 #include "RackFixture.h"
+#include "support/FifoWatch.h"
 
 #include <QFile>
 #include <QMimeData>
@@ -11,18 +12,7 @@ using namespace kelvane::test;
 
 namespace {
 
-class RackIntakeTest : public RackFixture {
-protected:
-    // A window capture: a blue 45 x 20 window in a transparent 60 x 40 shadow.
-    static QImage windowCapture() {
-        QImage image(60, 40, QImage::Format_ARGB32);
-        image.fill(QColor(0, 0, 0, 8)); // as faint as a shadow's edge
-        for (int y = 10; y < 30; ++y)
-            for (int x = 5; x < 50; ++x)
-                image.setPixel(x, y, qRgb(0, 0, 255));
-        return image;
-    }
-};
+class RackIntakeTest : public RackFixture {};
 
 TEST_F(RackIntakeTest, PollHangsEachNewCopyOnce) {
     struct Case {
@@ -217,6 +207,39 @@ TEST_F(RackIntakeTest, DropsHangFilesImagesAndIcons) {
     EXPECT_FALSE(rack->items()[0].hasFile());
     // Drops never pop the rack open, and a dropped image has no source.
     EXPECT_FALSE(rack->items()[0].sourceApp.has_value());
+}
+
+TEST_F(RackIntakeTest, SvgThatNamesAnythingOutsideItselfIsRefusedAndTheNextIntakeStillHangs) {
+    FifoWatch fifo(makeTempFolder(QStringLiteral("svg")) + QStringLiteral("/pipe"));
+    ASSERT_TRUE(fifo.made());
+    auto rack = makeRack();
+    int n = 0;
+    for (const QString& reference :
+         {fifo.path(), QStringLiteral("/dev/zero"), QStringLiteral("http://127.0.0.1:9/picture.png")}) {
+        SCOPED_TRACE(reference.toStdString());
+        const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                               "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"9\" "
+                               "height=\"9\"><image xlink:href=\"" +
+                               reference.toUtf8() + "\" width=\"9\" height=\"9\"/></svg>";
+        pasteboard.copyImageBytesFromElsewhere(svg);
+        rack->checkClipboardForScreenshot();
+        QMimeData dropped;
+        dropped.setData(QStringLiteral("image/svg+xml"), svg);
+        rack->handlePasteboardDrop(dropped);
+        const QUrl file = QUrl::fromLocalFile(
+            writeFile(folders.pictures() + QStringLiteral("/screenshot-%1.svg").arg(++n), svg));
+        rack->addPhoto(file);
+        rack->addDroppedItem(file);
+    }
+    rack->addDroppedImage(solidImage(6, 4), QStringLiteral("next"));
+    settle();
+
+    // Only the dropped files hang, by their icons; no picture was read through them.
+    EXPECT_EQ(names(*rack),
+              (QStringList{"next", "screenshot-3.svg", "screenshot-2.svg", "screenshot-1.svg"}));
+    for (const RackPhotoItem& item : rack->items())
+        EXPECT_EQ(item.isFileIcon, item.hasFile()) << item.name.toStdString();
+    EXPECT_FALSE(fifo.opened());
 }
 
 } // namespace
