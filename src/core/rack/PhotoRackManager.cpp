@@ -278,7 +278,7 @@ void PhotoRackManager::loadPictures() {
         const QRect content = item.contentRect;
         const QSize size = item.pixelSize;
         const int side = m_displaySide;
-        m_pictureQueue.start([this, id = item.id, path, scan, content, size, side] {
+        m_pictureQueue.start([this, id = item.id, revision = item.revision, path, scan, content, size, side] {
             std::optional<RackPicture::Loaded> loaded;
             if (scan) {
                 loaded = RackPicture::fromFile(path, side);
@@ -286,7 +286,8 @@ void PhotoRackManager::loadPictures() {
                 loaded = RackPicture::Loaded{display, size.isValid() ? size : display.size(), content};
             }
             QMetaObject::invokeMethod(
-                this, [this, id, path, loaded] { pictureLoaded(id, path, loaded); }, Qt::QueuedConnection);
+                this, [this, id, revision, path, loaded] { pictureLoaded(id, revision, path, loaded); },
+                Qt::QueuedConnection);
         });
     }
     if (!changed)
@@ -304,7 +305,7 @@ void PhotoRackManager::workDone() {
         releaseFreedMemory();
 }
 
-void PhotoRackManager::pictureLoaded(const QUuid& id, const QString& path,
+void PhotoRackManager::pictureLoaded(const QUuid& id, int revision, const QString& path,
                                      const std::optional<RackPicture::Loaded>& loaded) {
     workDone();
     m_loading.remove(id);
@@ -312,8 +313,9 @@ void PhotoRackManager::pictureLoaded(const QUuid& id, const QString& path,
                                  [&id](const RackPhotoItem& item) { return item.id == id; });
     if (it == m_items.cend())
         return;
-    // The file was moved (a clean-up) while it was being read: read it where it is now.
-    if (!loaded && it->picturePath() != path) {
+    // The item changed while it was read (its file moved, a conversion or a markup save landed):
+    // what was read is no longer its picture. One still without a picture is read as it is now.
+    if (it->revision != revision || it->picturePath() != path) {
         loadPictures();
         return;
     }

@@ -259,7 +259,8 @@ private:
     // Gives every item without a display image its picture: text squares and icons at once, the
     // others decoded on the picture queue.
     void loadPictures();
-    void pictureLoaded(const QUuid& id, const QString& path, const std::optional<RackPicture::Loaded>& loaded);
+    void pictureLoaded(const QUuid& id, int revision, const QString& path,
+                       const std::optional<RackPicture::Loaded>& loaded);
     void workDone();
     // Hangs `item` at the front in place of every item that is the same thing, keeping the
     // first one's pin.

@@ -110,6 +110,7 @@ TEST_F(RackLimitsTest, MovedFilesAreRepointedEverywhere) {
     auto rack = makeRack();
     ASSERT_EQ(rack->items().size(), 3);
     const QUrl moved = QUrl::fromLocalFile(folders.pictures() + QStringLiteral("/a.png"));
+    ASSERT_TRUE(QFile::rename(a, moved.toLocalFile()));
     rack->updateItemURL(QUrl::fromLocalFile(folders.desktop() + QStringLiteral("/./a.png")), moved);
     EXPECT_EQ(rack->items()[0].url, QUrl::fromLocalFile(a)); // the change waits for the main loop
     settle();

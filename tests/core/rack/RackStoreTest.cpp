@@ -2,6 +2,8 @@
 
 #include "core/rack/RackStore.h"
 
+#include <QThread>
+
 using namespace kelvane;
 using namespace kelvane::test;
 
@@ -87,6 +89,25 @@ TEST_F(RackStoreTest, EntriesThatCannotBeRestoredAreDroppedAndPinsKept) {
     // A text entry with a path is a text square without a file.
     EXPECT_EQ(items[1].copiedText, QStringLiteral("both"));
     EXPECT_FALSE(items[1].hasFile());
+}
+
+TEST_F(RackStoreTest, AStartUpReadThatLandsAfterTheItemChangedIsDropped) {
+    // The start-up read finds the window's box in its shadow.
+    const QString shot = writePng(folders.pictures() + QStringLiteral("/shot.png"), windowCapture());
+    const QUuid id = QUuid::createUuid();
+    writeFile(storePath(), "[{\"id\":\"" + canonicalIdString(id).toUtf8() + "\",\"urlPath\":\"" +
+                               shot.toUtf8() + "\",\"name\":\"shot.png\",\"date\":1,\"isPinned\":false}]");
+    auto rack = makeRack();
+    // The read is done, its result waits for the main loop; then a markup save lands first.
+    QThread::msleep(300);
+    ASSERT_TRUE(rack->updateImage(id, solidImage(10, 10, Qt::green)));
+    settle();
+
+    const RackPhotoItem item = rack->items().first();
+    EXPECT_EQ(item.pixelSize, QSize(10, 10));
+    EXPECT_TRUE(item.contentRect.isNull());
+    ASSERT_EQ(item.image.size(), QSize(10, 10));
+    EXPECT_EQ(item.image.pixelColor(5, 5), QColor(Qt::green));
 }
 
 TEST_F(RackStoreTest, AMalformedEntryRestoresNothingAndTheStoreIsKeptAside) {
