@@ -202,14 +202,25 @@ void PhotoRackManager::updateItemURL(const QUrl& from, const QUrl& to) {
         this,
         [this, from, to] {
             const QString old = QDir::cleanPath(from.toLocalFile());
+            auto repoint = [&old, &to](RackPhotoItem& item) {
+                if (!item.hasFile() || QDir::cleanPath(item.filePath()) != old)
+                    return false;
+                item.url = to;
+                ++item.revision;
+                return true;
+            };
             QList<RackPhotoItem> items = m_items;
-            for (RackPhotoItem& item : items) {
-                if (item.hasFile() && QDir::cleanPath(item.filePath()) == old) {
-                    item.url = to;
-                    ++item.revision;
-                }
-            }
+            for (RackPhotoItem& item : items)
+                repoint(item);
             setItems(items);
+            // A removed item comes back from its file: the undo steps follow the file too.
+            bool undoChanged = false;
+            for (RemovedRackBatch& batch : m_undoStack) {
+                for (RemovedRackBatch::Entry& entry : batch.entries)
+                    undoChanged |= repoint(entry.item);
+            }
+            if (undoChanged)
+                emit undoStackChanged();
         },
         Qt::QueuedConnection);
 }

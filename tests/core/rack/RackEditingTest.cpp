@@ -57,12 +57,8 @@ TEST_F(RackEditingTest, UndoPutsItemsBackWhereTheyWere) {
 TEST_F(RackEditingTest, AnUndoStepHoldsNoPixelsAndAnUndoneRemovalShowsItsPicturesAgain) {
     settings->setHangCopiedTextOnRack(true);
     auto rack = makeRack();
-    QImage shadowed(60, 40, QImage::Format_ARGB32);
-    shadowed.fill(Qt::transparent);
-    for (int y = 10; y < 30; ++y)
-        for (int x = 5; x < 50; ++x)
-            shadowed.setPixel(x, y, qRgb(0, 0, 255));
-    rack->addPhoto(QUrl::fromLocalFile(writePng(folders.pictures() + QStringLiteral("/shot.png"), shadowed)));
+    rack->addPhoto(
+        QUrl::fromLocalFile(writePng(folders.pictures() + QStringLiteral("/shot.png"), windowCapture())));
     rack->addDroppedImage(solidImage(30, 20, Qt::green), QStringLiteral("Dropped Image"));
     rack->addDroppedItem(QUrl::fromLocalFile(writeFile(folders.documents() + QStringLiteral("/notes.txt"))));
     settle();
@@ -85,6 +81,30 @@ TEST_F(RackEditingTest, AnUndoStepHoldsNoPixelsAndAnUndoneRemovalShowsItsPicture
     }
     // The shadow stays cut off: the content's box is applied to the file read again.
     EXPECT_EQ(itemNamed(*rack, QStringLiteral("shot.png")).image.size(), QSize(45, 20));
+}
+
+TEST_F(RackEditingTest, AnUndoneRemovalFollowsItsFileMovedMeanwhile) {
+    auto rack = makeRack();
+    const QString shot =
+        writePng(folders.desktop() + QStringLiteral("/Screenshot 1.png"), solidImage(8, 6, Qt::blue));
+    rack->addPhoto(QUrl::fromLocalFile(shot));
+    settle();
+    rack->removePhoto(rack->items().first());
+
+    // A clean-up files the screenshot while it is in the basket.
+    const QString filed = folders.pictures() + QStringLiteral("/Screenshots/Screenshot 1.png");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(filed).path()));
+    ASSERT_TRUE(QFile::rename(shot, filed));
+    rack->updateItemURL(QUrl::fromLocalFile(shot), QUrl::fromLocalFile(filed));
+    settle();
+
+    rack->undoLastRemoval();
+    settle();
+    ASSERT_EQ(rack->items().size(), 1);
+    const RackPhotoItem back = rack->items().first();
+    EXPECT_EQ(back.url, QUrl::fromLocalFile(filed));
+    ASSERT_EQ(back.image.size(), QSize(8, 6));
+    EXPECT_EQ(back.image.pixelColor(3, 3), QColor(Qt::blue));
 }
 
 TEST_F(RackEditingTest, RemovalNotifiesDropsTheSelectionAndKeepsAssets) {
