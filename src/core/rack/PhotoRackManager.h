@@ -307,6 +307,7 @@ private:
     QSet<QUuid> m_loading;      // items whose pictures are being decoded
     bool m_landingPictures = false;
     std::atomic<int> m_pending = 0; // work started on a queue whose result is not back yet
+    quint64 m_imageCopyTicket = 0;  // the image copy asked last
     // Last members: destroyed first, they wait for running work while the rest still exists.
     QThreadPool m_pictureQueue; // decoding of items already on the rack, side by side
     QThreadPool m_orderedQueue; // intake and copies, one after another in the order asked

@@ -53,19 +53,25 @@ void PhotoRackManager::copyToClipboard(const RackPhotoItem& item) {
         m_env.notifications.sendNotification(QStringLiteral("Copied Text 📋"), body);
         return;
     }
-    // The whole picture is read off the main thread; copies land in the order they were asked.
-    ordered([this, item] { return fullPicture(item); }, [this, item, body](const WholePicture& picture) {
-        if (!picture.ok()) {
-            reportFailure(QStringLiteral("Copy Failed"), picture.failure);
-            return;
-        }
-        PasteboardContents contents;
-        contents.image = picture.image;
-        if (item.hasFile())
-            contents.fileUrls = {item.url};
-        writePasteboard(contents);
-        m_env.notifications.sendNotification(QStringLiteral("Copied from Rack 👔"), body);
-    });
+    // The whole picture is read off the main thread. It lands only onto the clipboard it was asked
+    // over: whatever was copied meanwhile, here or in another program, is newer.
+    const qint64 asked = m_env.pasteboard.changeCount();
+    const quint64 ticket = ++m_imageCopyTicket;
+    ordered([this, item] { return fullPicture(item); },
+            [this, item, body, asked, ticket](const WholePicture& picture) {
+                if (ticket != m_imageCopyTicket || m_env.pasteboard.changeCount() != asked)
+                    return;
+                if (!picture.ok()) {
+                    reportFailure(QStringLiteral("Copy Failed"), picture.failure);
+                    return;
+                }
+                PasteboardContents contents;
+                contents.image = picture.image;
+                if (item.hasFile())
+                    contents.fileUrls = {item.url};
+                writePasteboard(contents);
+                m_env.notifications.sendNotification(QStringLiteral("Copied from Rack 👔"), body);
+            });
 }
 
 void PhotoRackManager::copyFilesToClipboard(const QList<QUrl>& urls) {

@@ -175,6 +175,34 @@ TEST_F(RackCopyTest, CopiesRaiseTheChangeCountOnceAndAreNotHungAgain) {
     EXPECT_EQ(pasteboard.changeCount(), before);
 }
 
+TEST_F(RackCopyTest, AQueuedImageCopyLandsOnlyOntoTheClipboardItWasAskedOver) {
+    auto rack = makeRack();
+    hangNamed(*rack, QStringLiteral("AB"));
+    const RackPhotoItem a = itemNamed(*rack, QStringLiteral("A"));
+    const RackPhotoItem b = itemNamed(*rack, QStringLiteral("B"));
+
+    // Another program copies while the picture is read.
+    rack->copyToClipboard(a);
+    pasteboard.copyFromElsewhere({{}, {}, QStringLiteral("copied elsewhere")});
+    settle();
+    // A text the rack puts there meanwhile is newer as well.
+    rack->copyToClipboard(a);
+    rack->copyPlainText(QStringLiteral("copied here"));
+    settle();
+    EXPECT_EQ(pasteboard.contents().text, QStringLiteral("copied here"));
+    EXPECT_EQ(pasteboard.writes.size(), 1);
+
+    // Of two image copies the later one lands.
+    rack->copyToClipboard(a);
+    rack->copyToClipboard(b);
+    settle();
+    ASSERT_EQ(pasteboard.writes.size(), 2);
+    EXPECT_FALSE(pasteboard.contents().image.isNull());
+    EXPECT_EQ(rack->lastClipboardChangeCount(), pasteboard.changeCount());
+    EXPECT_EQ(posted(1), (QList<QPair<QString, QString>>{
+                             {QStringLiteral("Copied from Rack 👔"), QStringLiteral("B ready to paste!")}}));
+}
+
 TEST_F(RackCopyTest, MarkupIsWrittenIntoRasterFilesAndNextToOthers) {
     auto rack = makeRack();
     const QImage markup = solidImage(9, 7, Qt::magenta);
