@@ -79,6 +79,10 @@ QByteArray writerFormat(const QString& target) {
 
 } // namespace
 
+bool encodesSourceFile(const QString& target, const QString& sourcePath) {
+    return FormatWheelState::canonicalExt(target) == QLatin1String("webp") && webpReadsDirectly(sourcePath);
+}
+
 QImage renderDrawnImage(const DrawnImage& picture) {
     const auto side = [](qreal points) { return std::max(1, static_cast<int>(std::lround(points))); };
     QImage bitmap(side(picture.size.width()), side(picture.size.height()), QImage::Format_ARGB32_Premultiplied);

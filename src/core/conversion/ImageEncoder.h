@@ -33,4 +33,8 @@ std::optional<QByteArray> encodeImage(const QImage& image, const QString& target
 std::optional<QByteArray> encodeImage(const DrawnImage& picture, const QString& target,
                                       const ConversionTools& tools);
 
+// Whether encodeImage to `target` encodes the file at `sourcePath` itself rather than the image
+// it is given (WEBP from a PNG, JPEG, TIFF or BMP file).
+bool encodesSourceFile(const QString& target, const QString& sourcePath);
+
 } // namespace kelvane

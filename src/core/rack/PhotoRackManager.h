@@ -268,10 +268,17 @@ private:
     void rehangFile(const RackPhotoItem& item);
     void finishFileConversion(const QStringList& outputs, int failures, int attempted, int dropped,
                               const QString& target);
-    // What a conversion of rack items wrote (item and file), and why the pictures it could not
-    // read were left out.
+    // A rack item's new file. One encoded from the item's whole file (margins and all) comes with
+    // its picture read from it, when it could be read.
+    struct ConvertedItem {
+        QUuid id;
+        QString path;
+        bool fromWholeFile = false;
+        std::optional<RackPicture::Loaded> picture;
+    };
+    // What a conversion of rack items wrote, and why the pictures it could not read were left out.
     struct ItemConversion {
-        QList<std::pair<QUuid, QString>> written;
+        QList<ConvertedItem> written;
         QStringList unread;
     };
     // Points the converted items (by id) at their new files, then fills the pasteboard and notifies.

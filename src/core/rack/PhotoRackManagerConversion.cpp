@@ -1,11 +1,12 @@
 // The format wheel's conversions of rack items and of dropped files.
 #include "core/common/JobRunner.h"
+#include "core/common/PathNames.h"
 #include "core/conversion/FileConversion.h"
 #include "core/conversion/FormatWheelState.h"
 #include "core/conversion/ImageEncoder.h"
 #include "core/conversion/OutputNaming.h"
-#include "core/common/PathNames.h"
 #include "core/rack/PhotoRackManager.h"
+#include "core/rack/RackPicture.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/NotificationHelper.h"
 #include "platform/FileOps.h"
@@ -108,10 +109,11 @@ void PhotoRackManager::convertItems(const QList<RackPhotoItem>& items, const QSt
     const ConversionTools tools = m_conversionTools;
     const QString desktop = m_env.folders.desktop();
     const qint64 maxLetters = m_env.settings.rackCopiedTextMaxLetters();
+    const int side = m_displaySide;
     // Reading and encoding (HEIC and WebP above all) run off the UI thread; the items follow on it.
     JobRunner::shared().start(
         QStringLiteral("rack-conversion"), this,
-        [items, target, tools, desktop, maxLetters](JobControl& control) {
+        [items, target, tools, desktop, maxLetters, side](JobControl& control) {
             FileOps& fileOps = tools.files ? *tools.files : FileOps::system();
             ItemConversion done;
             for (const RackPhotoItem& item : items) {
@@ -124,13 +126,21 @@ void PhotoRackManager::convertItems(const QList<RackPhotoItem>& items, const QSt
                     done.unread.append(picture.failure);
                     continue;
                 }
-                const auto bytes =
-                    encodeImage(picture.image, target, item.hasFile() ? item.filePath() : QString(), tools);
+                const QString source = item.hasFile() ? item.filePath() : QString();
+                const auto bytes = encodeImage(picture.image, target, source, tools);
                 if (!bytes)
                     continue;
                 const QString folder = item.hasFile() ? parentPath(item.filePath()) : desktop;
-                if (const auto path = writeOutputBytes(fileOps, folder, itemBaseName(item), target, *bytes))
-                    done.written.append({item.id, *path});
+                const auto path = writeOutputBytes(fileOps, folder, itemBaseName(item), target, *bytes);
+                if (!path)
+                    continue;
+                ConvertedItem converted{item.id, *path, false, std::nullopt};
+                // Encoded from the item's whole file, the new file has its margins too: its content
+                // is found in it as in any new file.
+                converted.fromWholeFile = !item.contentRect.isNull() && encodesSourceFile(target, source);
+                if (converted.fromWholeFile)
+                    converted.picture = RackPicture::fromFile(*path, side);
+                done.written.append(converted);
             }
             return done;
         },
@@ -148,24 +158,38 @@ void PhotoRackManager::finishItemConversion(const ItemConversion& done, const QS
         return;
     }
     QStringList outputs;
-    for (const auto& [id, path] : done.written) {
-        outputs.append(path);
+    for (const ConvertedItem& converted : done.written) {
+        outputs.append(converted.path);
         if (target == QLatin1String("pdf"))
             continue;
         // The item now stands for the new file; its old file stays where it is. One change: an
         // item's file only shows as changed together with its revision.
         QList<RackPhotoItem> current = m_items;
-        const auto it = std::find_if(current.begin(), current.end(),
-                                     [&id](const RackPhotoItem& candidate) { return candidate.id == id; });
-        if (it != current.end()) {
-            it->url = QUrl::fromLocalFile(path);
+        const auto it =
+            std::find_if(current.begin(), current.end(), [&converted](const RackPhotoItem& candidate) {
+                return candidate.id == converted.id;
+            });
+        if (it == current.end())
+            continue;
+        it->url = QUrl::fromLocalFile(converted.path);
+        it->isFileIcon = false;
+        ++it->revision;
+        if (!converted.fromWholeFile) {
             // The new file holds the picture's content alone.
             it->contentRect = QRect();
-            it->isFileIcon = false;
-            ++it->revision;
-            setItems(current);
+        } else if (converted.picture) {
+            // The item keeps the picture it shows; one not read yet is read from the new file.
+            if (it->image.isNull())
+                it->image = converted.picture->display;
+            it->pixelSize = converted.picture->pixelSize;
+            it->contentRect = converted.picture->contentRect;
+            m_unscanned.remove(converted.id);
         }
+        // Else the new file, unreadable here, holds the old one's pixels: it is cut the same way.
+        setItems(current);
     }
+    // An item converted before its picture was read reads it from the new file.
+    loadPictures();
     writePasteboard({{}, fileUrls(outputs), std::nullopt});
     const QString saved = QStringLiteral("%1 file%2 saved & copied to clipboard.").arg(outputs.size()).arg(plural(outputs.size()));
     if (done.unread.isEmpty())

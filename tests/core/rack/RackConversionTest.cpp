@@ -1,6 +1,7 @@
 #include "RackFixture.h"
-#include "support/Jobs.h"
 #include "core/conversion/ImageFileCodec.h"
+#include "platform/ProcessRunner.h"
+#include "support/Jobs.h"
 
 namespace kelvane {
 namespace {
@@ -94,6 +95,36 @@ TEST_F(RackConversionTest, PdfLeavesItemsAndItemsWithoutFileGoToTheDesktop) {
     EXPECT_TRUE(QFileInfo::exists(png));
     EXPECT_EQ(rack->items().first().url, QUrl::fromLocalFile(png));
     EXPECT_EQ(posted(2).last().second, QStringLiteral("1 file saved & copied to clipboard."));
+}
+
+TEST_F(RackConversionTest, AWebpMadeFromTheItemsFileKeepsShowingAndCopyingTheCutPicture) {
+    if (ProcessRunner::findExecutable({QStringLiteral("cwebp")}).isEmpty() &&
+        ProcessRunner::findExecutable({QStringLiteral("ffmpeg")}).isEmpty())
+        GTEST_SKIP() << "neither cwebp nor ffmpeg is installed";
+    rack->addDroppedItem(QUrl::fromLocalFile(writePng(at("window.png"), windowCapture())));
+    settle();
+    const RackPhotoItem item = rack->items().first();
+    const QRect box(5, 10, 45, 20);
+    ASSERT_EQ(item.contentRect, box);
+
+    // The WebP is made from the whole file, margins and all; the item still shows its window.
+    rack->convertItems({item}, "webp");
+    ASSERT_TRUE(test::waitForJobs());
+    settle();
+    const RackPhotoItem converted = rack->items().first();
+    EXPECT_EQ(converted.url, QUrl::fromLocalFile(at("window.webp")));
+    EXPECT_EQ(ImageFileCodec::read(at("window.webp")).size(), QSize(60, 40));
+    EXPECT_EQ(converted.contentRect, box);
+    EXPECT_EQ(converted.pixelSize, box.size());
+    EXPECT_EQ(converted.image.size(), box.size());
+    EXPECT_EQ(converted.imageFitting(QSize(1000, 1000)).size(), box.size());
+
+    rack->copyToClipboard(converted);
+    settle();
+    EXPECT_EQ(pasteboard.contents().image.size(), box.size());
+    rack->convertItems({converted}, "png");
+    ASSERT_TRUE(test::waitForJobs());
+    EXPECT_EQ(ImageFileCodec::read(at("window_1.png")).size(), box.size());
 }
 
 TEST_F(RackConversionTest, TextItemsAloneDoNothing) {
