@@ -92,18 +92,24 @@ TEST_F(RackStoreTest, EntriesThatCannotBeRestoredAreDroppedAndPinsKept) {
 }
 
 TEST_F(RackStoreTest, AStartUpReadThatLandsAfterTheItemChangedIsDropped) {
-    // The start-up read finds the window's box in its shadow.
-    const QString shot = writePng(folders.pictures() + QStringLiteral("/shot.png"), windowCapture());
+    // A large window capture, so that its start-up read is still going when the item changes.
+    QImage capture(4000, 3000, QImage::Format_ARGB32);
+    capture.fill(Qt::transparent);
+    for (int y = 100; y < 2000; ++y)
+        std::fill_n(reinterpret_cast<QRgb*>(capture.scanLine(y)) + 50, 3000, qRgb(0, 0, 255));
+    const QString shot = writePng(folders.pictures() + QStringLiteral("/shot.png"), capture);
+    const QString other = writePng(folders.pictures() + QStringLiteral("/other.png"), solidImage(10, 10, Qt::green));
     const QUuid id = QUuid::createUuid();
     writeFile(storePath(), "[{\"id\":\"" + canonicalIdString(id).toUtf8() + "\",\"urlPath\":\"" +
                                shot.toUtf8() + "\",\"name\":\"shot.png\",\"date\":1,\"isPinned\":false}]");
     auto rack = makeRack();
-    // The read is done, its result waits for the main loop; then a markup save lands first.
+    // The item is pointed at another file (a new revision) before the read of the first one lands.
+    rack->updateItemURL(QUrl::fromLocalFile(shot), QUrl::fromLocalFile(other));
     QThread::msleep(300);
-    ASSERT_TRUE(rack->updateImage(id, solidImage(10, 10, Qt::green)));
     settle();
 
     const RackPhotoItem item = rack->items().first();
+    EXPECT_EQ(item.revision, 1);
     EXPECT_EQ(item.pixelSize, QSize(10, 10));
     EXPECT_TRUE(item.contentRect.isNull());
     ASSERT_EQ(item.image.size(), QSize(10, 10));
