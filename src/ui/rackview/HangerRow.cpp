@@ -8,6 +8,7 @@
 #include "core/settings/Theme.h"
 #include "ui/controls/LiveTexts.h"
 #include "ui/controls/SymbolIcon.h"
+#include "ui/controls/TransientMenu.h"
 #include "ui/controls/Typography.h"
 #include "ui/rackview/ActiveItemButtonBar.h"
 #include "ui/rackview/DenseHangingClothesItem.h"
@@ -506,13 +507,12 @@ void HangerRow::contextMenuEvent(QContextMenuEvent* event) {
         event->ignore();
         return;
     }
-    menu->setAttribute(Qt::WA_DeleteOnClose);
     QPoint at = event->globalPos();
     if (event->reason() == QContextMenuEvent::Keyboard) {
         if (const DenseHangingClothesItem* hanger = m_items.value(id))
             at = mapToGlobal(hanger->frame().center().toPoint());
     }
-    menu->popup(at);
+    popupTransient(menu, at);
 }
 
 void HangerRow::moveKeyboardCurrent(int delta) {

@@ -1,6 +1,7 @@
 #include "ui/rackview/HangerRowAccessible.h"
 
 #include "core/rack/PhotoRackManager.h"
+#include "ui/controls/TransientMenu.h"
 #include "ui/rackview/DenseHangingClothesItem.h"
 #include "ui/rackview/HangerRow.h"
 
@@ -67,10 +68,8 @@ public:
         } else if (name == toggleAction()) {
             m_row->tap(m_id, Qt::ControlModifier);
         } else if (name == showMenuAction()) {
-            if (QMenu* menu = m_row->buildContextMenu(m_id)) {
-                menu->setAttribute(Qt::WA_DeleteOnClose);
-                menu->popup(rect().center());
-            }
+            if (QMenu* menu = m_row->buildContextMenu(m_id))
+                popupTransient(menu, rect().center());
         }
     }
 

@@ -1,12 +1,15 @@
 // The row context menu: its entries for each kind of item, what each entry acts on, that its
-// outputs never replace a file, and that every view opens it by mouse and keyboard.
+// outputs never replace a file, that every view opens it by mouse and keyboard, and that it lives
+// until the entry chosen from it has returned.
 #include "ExplorerViewFixture.h"
 
 #include "core/explorer/commands/MainMenuActionHandler.h"
+#include "core/explorer/toolbar/ExplorerItems.h"
 #include "support/FakePasteboard.h"
 #include "support/FakeWorkspace.h"
 #include "support/Jobs.h"
 #include "support/MediaFixtures.h"
+#include "ui/batchtools/StripConfirmation.h"
 #include "ui/explorer/ExplorerListModel.h"
 #include "ui/explorer/columns/ColumnBrowserView.h"
 #include "ui/explorer/columns/FolderColumnModel.h"
@@ -23,6 +26,7 @@
 #include <QImageReader>
 #include <QListView>
 #include <QMenu>
+#include <QTimer>
 
 using namespace kelvane;
 using namespace kelvane::test;
@@ -254,4 +258,66 @@ TEST_F(RowMenu, RenameOfAnItemInAnotherColumnOpensItsFieldThereAndRenamesIt) {
     for (const auto& e : columns->parentColumn()->model()->entries())
         listed << e.name;
     EXPECT_TRUE(listed.contains("moved.txt"));
+}
+
+namespace {
+
+// A strip confirmation that waits in an event loop of its own, as the real dialog does.
+bool askInALoopOfItsOwn() {
+    QEventLoop loop;
+    QTimer::singleShot(30, &loop, &QEventLoop::quit);
+    loop.exec();
+    return true;
+}
+
+// Chooses the Quick Actions' Strip entry of the open row menu by key or by pointer, from inside
+// the event loop as a person's key or click arrives.
+void chooseStrip(QMenu& menu, bool byKey) {
+    QMenu* quick = menu.findChild<QMenu*>("row.quickActionsMenu");
+    QAction* strip =
+        quick->findChild<QAction*>(QStringLiteral("row.batch.%1").arg(int(ExplorerItems::BatchAction::stripGPS)));
+    ASSERT_TRUE(strip);
+    QEventLoop chosen;
+    QTimer::singleShot(0, &chosen, [&] {
+        menu.setActiveAction(quick->menuAction());
+        QTest::keyClick(&menu, Qt::Key_Right);
+        if (byKey) {
+            quick->setActiveAction(strip);
+            QTest::keyClick(quick, Qt::Key_Return);
+        } else {
+            QTest::mouseClick(quick, Qt::LeftButton, {}, quick->actionGeometry(strip).center());
+        }
+        chosen.quit();
+    });
+    chosen.exec();
+}
+
+} // namespace
+
+TEST_F(RowMenu, AnEntryThatAsksInALoopOfItsOwnRunsOnWithItsMenuChosenByKeyOrPointer) {
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+        ASSERT_TRUE(writeImage(root + "/" + name, {24, 16}));
+    model->loadRootNodes(false);
+    model->setSelectedNodeURLs({root + "/a.jpg", root + "/b.jpg", root + "/c.jpg"});
+    auto view = makeView();
+    showActive(view.get());
+
+    QPointer<QMenu> shown;
+    QList<bool> menuAliveWhileAsking;
+    StripConfirmation::setPrompt([&](QWidget*, const QString&) {
+        askInALoopOfItsOwn();
+        menuAliveWhileAsking.append(!shown.isNull());
+        return false; // the files stay as they are
+    });
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "key" : "pointer");
+        view->showRowMenu(root + "/b.jpg", view->mapToGlobal(QPoint(200, 100)));
+        shown = view->rowMenu();
+        ASSERT_TRUE(shown);
+        chooseStrip(*shown, byKey);
+        // Gone once the entry has returned.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown.isNull(); }));
+    }
+    StripConfirmation::setPrompt(nullptr);
+    EXPECT_EQ(menuAliveWhileAsking, (QList<bool>{true, true}));
 }

@@ -13,6 +13,7 @@
 #include "ui/batchtools/EXIFInspectorDrawerView.h"
 #include "ui/explorer/ExplorerListModel.h"
 #include "ui/batchtools/PowerRenameDialog.h"
+#include "ui/controls/TransientMenu.h"
 #include "ui/explorer/columns/ColumnBrowserView.h"
 #include "ui/explorer/columns/FolderColumnModel.h"
 #include "ui/explorer/columns/FolderColumnView.h"
@@ -307,9 +308,7 @@ void FileExplorerView::showRowMenu(const QString& path, const QPoint& globalPos)
     if (m_rowMenu)
         m_rowMenu->close();
     m_rowMenu = RowContextMenu::build(node, *m_commands, this);
-    // Deleted on the next turn of the event loop, after the chosen entry has run.
-    connect(m_rowMenu, &QMenu::aboutToHide, m_rowMenu, &QObject::deleteLater);
-    m_rowMenu->popup(globalPos);
+    popupTransient(m_rowMenu, globalPos);
 }
 
 namespace {

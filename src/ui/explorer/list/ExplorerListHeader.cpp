@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/Haptics.h"
 #include "ui/controls/LiveTexts.h"
+#include "ui/controls/TransientMenu.h"
 #include "ui/controls/Typography.h"
 #include "ui/explorer/ExplorerListModel.h"
 #include "ui/explorer/list/ExplorerRowDelegate.h"
@@ -241,9 +242,7 @@ QMenu* ExplorerListHeader::buildMenu(QWidget* parent) {
 }
 
 void ExplorerListHeader::contextMenuEvent(QContextMenuEvent* event) {
-    QMenu* menu = buildMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
+    popupTransient(buildMenu(this), event->globalPos());
 }
 
 void ExplorerListHeader::startColumnDrag(int logical) {
