@@ -169,3 +169,43 @@ TEST_F(InlineRenameBinding, CommitRenamesOnDiskAndARefusedNameKeepsTheOldOneWith
     EXPECT_EQ(readFile(root + "/summary.txt"), "mine");
     EXPECT_EQ(node->url(), root + "/summary.txt");
 }
+
+TEST_F(InlineRenameBinding, AReloadDuringARenameKeepsTheFieldAndItsDraftAndRenamesNothing) {
+    auto view = makeView();
+    showActive(view.get());
+    // The one field on screen (the views not shown keep fields of their own).
+    auto field = [&]() -> InlineRenameTextField* {
+        QList<InlineRenameTextField*> shown = view->findChildren<InlineRenameTextField*>();
+        shown.removeIf([](InlineRenameTextField* f) { return !f->isVisible(); });
+        return shown.size() == 1 ? shown.first() : nullptr;
+    };
+    for (const QString mode : {"List", "Icons", "Columns"}) {
+        SCOPED_TRACE(mode.toStdString());
+        const QString name = mode.toLower() + ".txt";
+        file(name, "mine");
+        model->setViewMode(mode);
+        model->loadRootNodes(false);
+        model->setFocusedURL(root + "/" + name);
+        model->startRenamingFocusedItem();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return field() && field()->hasFocus(); }));
+        field()->selectAll();
+        QTest::keyClicks(field(), QStringLiteral("half"));
+
+        // A job that changed other files ends with a reload of the tree, twice over.
+        file(mode + "-output.txt");
+        model->loadRootNodes(true);
+        model->loadRootNodes(true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return field() && field()->hasFocus(); }));
+        EXPECT_EQ(field()->text(), "half");
+        EXPECT_TRUE(find(model->rootNodes(), name)->isRenaming());
+        EXPECT_EQ(readFile(root + "/" + name), "mine");
+        EXPECT_FALSE(QFileInfo::exists(root + "/half"));
+
+        // Typing goes on where it stopped; only the user's Return renames.
+        QTest::keyClicks(field(), "-" + name);
+        QTest::keyClick(field(), Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !field(); }));
+        EXPECT_EQ(readFile(root + "/half-" + name), "mine");
+        EXPECT_FALSE(QFileInfo::exists(root + "/" + name));
+    }
+}

@@ -282,6 +282,8 @@ private:
     QString chooseStartFolder() const;
     // Nodes for a folder's items in listing order; nothing when it cannot be listed.
     std::optional<TreeFileNodeList> listFolder(const QString& folder, int depth);
+    // Every node of the list and of the levels listed below it, depth first.
+    static void forEachLoaded(const TreeFileNodeList& nodes, const std::function<void(TreeFileNode&)>& visit);
     static QSet<QString> expandedURLs(const TreeFileNodeList& nodes);
     static void restoreExpansion(const TreeFileNodeList& nodes, const QSet<QString>& expanded);
     void appendVisible(const TreeFileNodeList& nodes, TreeFileNodeList& out) const;

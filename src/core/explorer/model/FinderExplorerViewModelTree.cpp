@@ -24,16 +24,34 @@ bool FinderExplorerViewModel::matchesSearch(const TreeFileNode& node) const {
 
 void FinderExplorerViewModel::loadRootNodes(bool preserveExpansion) {
     const QSet<QString> expanded = preserveExpansion ? expandedURLs(m_rootNodes) : QSet<QString>();
+    // An inline rename open now goes on in the new node of its item, draft and all: the old
+    // node leaves rename mode first, so closing its field renames nothing.
+    QHash<QString, QString> drafts;
+    forEachLoaded(m_rootNodes, [&drafts](TreeFileNode& node) {
+        if (!node.isRenaming())
+            return;
+        drafts.insert(node.url(), node.renameDraft());
+        node.setIsRenaming(false);
+    });
     std::optional<TreeFileNodeList> listed = listFolder(m_currentFolderURL, 0);
-    if (!listed) {
-        setRootNodes({});
-        return;
-    }
+    TreeFileNodeList nodes = listed.value_or(TreeFileNodeList());
     // Every item is kept: the search only hides rows, so typing never lists the folder again.
-    TreeFileNodeList nodes = std::move(*listed);
     sortNodes(nodes);
+    restoreExpansion(nodes, expanded);
+    bool resumed = false;
+    forEachLoaded(nodes, [&drafts, &resumed](TreeFileNode& node) {
+        const auto draft = drafts.constFind(node.url());
+        if (draft == drafts.constEnd())
+            return;
+        node.setRenameDraft(*draft);
+        node.setIsRenaming(true);
+        resumed = true;
+    });
     setRootNodes(nodes);
-    restoreExpansion(m_rootNodes, expanded);
+    if (!drafts.isEmpty() && !resumed)
+        restoreKeyboardFocus(); // the item is gone: its field closed for good
+    if (!listed)
+        return;
     const TreeFileNodeList shown = shownRootNodes();
     if (!shown.isEmpty() && m_focusedURL.isEmpty()) {
         const QString first = shown.first()->url();
@@ -90,6 +108,15 @@ void FinderExplorerViewModel::appendVisible(const TreeFileNodeList& nodes, TreeF
             out.append(node);
         if (node->isDirectory() && node->isExpanded() && m_groupBy == FileGroupKey::none && node->children())
             appendVisible(*node->children(), out);
+    }
+}
+
+void FinderExplorerViewModel::forEachLoaded(const TreeFileNodeList& nodes,
+                                            const std::function<void(TreeFileNode&)>& visit) {
+    for (const TreeFileNodePtr& node : nodes) {
+        visit(*node);
+        if (node->children())
+            forEachLoaded(*node->children(), visit);
     }
 }
 

@@ -267,9 +267,11 @@ void ColumnBrowserView::openRenameField(const TreeFileNodePtr& node) {
 }
 
 void ColumnBrowserView::closeRenameField() {
-    // Later: the field may be the one finishing the rename right now.
-    if (m_renameField)
+    // Deleted later: the field may be the one finishing the rename right now.
+    if (m_renameField) {
+        m_renameField->hide();
         m_renameField->deleteLater();
+    }
     m_renameField = nullptr;
     m_renaming.reset();
 }

@@ -63,6 +63,10 @@ void InlineRenameTextField::showEvent(QShowEvent* event) {
             if (!self || !self->isVisible() || self->m_didFinish)
                 return;
             self->setFocus(Qt::OtherFocusReason);
+            if (self->m_resumesEdit) {
+                self->end(false);
+                return;
+            }
             const Selection part = baseNameSelection(self->text(), self->m_isDirectory);
             self->setCursorPosition(0); // the start of the name in view
             self->setSelection(part.start, part.length);
@@ -146,6 +150,7 @@ void bindRenameField(InlineRenameTextField* field, const TreeFileNodePtr& node) 
 InlineRenameTextField* makeRenameField(const TreeFileNodePtr& node, double fontSize, QWidget* parent) {
     const QString draft = node->renameDraft().isEmpty() ? node->fileName() : node->renameDraft();
     auto* field = new InlineRenameTextField(draft, node->isDirectory(), fontSize, parent);
+    field->setResumesEdit(draft != node->fileName());
     bindRenameField(field, node);
     return field;
 }

@@ -32,6 +32,9 @@ public:
     // A draft from outside; ignored while the user is editing, so typing always wins.
     void setDraft(const QString& text);
     bool didFinish() const { return m_didFinish; }
+    // The field takes over an edit already under way (the list was rebuilt under it): it starts
+    // with the cursor after the typed text instead of selecting the name.
+    void setResumesEdit(bool value) { m_resumesEdit = value; }
 
 signals:
     // Every change the user makes.
@@ -52,6 +55,7 @@ private:
     bool m_isDirectory = false;
     bool m_didInitialFocus = false;
     bool m_didFinish = false;
+    bool m_resumesEdit = false;
     double m_fontSize = 0;
     QColor m_background;
 };
@@ -61,7 +65,8 @@ private:
 // cancel ends rename mode with the draft reset. The node is held weakly.
 void bindRenameField(InlineRenameTextField* field, const TreeFileNodePtr& node);
 
-// A field for a node in rename mode, already bound.
+// A field for a node in rename mode, already bound; a draft that is no longer the item's name is
+// an edit under way.
 InlineRenameTextField* makeRenameField(const TreeFileNodePtr& node, double fontSize, QWidget* parent = nullptr);
 
 } // namespace kelvane
