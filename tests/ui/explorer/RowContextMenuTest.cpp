@@ -321,3 +321,49 @@ TEST_F(RowMenu, AnEntryThatAsksInALoopOfItsOwnRunsOnWithItsMenuChosenByKeyOrPoin
     StripConfirmation::setPrompt(nullptr);
     EXPECT_EQ(menuAliveWhileAsking, (QList<bool>{true, true}));
 }
+
+TEST_F(RowMenu, RenamingTheShownFolderOrOneAboveItShowsItUnderItsNewPath) {
+    file("outer/inside/inner.txt");
+    auto view = makeView();
+    showActive(view.get());
+    model->navigateTo(root + "/outer", true);
+    model->navigateTo(root + "/outer/inside", true);
+    model->setViewMode(QStringLiteral("Columns"));
+    QApplication::processEvents();
+    auto* columns = qobject_cast<ColumnBrowserView*>(view->content()->currentModeView());
+    ASSERT_TRUE(columns);
+    auto rename = [&](const QString& path, const QString& name) {
+        view->showRowMenu(path, view->mapToGlobal(QPoint(20, 20)));
+        ASSERT_TRUE(view->rowMenu());
+        choose(*view->rowMenu(), "rename");
+        view->rowMenu()->close();
+        QApplication::processEvents();
+        columns->refreshNow();
+        InlineRenameTextField* field = columns->renameField();
+        ASSERT_TRUE(field);
+        field->selectAll();
+        QTest::keyClicks(field, name);
+        QTest::keyClick(field, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+
+    // The shown folder, from the parent column.
+    columns->refreshNow();
+    rename(root + "/outer/inside", "renamed");
+    EXPECT_EQ(model->currentFolderURL(), root + "/outer/renamed");
+    EXPECT_TRUE(find(model->rootNodes(), "inner.txt"));
+    EXPECT_EQ(model->history().mid(model->history().size() - 2),
+              (QStringList{root + "/outer", root + "/outer/renamed"}));
+    EXPECT_EQ(model->viewMode(), "Columns");
+
+    // A folder above it.
+    const TreeFileNodePtr outer = TreeFileNode::create(*model, root + "/outer", 0);
+    outer->setRenameDraft("moved");
+    outer->setIsRenaming(true);
+    outer->commitRename();
+    EXPECT_EQ(model->currentFolderURL(), root + "/moved/renamed");
+    EXPECT_EQ(model->history().mid(model->history().size() - 2),
+              (QStringList{root + "/moved", root + "/moved/renamed"}));
+    EXPECT_TRUE(find(model->rootNodes(), "inner.txt"));
+    EXPECT_EQ(model->viewMode(), "Columns");
+}

@@ -240,6 +240,34 @@ void FinderExplorerViewModel::goForward() {
     navigateTo(m_history.at(m_historyIndex), false);
 }
 
+void FinderExplorerViewModel::followRenamedItem(const QString& from, const QString& to) {
+    auto moved = [&](const QString& path) -> std::optional<QString> {
+        if (path == from)
+            return to;
+        if (path.startsWith(from + QLatin1Char('/')))
+            return to + path.mid(from.size());
+        return std::nullopt;
+    };
+    const std::optional<QString> shown = moved(m_currentFolderURL);
+    if (!shown)
+        return;
+    // The folders visited under the old path are the same folders; so are their stored modes.
+    QStringList history = m_history;
+    for (QString& visited : history)
+        visited = moved(visited).value_or(visited);
+    setHistory(history, m_historyIndex);
+    bool modesMoved = false;
+    for (const QString& key : m_folderViewModes.keys()) {
+        if (const std::optional<QString> now = moved(key)) {
+            m_folderViewModes.insert(*now, m_folderViewModes.take(key));
+            modesMoved = true;
+        }
+    }
+    if (modesMoved)
+        writeFolderViewModes();
+    navigateTo(*shown, false);
+}
+
 // --- View modes ---------------------------------------------------------------------------------
 
 QString FinderExplorerViewModel::preferredViewMode(const QString& folderURL) const {

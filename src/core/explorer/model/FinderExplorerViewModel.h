@@ -122,6 +122,9 @@ public:
     void goForward();
     bool canGoBack() const;
     bool canGoForward() const;
+    // An item was renamed from one path to another: when it is the shown folder or a folder
+    // above it, the explorer shows the folder under its new path (history included).
+    void followRenamedItem(const QString& from, const QString& to);
     // Raises treeRevision by one so the views redraw rows.
     void notifyTreeUpdated();
 

@@ -239,6 +239,7 @@ void TreeFileNode::commitRename() {
         result = m_model->dependencies().fileOps->moveNoReplace(m_url, target, &error);
     if (result == MoveResult::Moved) {
         kindDescription(); // the kind stays the one of the old name
+        const QString from = m_url;
         m_url = target;
         m_name = trimmed;
         m_ext = extensionOf(trimmed);
@@ -247,6 +248,7 @@ void TreeFileNode::commitRename() {
         if (m_model) {
             m_model->setFocusedURL(target);
             m_model->setSelectedNodeURLs({target});
+            m_model->followRenamedItem(from, target);
         }
     } else {
         if (result == MoveResult::TargetExists)
