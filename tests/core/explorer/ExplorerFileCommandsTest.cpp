@@ -52,7 +52,8 @@ struct ActionsFixture {
 private:
     std::optional<QString> reported(const std::function<void(const ExplorerFileCommands::Report&)>& command) {
         std::optional<QString> last;
-        command([&last](const std::optional<QString>& message) { last = message; });
+        command({[&last](const QString& line) { last = line; },
+                 [&last](const std::optional<QString>& outcome) { last = outcome; }});
         EXPECT_TRUE(waitForJobs());
         return last;
     }

@@ -211,3 +211,32 @@ TEST_F(MenuCommands, ResizeAndConvertWriteNewFilesBesideTheSource) {
     // What is no picture is skipped.
     EXPECT_TRUE(ImageResizer::batchResizeImages(FileOps::system(), {file("resize/notes.txt")}, 0.5, {}).isEmpty());
 }
+
+TEST_F(MenuCommands, ResizeGivesTheStatusLineBackOnlyWhileItIsStillItsOwn) {
+    ASSERT_TRUE(writeImage(root + "/photo.png", {20, 10}));
+    // Another job's progress shows; that job ends with its report while the resize runs.
+    model->setStatusMessage("Converting to WebP \u2014 5 of 200");
+    handler.resizeImages({root + "/photo.png"}, 0.5, {});
+    model->setStatusMessage("Converted 200 files to WebP");
+    ASSERT_TRUE(waitForJobs());
+    EXPECT_EQ(model->statusMessage(), "Converted 200 files to WebP");
+    EXPECT_TRUE(find(model->rootNodes(), "photo_resized.png"));
+
+    // Lines of jobs without a report of their own: each gives back what it covered, and a line
+    // written over a job's own stays.
+    model->setStatusMessage("Ready");
+    const quint64 first = model->claimStatusLine();
+    const quint64 second = model->claimStatusLine();
+    model->showClaimedStatus(first, "Resizing \u2014 1 of 4");
+    model->showClaimedStatus(second, "Pasting \u2014 1 of 2");
+    model->showClaimedStatus(first, "Resizing \u2014 2 of 4");
+    model->releaseStatusLine(first);
+    EXPECT_EQ(model->statusMessage(), "Pasting \u2014 1 of 2");
+    model->releaseStatusLine(second);
+    EXPECT_EQ(model->statusMessage(), "Ready");
+    const quint64 third = model->claimStatusLine();
+    model->showClaimedStatus(third, "Resizing \u2014 1 of 4");
+    model->setStatusMessage("Stripped GPS & privacy metadata from 3 file(s)");
+    model->releaseStatusLine(third);
+    EXPECT_EQ(model->statusMessage(), "Stripped GPS & privacy metadata from 3 file(s)");
+}

@@ -82,7 +82,7 @@ void ExplorerFileCommands::paste(const QString& destinationFolder, const Report&
     // Only local files are pasted: other URLs name nothing to copy here.
     const QStringList sources = localPaths(m_pasteboard.fileUrls());
     if (sources.isEmpty()) {
-        report(QStringLiteral("Nothing to paste"));
+        report.outcome(QStringLiteral("Nothing to paste"));
         return;
     }
     static const CopyCommand command{"paste",          Naming::Paste, "Paste failed for {source}: {error}",
@@ -162,7 +162,7 @@ void ExplorerFileCommands::copyAll(const QStringList& sources, const QString& fo
         },
         [&fileOps, &undoManager, receiver, reload, &command, report](const Copied& copied) {
             if (copied.copies.isEmpty()) {
-                report(copied.refused > 0 ? std::optional<QString>(kFolderIntoItself) : std::nullopt);
+                report.outcome(copied.refused > 0 ? std::optional<QString>(kFolderIntoItself) : std::nullopt);
                 return;
             }
             recordCreatedItems(
@@ -181,10 +181,10 @@ void ExplorerFileCommands::copyAll(const QStringList& sources, const QString& fo
                 },
                 reload, reload);
             reload();
-            report(QString::fromUtf8(command.done).arg(copied.copies.size()));
+            report.outcome(QString::fromUtf8(command.done).arg(copied.copies.size()));
         },
         [&command, report](qint64 done, qint64 total) {
-            report(QString::fromUtf8(command.progress).arg(done).arg(total));
+            report.progress(QString::fromUtf8(command.progress).arg(done).arg(total));
         });
 }
 

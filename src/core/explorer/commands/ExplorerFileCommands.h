@@ -22,15 +22,18 @@ class Pasteboard;
 // Targets are absolute paths, as the explorer model names items; drops and the pasteboard carry
 // URLs, of which only local files are taken.
 // Trash and copy return the status sentence to show. Paste, duplicate and drop import copy as a
-// job, one command of a kind after the other: they pass their status sentences (the progress
-// "Pasting — 2 of 5", then the outcome) to `report`, and nothing when the status is to be what it
-// was before the command; every command that changed files calls the reload callback. Copies
+// job, one command of a kind after the other: they pass their status sentences to `report`, the
+// progress ("Pasting — 2 of 5") and then the outcome, which is nothing when the status is to be
+// what it was before the command; every command that changed files calls the reload callback. Copies
 // never follow links, never merge into an existing item, and undo removes (to the Trash) only
 // copies that are still the very items it made. Main thread only; `receiver` ends the jobs when
 // it goes.
 class ExplorerFileCommands {
 public:
-    using Report = std::function<void(const std::optional<QString>& message)>;
+    struct Report {
+        std::function<void(const QString& line)> progress;
+        std::function<void(const std::optional<QString>& outcome)> outcome;
+    };
 
     ExplorerFileCommands(FileOps& fileOps, Pasteboard& pasteboard, ExplorerUndoRedoManager& undoManager,
                          QObject* receiver, std::function<void()> reload);

@@ -309,18 +309,20 @@ void MainMenuActionHandler::resizeImages(const QStringList& urls, std::optional<
                                          std::optional<double> maxDimension, const QString& outputFormat) {
     FileOps& fileOps = m_services.fileOps;
     FinderExplorerViewModel* model = &m_model;
-    const QString previous = model->statusMessage();
+    // The command reports nothing of its own: its progress gives the line back when it is done.
+    const quint64 claim = model->claimStatusLine();
     JobRunner::shared().start(
         QStringLiteral("resize-images"), model,
         [&fileOps, urls, scale, maxDimension, outputFormat](JobControl& control) {
             ImageResizer::batchResizeImages(fileOps, urls, scale, maxDimension, outputFormat, &control);
         },
-        [model, previous] {
+        [model, claim] {
             model->loadRootNodes(true);
-            model->setStatusMessage(previous); // the command reports nothing of its own
+            model->releaseStatusLine(claim);
         },
         model->statusProgress(outputFormat.isEmpty() ? QStringLiteral("Resizing images")
-                                                     : QStringLiteral("Converting images")));
+                                                     : QStringLiteral("Converting images"),
+                              claim));
 }
 
 void MainMenuActionHandler::goEnclosing() {

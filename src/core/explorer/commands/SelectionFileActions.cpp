@@ -52,11 +52,18 @@ void SelectionFileActions::report(const std::optional<QString>& message) {
 
 ExplorerFileCommands::Report SelectionFileActions::reporter() const {
     QPointer<FinderExplorerViewModel> model(&m_model);
-    const QString before = m_model.statusMessage();
-    return [model, before](const std::optional<QString>& message) {
-        if (model)
-            model->setStatusMessage(message.value_or(before));
-    };
+    const quint64 claim = m_model.claimStatusLine();
+    return {[model, claim](const QString& line) {
+                if (model)
+                    model->showClaimedStatus(claim, line);
+            },
+            [model, claim](const std::optional<QString>& outcome) {
+                if (!model)
+                    return;
+                if (outcome)
+                    model->setStatusMessage(*outcome);
+                model->releaseStatusLine(claim);
+            }};
 }
 
 void SelectionFileActions::openSelectedWithDefaultApp() {

@@ -158,7 +158,31 @@ void FinderExplorerViewModel::setSearchText(const QString& value) {
 }
 
 void FinderExplorerViewModel::setStatusMessage(const QString& value) {
+    m_statusBase = value;
+    m_statusOwner = 0;
     assign(m_statusMessage, value, &FinderExplorerViewModel::statusMessageChanged);
+}
+
+quint64 FinderExplorerViewModel::claimStatusLine() {
+    return ++m_lastStatusClaim;
+}
+
+void FinderExplorerViewModel::showClaimedStatus(quint64 claim, const QString& text) {
+    m_statusClaims.removeIf([claim](const StatusClaim& shown) { return shown.claim == claim; });
+    m_statusClaims.append({claim, text});
+    m_statusOwner = claim;
+    assign(m_statusMessage, text, &FinderExplorerViewModel::statusMessageChanged);
+}
+
+void FinderExplorerViewModel::releaseStatusLine(quint64 claim) {
+    m_statusClaims.removeIf([claim](const StatusClaim& shown) { return shown.claim == claim; });
+    if (m_statusOwner != claim)
+        return; // someone wrote over the job's line: theirs stays
+    // The line of the claim that showed one last, else the last line written outright.
+    const bool claimed = !m_statusClaims.isEmpty();
+    m_statusOwner = claimed ? m_statusClaims.constLast().claim : 0;
+    assign(m_statusMessage, claimed ? m_statusClaims.constLast().text : m_statusBase,
+           &FinderExplorerViewModel::statusMessageChanged);
 }
 
 void FinderExplorerViewModel::setIsSearchActive(bool value) {

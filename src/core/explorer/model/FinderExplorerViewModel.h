@@ -99,6 +99,12 @@ public:
     void setSearchText(const QString& value);
     const QString& statusMessage() const { return m_statusMessage; }
     void setStatusMessage(const QString& value);
+    // The status line of a job that has no report of its own: its lines show like any message,
+    // and once released the line shows what the job covered, but only while it is still the
+    // job's own line (a message or another job's line written meanwhile stays).
+    quint64 claimStatusLine();
+    void showClaimedStatus(quint64 claim, const QString& text);
+    void releaseStatusLine(quint64 claim);
     bool isSearchActive() const { return m_isSearchActive; }
     void setIsSearchActive(bool value);
     const QString& viewMode() const { return m_viewMode; }
@@ -156,8 +162,9 @@ public:
     // new files.
     void convertSelectedImages(const QStringList& urls, TargetImageFormat format);
 
-    // A job's progress shown in the status line: "<what> — 12 of 40".
-    std::function<void(qint64 done, qint64 total)> statusProgress(const QString& what);
+    // A job's progress shown in the status line: "<what> — 12 of 40"; through `claim` when the
+    // job holds one.
+    std::function<void(qint64 done, qint64 total)> statusProgress(const QString& what, quint64 claim = 0);
 
     // Metadata commands, run as jobs; each then reloads the tree and reports in statusMessage.
     // The jobs that change files' dates or rewrite their metadata in place (the strip, the
@@ -317,6 +324,14 @@ private:
     QString m_lastClickedURL;
     QString m_searchText;
     QString m_statusMessage = QStringLiteral("Ready");
+    struct StatusClaim {
+        quint64 claim = 0;
+        QString text;
+    };
+    QString m_statusBase = m_statusMessage;   // the last line written outright
+    QList<StatusClaim> m_statusClaims;         // claimed lines shown, the latest last
+    quint64 m_statusOwner = 0;                 // the claim whose line shows; 0: m_statusBase
+    quint64 m_lastStatusClaim = 0;
     bool m_isSearchActive = false;
     QString m_viewMode = QStringLiteral("List");
     bool m_isRestoringViewMode = false;

@@ -44,12 +44,17 @@ Converted convertAll(FileOps& fileOps, const QStringList& urls, TargetImageForma
 
 } // namespace
 
-std::function<void(qint64, qint64)> FinderExplorerViewModel::statusProgress(const QString& what) {
+std::function<void(qint64, qint64)> FinderExplorerViewModel::statusProgress(const QString& what, quint64 claim) {
     QPointer<FinderExplorerViewModel> model(this);
-    return [model, what](qint64 done, qint64 total) {
-        if (model)
-            model->setStatusMessage(
-                QStringLiteral("%1 \u2014 %2 of %3").arg(what, QString::number(done), QString::number(total)));
+    return [model, what, claim](qint64 done, qint64 total) {
+        if (!model)
+            return;
+        const QString line =
+            QStringLiteral("%1 \u2014 %2 of %3").arg(what, QString::number(done), QString::number(total));
+        if (claim)
+            model->showClaimedStatus(claim, line);
+        else
+            model->setStatusMessage(line);
     };
 }
 
