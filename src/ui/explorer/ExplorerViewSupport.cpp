@@ -1,5 +1,6 @@
 #include "ui/explorer/ExplorerViewSupport.h"
 
+#include "core/explorer/list/RowClick.h"
 #include "core/explorer/model/FinderExplorerViewModel.h"
 #include "ui/explorer/ExplorerListModel.h"
 #include "ui/explorer/FileDragOut.h"
@@ -56,7 +57,7 @@ bool PressedItem::dragIfMoved(QWidget* source, const QMouseEvent& event, Explore
     if (!node)
         return false;
     const QImage image = pressed.data(Qt::DecorationRole).value<QImage>();
-    FileDragOut::start(source, node->url(), model.explorer().selectedNodeURLs(),
+    FileDragOut::start(source, dragTrackingSet(model.visiblePaths(), model.explorer().selectedNodeURLs(), node->url()),
                        image.isNull() ? QPixmap()
                                       : QPixmap::fromImage(image.scaled(pictureSide, pictureSide, Qt::KeepAspectRatio)));
     return true;

@@ -1,7 +1,5 @@
 #include "ui/explorer/FileDragOut.h"
 
-#include "core/explorer/list/RowClick.h"
-
 #include <QDrag>
 #include <QMimeData>
 #include <QPixmap>
@@ -21,8 +19,7 @@ void setTracker(Tracker value) {
     tracker() = std::move(value);
 }
 
-void start(QWidget* source, const QString& path, const QSet<QString>& selection, const QPixmap& picture) {
-    const QStringList files = dragTrackingSet(selection, path);
+void start(QWidget* source, const QStringList& files, const QPixmap& picture) {
     if (tracker())
         tracker()(files);
     auto* drag = new QDrag(source);

@@ -44,11 +44,14 @@ ClickState applyIconClick(const ClickState& state, const QString& tile, bool til
     return next;
 }
 
-QStringList dragTrackingSet(const QSet<QString>& selection, const QString& item) {
+QStringList dragTrackingSet(const QStringList& visible, const QSet<QString>& selection, const QString& item) {
     if (!selection.contains(item))
         return {item};
-    QStringList urls(selection.begin(), selection.end());
-    std::sort(urls.begin(), urls.end());
+    QStringList urls;
+    for (const QString& row : visible) {
+        if (selection.contains(row) && !urls.contains(row))
+            urls.append(row);
+    }
     return urls;
 }
 

@@ -33,8 +33,9 @@ ClickState applyClick(const QStringList& visible, const ClickState& state, const
 // tile that is renaming takes no click.
 ClickState applyIconClick(const ClickState& state, const QString& tile, bool tileIsRenaming);
 
-// The files a drag of `item` hands to the format wheel's tracking: the whole selection when the
-// item is in it, else the item alone; the drag carries the same files.
-QStringList dragTrackingSet(const QSet<QString>& selection, const QString& item);
+// The files a drag of `item` hands to the format wheel's tracking: when the item is selected,
+// the selected items among the shown rows (`visible`, in display order), in that order; else the
+// item alone. The drag carries the same files: rows the search or a collapsed folder hides stay.
+QStringList dragTrackingSet(const QStringList& visible, const QSet<QString>& selection, const QString& item);
 
 } // namespace kelvane

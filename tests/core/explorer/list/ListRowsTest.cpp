@@ -74,9 +74,12 @@ TEST(RowClick, IconTilesSelectAloneAndDragsTrackTheSelectionOnlyWhenDraggedFromI
     EXPECT_EQ(applyIconClick(before, "/f/c", false), (ClickState{set({"c"}), "/f/a", "/f/c"}));
     EXPECT_EQ(applyIconClick(before, "/f/c", true), before);
 
-    EXPECT_EQ(dragTrackingSet(set({"a", "b"}), "/f/c"), QStringList{"/f/c"});
-    EXPECT_EQ(dragTrackingSet(set({"a", "b"}), "/f/b"), paths({"a", "b"}));
-    EXPECT_EQ(dragTrackingSet({}, "/f/a"), QStringList{"/f/a"});
+    // Only the selected rows that are shown go, in display order; an unselected row goes alone.
+    const QStringList shown = paths({"c", "b", "a"});
+    EXPECT_EQ(dragTrackingSet(shown, set({"a", "b"}), "/f/c"), QStringList{"/f/c"});
+    EXPECT_EQ(dragTrackingSet(shown, set({"a", "b"}), "/f/b"), paths({"b", "a"}));
+    EXPECT_EQ(dragTrackingSet(paths({"b", "c"}), set({"a", "b", "hidden"}), "/f/b"), paths({"b"}));
+    EXPECT_EQ(dragTrackingSet(shown, {}, "/f/a"), QStringList{"/f/a"});
 }
 
 TEST(IconGridLayout, AdaptiveColumnsOf90To120) {
