@@ -1,5 +1,6 @@
 #include "core/explorer/metadata/TakeoutFixer.h"
 
+#include "core/common/ProcessPools.h"
 #include "core/explorer/tree/PathNames.h"
 
 #include <QCoreApplication>
@@ -82,6 +83,7 @@ QThreadPool& takeoutMatchQueue() {
         auto* p = new QThreadPool;
         p->setObjectName(QStringLiteral("com.kelvane.takeout-match"));
         p->setMaxThreadCount(1);
+        stopWithApplication(*p);
         return p;
     }();
     return *pool;

@@ -1,5 +1,6 @@
 #include "core/explorer/thumbnails/FastFileThumbnailCache.h"
 
+#include "core/common/ProcessPools.h"
 #include "core/explorer/model/FinderExplorerViewModel.h"
 #include "core/explorer/thumbnails/ThumbnailRenderer.h"
 #include "platform/ProcessRunner.h"
@@ -36,6 +37,7 @@ FastFileThumbnailCache& FastFileThumbnailCache::shared() {
             [](const QString& path, int maxSide) { return renderer.render(path, maxSide); });
         connect(shared, &FastFileThumbnailCache::treeUpdated, shared,
                 [] { FinderExplorerViewModel::shared().notifyTreeUpdated(); });
+        stopWithApplication(shared->m_queue);
         return shared;
     }();
     return *cache;

@@ -1,5 +1,6 @@
 #include "core/explorer/tree/FolderSizeWalk.h"
 
+#include "core/common/ProcessPools.h"
 #include "core/explorer/tree/TreeFileNode.h"
 #include "platform/ItemFacts.h"
 
@@ -60,12 +61,12 @@ void FolderSizeWalk::store(const QString& folder, qint64 size) {
 }
 
 QThreadPool& FolderSizeWalk::queue() {
-    // A static object: at exit its destructor waits for a running walk.
     static QThreadPool pool;
     static const bool configured = [] {
         pool.setMaxThreadCount(1);
         pool.setThreadPriority(QThread::LowPriority);
         pool.setObjectName(QStringLiteral("com.kelvane.folder-size"));
+        stopWithApplication(pool);
         return true;
     }();
     Q_UNUSED(configured);

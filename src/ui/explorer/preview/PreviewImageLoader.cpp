@@ -1,5 +1,6 @@
 #include "ui/explorer/preview/PreviewImageLoader.h"
 
+#include "core/common/ProcessPools.h"
 #include "core/explorer/thumbnails/ThumbnailRenderer.h"
 
 #include <QDateTime>
@@ -28,7 +29,11 @@ PreviewImageLoader::~PreviewImageLoader() {
 }
 
 PreviewImageLoader& PreviewImageLoader::shared() {
-    static auto* loader = new PreviewImageLoader;
+    static PreviewImageLoader* loader = [] {
+        auto* made = new PreviewImageLoader;
+        stopWithApplication(made->m_pool);
+        return made;
+    }();
     return *loader;
 }
 
