@@ -3,6 +3,7 @@
 // until the entry chosen from it has returned.
 #include "ExplorerViewFixture.h"
 
+#include "core/explorer/MetadataFixtures.h"
 #include "core/explorer/commands/MainMenuActionHandler.h"
 #include "core/explorer/toolbar/ExplorerItems.h"
 #include "support/FakePasteboard.h"
@@ -320,6 +321,24 @@ TEST_F(RowMenu, AnEntryThatAsksInALoopOfItsOwnRunsOnWithItsMenuChosenByKeyOrPoin
     }
     StripConfirmation::setPrompt(nullptr);
     EXPECT_EQ(menuAliveWhileAsking, (QList<bool>{true, true}));
+}
+
+TEST_F(RowMenu, StripOfABatchFromTheMenuGoesThroughTheRunnerAndExiftool) {
+    REQUIRE_EXIFTOOL();
+    const QStringList photos = makePhotosWithPlaces(dir("batch"), 4, 320);
+    model->navigateTo(root + "/batch", true);
+    model->setSelectedNodeURLs(QSet<QString>(photos.begin(), photos.end()));
+    auto view = makeView(); // the list draws the photos' thumbnails meanwhile
+    showActive(view.get());
+    StripConfirmation::setPrompt([](QWidget*, const QString&) { return askInALoopOfItsOwn(); });
+
+    view->showRowMenu(photos.first(), view->mapToGlobal(QPoint(200, 100)));
+    ASSERT_TRUE(view->rowMenu());
+    chooseStrip(*view->rowMenu(), true);
+    ASSERT_TRUE(waitForJobs(600000));
+    StripConfirmation::setPrompt(nullptr);
+    EXPECT_EQ(model->statusMessage(), QStringLiteral("Stripped GPS & privacy metadata from %1 file(s)").arg(photos.size()));
+    EXPECT_EQ(countWithPlace(photos), 0);
 }
 
 TEST_F(RowMenu, RenamingTheShownFolderOrOneAboveItShowsItUnderItsNewPath) {
