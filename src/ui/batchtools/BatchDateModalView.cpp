@@ -84,10 +84,10 @@ BatchDateModalView::BatchDateModalView(FinderExplorerViewModel& model, MetadataM
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto* cancelButton = new QPushButton(QStringLiteral("Cancel"));
-    cancelButton->setObjectName(QStringLiteral("batchDateCancel"));
-    connect(cancelButton, &QPushButton::clicked, this, &BatchDateModalView::cancel);
-    buttons->addWidget(cancelButton);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"));
+    m_cancel->setObjectName(QStringLiteral("batchDateCancel"));
+    connect(m_cancel, &QPushButton::clicked, this, &BatchDateModalView::cancel);
+    buttons->addWidget(m_cancel);
     m_apply = new QPushButton;
     m_apply->setObjectName(QStringLiteral("batchDateApply"));
     m_apply->setDefault(true);
@@ -195,7 +195,9 @@ void BatchDateModalView::refresh() {
 }
 
 void BatchDateModalView::apply() {
-    // The button says how far the job is; it cannot start a second one meanwhile.
+    // The button says how far the job is; it cannot start a second one meanwhile. The keyboard
+    // stays in the dialog, on Cancel, which stops the job.
+    m_cancel->setFocus(Qt::OtherFocusReason);
     m_apply->setEnabled(false);
     QPointer<QPushButton> button(m_apply);
     m_stop = BatchDates::apply(m_kind.kind, m_files, *m_state, m_model, m_metadata, [button](const QString& text) {

@@ -53,6 +53,7 @@ private:
     QLabel* m_count = nullptr;
     QTreeWidget* m_preview = nullptr;
     QPushButton* m_apply = nullptr;
+    QPushButton* m_cancel = nullptr;
     BatchDates::Stop m_stop; // the running job's, once applied
 };
 

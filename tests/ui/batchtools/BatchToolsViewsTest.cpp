@@ -177,9 +177,13 @@ TEST_F(BatchToolViews, CancelStopsTheDialogsJobAndItsResultLeavesANewerDialogOpe
     {
         BatchDateModalView dialog(*model, slowMetadata, kind);
         dialog.findChild<QSpinBox*>("batchDateDays")->setValue(1);
+        dialog.show();
         QTest::mouseClick(dialog.applyButton(), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return slow.calls().size() >= 3; }, 30000));
-        QTest::mouseClick(dialog.findChild<QPushButton*>("batchDateCancel"), Qt::LeftButton);
+        // The keyboard stays in the dialog while its job runs: Escape cancels it.
+        auto* cancel = dialog.findChild<QPushButton*>("batchDateCancel");
+        EXPECT_EQ(dialog.focusWidget(), cancel);
+        QTest::keyClick(cancel, Qt::Key_Escape);
         EXPECT_FALSE(model->activeBatchDateModal());
     }
     // The same dialog, opened again while the first one's job finishes its file.
