@@ -1,17 +1,28 @@
 #include "ui/preview/ScreenshotMarkupView.h"
 
+#include "ui/controls/Motion.h"
 #include "ui/preview/MarkupBar.h"
 #include "ui/preview/MarkupCanvas.h"
 #include "ui/preview/PreviewBar.h"
 #include "ui/preview/PreviewTextCard.h"
 #include "ui/preview/ScreenshotPreview.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <algorithm>
 
 namespace kelvane {
+
+namespace {
+// The spring the markup mode is entered with.
+constexpr double kBarSwapResponse = 0.22;
+constexpr double kBarSwapDamping = 0.8;
+} // namespace
 
 ScreenshotMarkupView::ScreenshotMarkupView(ScreenshotPreview& preview, bool translucent, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_preview(preview),
@@ -42,6 +53,11 @@ ScreenshotMarkupView::ScreenshotMarkupView(ScreenshotPreview& preview, bool tran
     bars->addStretch(1);
     layout->addLayout(bars);
 
+    m_barSwap = new QVariantAnimation(this);
+    m_barSwap->setStartValue(0.0);
+    m_barSwap->setEndValue(1.0);
+    m_barSwap->setEasingCurve(motion::springCurve(kBarSwapDamping));
+    m_markupShown = preview.state().isMarkupMode();
     connect(&preview.state(), &ScreenshotPreviewState::changed, this, &ScreenshotMarkupView::sync);
     sync();
 }
@@ -60,6 +76,28 @@ void ScreenshotMarkupView::sync() {
     for (int i = 0; i < 2; ++i)
         if (shown[i])
             bars[i]->setVisible(true);
+    if (state.isMarkupMode() != m_markupShown) {
+        m_markupShown = state.isMarkupMode();
+        springIn(m_markupShown ? static_cast<QWidget*>(m_markupBar) : m_previewBar);
+    }
+}
+
+void ScreenshotMarkupView::springIn(QWidget* bar) {
+    m_barSwap->stop();
+    m_barSwap->disconnect(this);
+    for (QWidget* other : {static_cast<QWidget*>(m_markupBar), static_cast<QWidget*>(m_previewBar)})
+        other->setGraphicsEffect(nullptr);
+    m_barSwap->setDuration(motion::springMs(kBarSwapResponse));
+    if (m_barSwap->duration() <= 0 || !bar->isVisible())
+        return;
+    auto* fade = new QGraphicsOpacityEffect(bar);
+    fade->setOpacity(0);
+    bar->setGraphicsEffect(fade);
+    connect(m_barSwap, &QVariantAnimation::valueChanged, this,
+            [fade](const QVariant& value) { fade->setOpacity(std::clamp(value.toDouble(), 0.0, 1.0)); });
+    // Drawing through an effect costs every frame: the bar is plain again once it has come.
+    connect(m_barSwap, &QVariantAnimation::finished, this, [bar] { bar->setGraphicsEffect(nullptr); });
+    m_barSwap->start();
 }
 
 void ScreenshotMarkupView::paintEvent(QPaintEvent*) {

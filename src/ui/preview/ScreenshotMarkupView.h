@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QStackedWidget;
+class QVariantAnimation;
 
 namespace kelvane {
 
@@ -30,6 +31,8 @@ protected:
 
 private:
     void sync();
+    // The bar that takes the place of the other springs into view.
+    void springIn(QWidget* bar);
 
     ScreenshotPreview& m_preview;
     bool m_translucent;
@@ -38,6 +41,8 @@ private:
     PreviewTextCard* m_textCard;
     MarkupBar* m_markupBar;
     PreviewBar* m_previewBar;
+    bool m_markupShown = false;
+    QVariantAnimation* m_barSwap;
 };
 
 } // namespace kelvane

@@ -3,6 +3,7 @@
 #include "core/rack/wheel/FormatWheelGeometry.h"
 #include "core/settings/L10n.h"
 #include "core/settings/Theme.h"
+#include "ui/controls/Motion.h"
 #include "ui/controls/SymbolIcon.h"
 #include "ui/controls/Typography.h"
 
@@ -29,6 +30,14 @@ QPainterPath sliceShape(QPointF c, double inner, double outer, double start, dou
     return path;
 }
 
+QColor mixed(const QColor& from, const QColor& to, double t) {
+    auto channel = [t](int a, int b) { return int(std::lround(a + (b - a) * t)); };
+    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()), channel(from.blue(), to.blue()),
+                  channel(from.alpha(), to.alpha()));
+}
+
+constexpr int kHighlightMs = 120;
+
 } // namespace
 
 FormatWheelPanel::FormatWheelPanel(QWidget* parent)
@@ -40,6 +49,13 @@ FormatWheelPanel::FormatWheelPanel(QWidget* parent)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFixedSize(int(wheel::kSize), int(wheel::kSize));
+    m_highlight.setStartValue(0.0);
+    m_highlight.setEndValue(1.0);
+    m_highlight.setEasingCurve(QEasingCurve::OutCubic);
+    connect(&m_highlight, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_progress = value.toDouble();
+        update();
+    });
 }
 
 void FormatWheelPanel::setSlices(const WheelSlices& slices) {
@@ -50,9 +66,28 @@ void FormatWheelPanel::setSlices(const WheelSlices& slices) {
 void FormatWheelPanel::setSelected(const std::optional<QString>& ext) {
     if (ext == m_selected)
         return;
+    m_previous = m_selected;
     m_selected = ext;
     setAccessibleName(centreText());
+    m_highlight.stop();
+    m_progress = 0;
+    m_highlight.setDuration(motion::enabled() ? kHighlightMs : 0);
+    if (m_highlight.duration() > 0 && isVisible())
+        m_highlight.start();
+    else
+        m_progress = 1;
     update();
+}
+
+double FormatWheelPanel::highlightLevel(int index) const {
+    if (index < 0 || index >= int(m_slices.size()))
+        return 0;
+    const QString& ext = m_slices[std::size_t(index)].ext;
+    if (m_selected && ext == *m_selected)
+        return m_progress;
+    if (m_previous && ext == *m_previous)
+        return 1 - m_progress;
+    return 0;
 }
 
 QString FormatWheelPanel::centreText() const {
@@ -82,11 +117,11 @@ void FormatWheelPanel::paintEvent(QPaintEvent*) {
     const double s = 360.0 / std::max(n, 1);
     for (int i = 0; i < n; ++i) {
         const double start = wheelSliceStart(i, n);
-        const bool highlighted = m_selected && m_slices[i].ext == *m_selected;
+        const double level = highlightLevel(i);
         const QPainterPath shape = sliceShape(c, wheel::kInnerRadius, wheel::kOuterRadius, start, start + s);
-        p.fillPath(shape, highlighted ? QColor(255, 255, 255, 51) : QColor(0, 0, 0, 115));
+        p.fillPath(shape, mixed(QColor(0, 0, 0, 115), QColor(255, 255, 255, 51), level));
         p.strokePath(shape, QPen(QColor(255, 255, 255, 36), 1));
-        if (highlighted) {
+        if (level > 0) {
             QPainterPath rim;
             const QRectF box(c.x() - wheel::kOuterRadius, c.y() - wheel::kOuterRadius, 2 * wheel::kOuterRadius,
                              2 * wheel::kOuterRadius);
@@ -94,12 +129,14 @@ void FormatWheelPanel::paintEvent(QPaintEvent*) {
             rim.arcTo(box, -start, -s);
             QLinearGradient accent = purpleRedGradient();
             accent.setCoordinateMode(QGradient::ObjectMode);
+            p.setOpacity(level);
             p.strokePath(rim, QPen(QBrush(accent), 3.5, Qt::SolidLine, Qt::FlatCap));
+            p.setOpacity(1);
         }
         // The symbol over the label, 76 points out along the slice's middle.
         const double middle = wheelSliceMiddle(i, n) * std::numbers::pi / 180;
         const QPointF at = c + QPointF(std::cos(middle), std::sin(middle)) * wheel::kLabelRadius;
-        const QColor ink = highlighted ? QColor(Qt::white) : QColor(255, 255, 255, 173);
+        const QColor ink = mixed(QColor(255, 255, 255, 173), QColor(Qt::white), level);
         const int symbolSide = n >= 8 ? 12 : 13;
         p.setFont(uiFont(font(), n >= 8 ? 9 : 10, QFont::Bold));
         const double textHeight = p.fontMetrics().height();

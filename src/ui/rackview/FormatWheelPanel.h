@@ -2,6 +2,7 @@
 
 #include "core/rack/wheel/WheelSlice.h"
 
+#include <QVariantAnimation>
 #include <QWidget>
 
 #include <optional>
@@ -20,6 +21,8 @@ public:
     WheelSlices slices() const { return m_slices; }
     // The text in the centre: the highlighted slice's label, else "Convert".
     QString centreText() const;
+    // How highlighted slice `index` is drawn now, 0 to 1: a change eases out over 0.12 s.
+    double highlightLevel(int index) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -27,6 +30,9 @@ protected:
 private:
     WheelSlices m_slices;
     std::optional<QString> m_selected;
+    std::optional<QString> m_previous; // fading out while the new highlight fades in
+    QVariantAnimation m_highlight;
+    double m_progress = 1;
 };
 
 } // namespace kelvane

@@ -1,6 +1,7 @@
 #include "../../core/rack/RackFixture.h"
 #include "core/preview/PreviewFrame.h"
 #include "support/FakeHaptics.h"
+#include "ui/controls/Motion.h"
 #include "ui/preview/MarkupBar.h"
 #include "ui/preview/MarkupCanvas.h"
 #include "ui/preview/PreviewBar.h"
@@ -11,6 +12,7 @@
 
 #include "platform/ImageFiles.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
@@ -95,6 +97,23 @@ TEST_F(ScreenshotPreviewTest, MarkupModeKeepsTheWindowItsFrameOnScreen) {
     preview->enterMarkupMode();
     QTest::qWait(400); // the widening animation, when there is one
     EXPECT_EQ(preview->window()->geometry(), shown);
+}
+
+// Entering markup mode swaps the bottom bars with a spring: the markup bar comes in from clear,
+// and is drawn plainly once it has come.
+TEST_F(ScreenshotPreviewTest, TheMarkupBarSpringsInInPlaceOfThePreviewBar) {
+    const bool motionWas = motion::enabled();
+    motion::setEnabled(true);
+    preview->show(hangImage(), false);
+    EXPECT_TRUE(view()->previewBar()->isVisible());
+    preview->enterMarkupMode();
+    EXPECT_FALSE(view()->previewBar()->isVisible());
+    ASSERT_TRUE(view()->markupBar()->isVisible());
+    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(view()->markupBar()->graphicsEffect());
+    ASSERT_TRUE(fade);
+    EXPECT_LT(fade->opacity(), 0.5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view()->markupBar()->graphicsEffect(); }, 3000));
+    motion::setEnabled(motionWas);
 }
 
 TEST_F(ScreenshotPreviewTest, DragsMakeMarksAndCrops) {

@@ -120,3 +120,23 @@ TEST(FormatWheelController, FileDragTrackingCopiesConvertsOrGoesOn) {
         EXPECT_EQ(rig.applied, (QList<std::pair<QStringList, QString>>{{files, QStringLiteral("zip")}}));
     }
 }
+
+// A new highlight eases in while the old one eases out, and both settle.
+TEST(FormatWheelController, AHighlightChangeEasesOut) {
+    WheelRig rig;
+    rig.wheel.show(kAt, imageSlices());
+    FormatWheelPanel* panel = rig.wheel.panel();
+    ASSERT_TRUE(panel);
+    rig.wheel.updateCursor(kAt + QPoint(0, -80)); // png, slice 0
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->highlightLevel(0) == 1.0; }, 2000));
+
+    rig.wheel.updateCursor(kAt + QPoint(80, 0)); // another slice
+    const auto next = std::find_if(rig.wheel.panel()->slices().cbegin(), rig.wheel.panel()->slices().cend(),
+                                   [&](const WheelSlice& slice) { return slice.ext == rig.wheel.selectedFormat(); });
+    const int index = int(next - panel->slices().cbegin());
+    ASSERT_NE(index, 0);
+    EXPECT_LT(panel->highlightLevel(index), 1.0);
+    EXPECT_GT(panel->highlightLevel(0), 0.0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->highlightLevel(index) == 1.0; }, 2000));
+    EXPECT_EQ(panel->highlightLevel(0), 0.0);
+}
