@@ -323,9 +323,16 @@ TEST_F(RowMenu, AnEntryThatAsksInALoopOfItsOwnRunsOnWithItsMenuChosenByKeyOrPoin
     EXPECT_EQ(menuAliveWhileAsking, (QList<bool>{true, true}));
 }
 
+// Sanitizer builds strip the whole batch a user selects; the others a few photos of it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kStripBatch = 40;
+#else
+constexpr int kStripBatch = 4;
+#endif
+
 TEST_F(RowMenu, StripOfABatchFromTheMenuGoesThroughTheRunnerAndExiftool) {
     REQUIRE_EXIFTOOL();
-    const QStringList photos = makePhotosWithPlaces(dir("batch"), 4, 320);
+    const QStringList photos = makePhotosWithPlaces(dir("batch"), kStripBatch, 320);
     model->navigateTo(root + "/batch", true);
     model->setSelectedNodeURLs(QSet<QString>(photos.begin(), photos.end()));
     auto view = makeView(); // the list draws the photos' thumbnails meanwhile
