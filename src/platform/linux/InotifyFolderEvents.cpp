@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <deque>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <cerrno>
@@ -118,8 +120,27 @@ private:
         auto watch = [this](const QString& path) {
             return inotify_add_watch(m_fd, QFile::encodeName(path).constData(), kWatchMask);
         };
+        // The nearest existing parent is watched, and the folder below it on the way is named.
+        auto watchNearestParent = [&watch](const QString& folder) {
+            QString child = folder;
+            for (QString parent = parentFolder(folder); !parent.isEmpty(); child = parent, parent = parentFolder(parent))
+                if (const int wd = watch(parent); wd >= 0)
+                    return std::pair(wd, child);
+            return std::pair(-1, child);
+        };
         for (const QString& folder : std::as_const(m_wanted)) {
             int wd = watch(folder);
+            // A folder made below the parent before the parent's watch was on sends no event:
+            // once the parent is watched, a child that exists now is looked into again.
+            for (qsizetype tries = folder.count(QLatin1Char('/')); wd < 0 && tries > 0; --tries) {
+                const auto [parentWd, child] = watchNearestParent(folder);
+                if (parentWd < 0)
+                    break;
+                needed.insert(parentWd);
+                if (!QFileInfo(child).isDir())
+                    break;
+                wd = watch(folder);
+            }
             if (wd >= 0) {
                 // Two entries that are the same folder share one watch; the first names its events.
                 if (!folders.contains(wd))
@@ -130,13 +151,6 @@ private:
                 continue;
             }
             missing.insert(folder);
-            for (QString parent = parentFolder(folder); !parent.isEmpty(); parent = parentFolder(parent)) {
-                wd = watch(parent);
-                if (wd >= 0) {
-                    needed.insert(wd);
-                    break;
-                }
-            }
         }
         for (const int wd : std::as_const(m_watches))
             if (!needed.contains(wd))
