@@ -2,12 +2,21 @@
 
 #include "platform/linux/XcbConnection.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QPointer>
 #include <QSocketNotifier>
+#include <QSysInfo>
+#include <QTimer>
 #include <QUrl>
 
 #include <xcb/xfixes.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -20,9 +29,15 @@ using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
 
 // The largest URI list read from a drag's owner.
 constexpr uint32_t kMaxUriListBytes = 1 << 20;
+// The largest file name and answer read for a promised file.
+constexpr uint32_t kMaxNameBytes = 4096;
+// A program writing a promised file must answer within this time (a large file takes a while).
+constexpr int kDeliveryTimeoutMs = 10 * 60 * 1000;
 
-// Watches the owner of the XdndSelection through XFixes: every new owner is a new drag.
-class X11DragOffers final : public DragOffers {
+// Watches the owner of the XdndSelection through XFixes: every new owner is a new drag. A drop
+// that promises a file is answered through the direct-save protocol: the toolkit hands the drop
+// over, and the file's place is written to the drag source's window and asked for from here.
+class X11DragOffers final : public DragOffers, public QAbstractNativeEventFilter {
 public:
     X11DragOffers() {
         if (!m_x)
@@ -38,15 +53,19 @@ public:
         m_fixesEvent = fixes->first_event + XCB_XFIXES_SELECTION_NOTIFY;
         m_selection = m_x.atom("XdndSelection");
         m_uriList = m_x.atom("text/uri-list");
+        m_targets = m_x.atom("TARGETS");
+        m_directSave = m_x.atom(promiseType().toLatin1().constData());
+        m_textPlain = m_x.atom("text/plain");
+        m_xdndDrop = m_x.atom("XdndDrop");
+        m_incr = m_x.atom("INCR");
         m_property = m_x.atom("KELVANE_DRAG_OFFER");
-        m_window = xcb_generate_id(c);
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, m_window, m_x.root, -10, -10, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        m_window = makeWindow();
         xcb_xfixes_select_selection_input(c, m_window, m_selection,
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER);
         xcb_flush(c);
         m_notifier = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, this);
         connect(m_notifier, &QSocketNotifier::activated, this, [this] { drain(); });
+        QCoreApplication::instance()->installNativeEventFilter(this);
         m_available = true;
     }
 
@@ -63,20 +82,96 @@ public:
         if (!m_available)
             return {};
         drain();
-        if (m_answer)
-            return *m_answer;
-        if (!m_asked) {
-            xcb_connection_t* c = m_x.connection;
-            xcb_delete_property(c, m_window, m_property);
-            // Asked for at the time the drag began: a drag source answers only for its own drag.
-            xcb_convert_selection(c, m_window, m_selection, m_uriList, m_property, m_ownedSince);
-            xcb_flush(c);
-            m_asked = true;
-        }
+        if (m_files)
+            return *m_files;
+        if (m_asking == XCB_ATOM_NONE)
+            ask(m_uriList);
         return {};
     }
 
+    bool promisesFile() override {
+        if (!m_available)
+            return false;
+        drain();
+        if (m_promises)
+            return *m_promises;
+        // One question at a time: a refusal does not say which question it answers.
+        if (m_files && m_files->isEmpty() && m_asking == XCB_ATOM_NONE)
+            ask(m_targets);
+        return false;
+    }
+
+    bool receivePromisedFile(const QString& folder, QObject* context,
+                             std::function<void(const QString& file)> delivered) override {
+        if (!m_available || !m_drop)
+            return false;
+        const Drop drop = *m_drop;
+        m_drop.reset();
+        xcb_connection_t* c = m_x.connection;
+        const QByteArray suggested = readProperty(drop.source, m_directSave, 8, kMaxNameBytes);
+        const QString path = QDir(folder).filePath(promisedFileName(QString::fromUtf8(suggested)));
+        // The protocol names the host, so that a program on another machine can tell it cannot write there.
+        QUrl url = QUrl::fromLocalFile(path);
+        url.setHost(QSysInfo::machineHostName());
+        const QByteArray uri = url.toEncoded();
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, drop.source, m_directSave, m_textPlain, 8,
+                            uint32_t(uri.size()), uri.constData());
+        // A window per delivery tells the answers of drops that follow each other quickly apart.
+        const xcb_window_t requestor = makeWindow();
+        xcb_convert_selection(c, requestor, m_selection, m_directSave, m_property, drop.time);
+        // The owner must see the question before the toolkit tells it that the drop is over.
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        m_deliveries.insert(requestor, Delivery{path, context, std::move(delivered)});
+        QTimer::singleShot(kDeliveryTimeoutMs, this, [this, requestor] { finishDelivery(requestor, false); });
+        // The round trip may have read events that no longer wake the notifier.
+        QMetaObject::invokeMethod(this, [this] { drain(); }, Qt::QueuedConnection);
+        return true;
+    }
+
+    // The toolkit's own connection receives the drop: its source window and time are kept for
+    // the drop target, which the toolkit calls right after this event.
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+            return false;
+        const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);
+        if (client->type != m_xdndDrop || client->format != 32)
+            return false;
+        m_drop = Drop{client->data.data32[0], client->data.data32[2]};
+        QMetaObject::invokeMethod(this, [this] { m_drop.reset(); }, Qt::QueuedConnection);
+        return false;
+    }
+
 private:
+    struct Drop {
+        xcb_window_t source;
+        xcb_timestamp_t time;
+    };
+
+    struct Delivery {
+        QString path;
+        QPointer<QObject> context;
+        std::function<void(const QString&)> delivered;
+    };
+
+    xcb_window_t makeWindow() {
+        const xcb_window_t window = xcb_generate_id(m_x.connection);
+        xcb_create_window(m_x.connection, XCB_COPY_FROM_PARENT, window, m_x.root, -10, -10, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        return window;
+    }
+
+    void ask(xcb_atom_t target) {
+        xcb_connection_t* c = m_x.connection;
+        xcb_delete_property(c, m_window, m_property);
+        // Asked for at the time the drag began: a drag source answers only for its own drag.
+        xcb_convert_selection(c, m_window, m_selection, target, m_property, m_ownedSince);
+        xcb_flush(c);
+        m_asking = target;
+    }
+
     void drain() {
         if (!m_available)
             return;
@@ -84,8 +179,8 @@ private:
             const uint8_t type = event->response_type & 0x7f;
             if (type == XCB_SELECTION_NOTIFY) {
                 const auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event);
-                if (m_asked && notify->requestor == m_window && notify->selection == m_selection)
-                    m_answer = notify->property != XCB_ATOM_NONE ? readUriList() : QStringList();
+                if (notify->selection == m_selection)
+                    answered(notify->requestor, notify->property != XCB_ATOM_NONE);
             } else if (type == m_fixesEvent) {
                 count(reinterpret_cast<xcb_xfixes_selection_notify_event_t*>(event)->selection_timestamp);
             }
@@ -93,28 +188,64 @@ private:
         }
     }
 
+    void answered(xcb_window_t requestor, bool given) {
+        if (m_deliveries.contains(requestor)) {
+            // "S" once the file is written; "F" or "E" when the program could not write it.
+            finishDelivery(requestor, given && readProperty(requestor, m_property, 8, kMaxNameBytes) == "S");
+            return;
+        }
+        if (requestor != m_window || m_asking == XCB_ATOM_NONE)
+            return;
+        if (m_asking == m_uriList)
+            m_files = given ? readUriList() : QStringList();
+        else
+            m_promises = given && readTargets().contains(m_directSave);
+        m_asking = XCB_ATOM_NONE;
+    }
+
+    void finishDelivery(xcb_window_t requestor, bool written) {
+        const auto found = m_deliveries.constFind(requestor);
+        if (found == m_deliveries.cend())
+            return;
+        const Delivery delivery = *found;
+        m_deliveries.erase(found);
+        xcb_destroy_window(m_x.connection, requestor);
+        xcb_flush(m_x.connection);
+        // What the program wrote, as long as it is a file or a folder of its own (no link).
+        const QFileInfo info(delivery.path);
+        const bool usable = written && !info.isSymLink() && (info.isFile() || info.isDir());
+        const QString file = usable ? delivery.path : QString();
+        if (delivery.context)
+            QMetaObject::invokeMethod(
+                delivery.context, [delivery, file] { delivery.delivered(file); }, Qt::QueuedConnection);
+    }
+
     void count(xcb_timestamp_t ownedSince) {
         ++m_changeCount;
         m_ownedSince = ownedSince;
-        // A new drag: its files are asked anew.
-        m_asked = false;
-        m_answer.reset();
+        // A new drag: what it offers is asked anew.
+        m_asking = XCB_ATOM_NONE;
+        m_files.reset();
+        m_promises.reset();
         emit dragOffered();
     }
 
-    QStringList readUriList() {
+    // A property of `format` bits, whole, or nothing when it is longer, missing or sent in pieces (INCR).
+    QByteArray readProperty(xcb_window_t window, xcb_atom_t property, uint8_t format, uint32_t maxBytes) const {
         xcb_connection_t* c = m_x.connection;
         XcbReply<xcb_get_property_reply_t> reply(
-            xcb_get_property_reply(
-                c, xcb_get_property(c, 1, m_window, m_property, XCB_ATOM_ANY, 0, kMaxUriListBytes / 4), nullptr),
+            xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, XCB_ATOM_ANY, 0, maxBytes / 4 + 1),
+                                   nullptr),
             &std::free);
-        // A list sent in pieces (INCR) or of another format is not a URI list we read.
-        if (!reply || reply->format != 8 || reply->type == m_x.atom("INCR"))
+        if (!reply || reply->format != format || reply->bytes_after > 0 || reply->type == m_incr)
             return {};
-        const QByteArray bytes(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                               xcb_get_property_value_length(reply.get()));
+        return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                          xcb_get_property_value_length(reply.get()) * (format / 8));
+    }
+
+    QStringList readUriList() const {
         QStringList files;
-        for (const QByteArray& line : bytes.split('\n')) {
+        for (const QByteArray& line : readProperty(m_window, m_property, 8, kMaxUriListBytes).split('\n')) {
             const QByteArray uri = line.trimmed();
             if (uri.isEmpty() || uri.startsWith('#'))
                 continue;
@@ -125,18 +256,35 @@ private:
         return files;
     }
 
+    QList<xcb_atom_t> readTargets() const {
+        const QByteArray bytes = readProperty(m_window, m_property, 32, kMaxNameBytes);
+        QList<xcb_atom_t> atoms(bytes.size() / sizeof(xcb_atom_t));
+        std::memcpy(atoms.data(), bytes.constData(), atoms.size() * sizeof(xcb_atom_t));
+        return atoms;
+    }
+
     XcbConnection m_x;
     bool m_available = false;
     uint8_t m_fixesEvent = 0;
     xcb_atom_t m_selection = XCB_ATOM_NONE;
     xcb_atom_t m_uriList = XCB_ATOM_NONE;
+    xcb_atom_t m_targets = XCB_ATOM_NONE;
+    xcb_atom_t m_directSave = XCB_ATOM_NONE;
+    xcb_atom_t m_textPlain = XCB_ATOM_NONE;
+    xcb_atom_t m_xdndDrop = XCB_ATOM_NONE;
+    xcb_atom_t m_incr = XCB_ATOM_NONE;
     xcb_atom_t m_property = XCB_ATOM_NONE;
     xcb_window_t m_window = XCB_WINDOW_NONE;
     QSocketNotifier* m_notifier = nullptr;
     quint64 m_changeCount = 0;
     xcb_timestamp_t m_ownedSince = XCB_CURRENT_TIME;
-    bool m_asked = false;
-    std::optional<QStringList> m_answer;
+    // The question put to the drag's owner and not yet answered (none: XCB_ATOM_NONE).
+    xcb_atom_t m_asking = XCB_ATOM_NONE;
+    std::optional<QStringList> m_files;
+    std::optional<bool> m_promises;
+    // The drop the toolkit is handing over right now.
+    std::optional<Drop> m_drop;
+    QHash<xcb_window_t, Delivery> m_deliveries;
 };
 
 } // namespace
