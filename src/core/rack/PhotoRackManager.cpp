@@ -9,6 +9,7 @@
 #include "core/settings/AppSettings.h"
 #include "core/settings/NotificationHelper.h"
 #include "platform/Clock.h"
+#include "platform/DragOffers.h"
 #include "platform/FrontmostApplication.h"
 #include "platform/Notifier.h"
 #include "platform/Pasteboard.h"
@@ -97,7 +98,7 @@ PhotoRackManager& PhotoRackManager::shared() {
     static PhotoRackManager* manager = new PhotoRackManager(RackEnvironment{
         AppSettings::shared(), Pasteboard::general(), FrontmostApplication::system(), Clock::system(),
         StandardFolders::system(), ScreenshotLocations::system(), NotificationHelper::shared(),
-        TextRecognizer::system(), AppEvents::shared(), largestScreenPixelRatio()});
+        TextRecognizer::system(), AppEvents::shared(), largestScreenPixelRatio(), &DragOffers::system()});
     return *manager;
 }
 

@@ -27,6 +27,7 @@ namespace kelvane {
 class AppEvents;
 class AppSettings;
 class Clock;
+class DragOffers;
 class FrontmostApplication;
 class NotificationHelper;
 class Pasteboard;
@@ -48,6 +49,8 @@ struct RackEnvironment {
     AppEvents& events;
     // The largest device pixel ratio of the screens: display images are made for it.
     double displayPixelRatio = 1;
+    // Receives the files that dropped drags only promise; none: such drops hang nothing.
+    DragOffers* dragOffers = nullptr;
 };
 
 // The rack: screenshots, copied images, dropped files and text squares, front first. Lives on the
@@ -118,7 +121,8 @@ public:
     // Hangs the image that dragged data carries as "Dropped Image"; false when it carries none.
     bool addDroppedImage(const QMimeData& data);
     // The drop rule of every drop target: the local files of the drop that exist, each hung in
-    // order, or else its image; false when it carries neither.
+    // order, or else the file the drop promises, hung once its program has written it into
+    // promisedFilesFolder(), or else its image; false when it carries none of them.
     bool handlePasteboardDrop(const QMimeData& data);
     // Whether handlePasteboardDrop would take the data (read while a drag hovers).
     static bool canAcceptPasteboard(const QMimeData& data);
@@ -134,6 +138,8 @@ public:
 
     // Folder of the store ("rack_items.json" and "assets").
     QString persistenceDir() const;
+    // Where promised files land; they stay there, as their items point at them.
+    QString promisedFilesFolder() const;
     // Writes the store now when a debounced save is still pending, so quitting loses no change.
     void flushPendingSave();
     // At exit, once the event loop has ended and the jobs have stopped: applies the item updates
@@ -256,6 +262,12 @@ private:
     void intake(std::function<std::optional<RackPhotoItem>()> read, std::function<void(RackPhotoItem)> hang);
     // An image without a file: cut to its content and kept in its asset, then hung at the front.
     void intakeImage(const QImage& image, const QByteArray& encoded, const QString& name, bool fromPasteboard);
+    // Asks the program of the drop being performed for the file it promises; false when there
+    // is no such drop to ask.
+    bool receivePromisedFile();
+    // Moves a delivered file out of its staging folder to a free name and hangs it; the staging
+    // folder goes either way.
+    void landPromisedFile(const QString& staging, const QString& file);
     // Gives every item without a display image its picture: text squares and icons at once, the
     // others decoded on the picture queue.
     void loadPictures();

@@ -2,10 +2,13 @@
 // screenshot files, drops.
 #include "core/common/AppEvents.h"
 #include "core/common/ConsoleLine.h"
+#include "core/common/NewOutputFile.h"
 #include "core/rack/PhotoRackManager.h"
 #include "core/rack/RackLimits.h"
 #include "core/settings/AppSettings.h"
+#include "platform/DragOffers.h"
 #include "platform/FileIcons.h"
+#include "platform/FileOps.h"
 #include "platform/FrontmostApplication.h"
 #include "platform/ImageFiles.h"
 #include "platform/Pasteboard.h"
@@ -16,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -255,11 +259,49 @@ bool PhotoRackManager::handlePasteboardDrop(const QMimeData& data) {
     const QList<QUrl> files = existingFileUrls(data);
     for (const QUrl& file : files)
         addDroppedItem(file);
-    return !files.isEmpty() || addDroppedImage(data);
+    if (!files.isEmpty())
+        return true;
+    if (DragOffers::isFilePromise(data) && receivePromisedFile())
+        return true;
+    return addDroppedImage(data);
 }
 
 bool PhotoRackManager::canAcceptPasteboard(const QMimeData& data) {
-    return !existingFileUrls(data).isEmpty() || MimeContents::hasImage(data);
+    return !existingFileUrls(data).isEmpty() || DragOffers::isFilePromise(data) || MimeContents::hasImage(data);
+}
+
+QString PhotoRackManager::promisedFilesFolder() const {
+    return m_env.folders.cache() + QStringLiteral("/Pindle/PindleRackDrops");
+}
+
+bool PhotoRackManager::receivePromisedFile() {
+    if (!m_env.dragOffers)
+        return false;
+    // The program writes into an empty folder of its own, so it never writes over a file.
+    StoreFile::ensurePrivateFolder(promisedFilesFolder());
+    QTemporaryDir made(promisedFilesFolder() + QStringLiteral("/.incoming-XXXXXX"));
+    if (!made.isValid())
+        return true; // fails as silently as a delivery the program fails
+    made.setAutoRemove(false);
+    const QString staging = made.path();
+    const bool asked = m_env.dragOffers->receivePromisedFile(
+        staging, this, [this, staging](const QString& file) { landPromisedFile(staging, file); });
+    if (!asked)
+        QDir(staging).removeRecursively();
+    return asked;
+}
+
+void PhotoRackManager::landPromisedFile(const QString& staging, const QString& file) {
+    std::optional<QString> landed;
+    if (!file.isEmpty()) {
+        const QString wanted = promisedFilesFolder() + QLatin1Char('/') + QFileInfo(file).fileName();
+        landed = moveToFreeName(FileOps::system(), file,
+                                [&wanted](int attempt) { return numberedPath(wanted, attempt); });
+    }
+    // Whatever a failed program left there was written at our request into our own folder.
+    QDir(staging).removeRecursively();
+    if (landed)
+        addDroppedItem(QUrl::fromLocalFile(*landed));
 }
 
 } // namespace kelvane

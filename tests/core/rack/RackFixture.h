@@ -5,6 +5,7 @@
 #include "core/settings/AppSettings.h"
 #include "core/settings/NotificationHelper.h"
 #include "support/FakeClock.h"
+#include "support/FakeDragOffers.h"
 #include "support/FakeFrontmostApplication.h"
 #include "support/FakeNotifier.h"
 #include "support/FakePasteboard.h"
@@ -39,7 +40,7 @@ protected:
     std::unique_ptr<PhotoRackManager> makeRack(Pasteboard& board) {
         auto rack = std::make_unique<PhotoRackManager>(RackEnvironment{*settings, board, frontmost, clock, folders,
                                                                        screenshots, notifications, recognizer,
-                                                                       AppEvents::shared()});
+                                                                       AppEvents::shared(), 1, &dragOffers});
         m_racks.append(rack.get());
         return rack;
     }
@@ -134,6 +135,7 @@ protected:
     FakeFrontmostApplication frontmost;
     FakeClock clock;
     FakeTextRecognizer recognizer;
+    FakeDragOffers dragOffers;
 
 private:
     QList<QPointer<PhotoRackManager>> m_racks;

@@ -242,4 +242,62 @@ TEST_F(RackIntakeTest, SvgThatNamesAnythingOutsideItselfIsRefusedAndTheNextIntak
     EXPECT_FALSE(fifo.opened());
 }
 
+TEST_F(RackIntakeTest, APromisedFileLandsInTheDropsFolderUnderAFreeNameAndHangs) {
+    auto rack = makeRack();
+    QMimeData promise;
+    promise.setData(DragOffers::promiseType(), {});
+    EXPECT_TRUE(rack->canAcceptPasteboard(promise));
+
+    // Two drops of the same name: each program writes into an empty folder of its own.
+    ASSERT_TRUE(rack->handlePasteboardDrop(promise));
+    ASSERT_TRUE(rack->handlePasteboardDrop(promise));
+    ASSERT_EQ(dragOffers.requests.size(), 2);
+    const QString drops = rack->promisedFilesFolder();
+    for (const auto& request : std::as_const(dragOffers.requests)) {
+        EXPECT_EQ(QFileInfo(request.folder).absolutePath(), drops);
+        EXPECT_TRUE(QDir(request.folder).isEmpty());
+    }
+    EXPECT_NE(dragOffers.requests[0].folder, dragOffers.requests[1].folder);
+    EXPECT_EQ((QFileInfo(drops).permissions() & 0x0077).toInt(), 0);
+    dragOffers.answer(0, writePng(dragOffers.requests[0].folder + QStringLiteral("/harbour.png")));
+    dragOffers.answer(1, writePng(dragOffers.requests[1].folder + QStringLiteral("/harbour.png"), solidImage(4, 4)));
+    settle();
+
+    // The second never replaces the first, and nothing else is left in the folder.
+    ASSERT_EQ(names(*rack), (QStringList{"harbour_1.png", "harbour.png"}));
+    EXPECT_EQ(rack->items()[1].filePath(), drops + QStringLiteral("/harbour.png"));
+    EXPECT_EQ(QImage(drops + QStringLiteral("/harbour.png")).size(), QSize(8, 6));
+    EXPECT_EQ(QImage(drops + QStringLiteral("/harbour_1.png")).size(), QSize(4, 4));
+    EXPECT_EQ(QDir(drops).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"harbour.png", "harbour_1.png"}));
+}
+
+TEST_F(RackIntakeTest, AFailedPromiseHangsNothingAndLeavesNothing) {
+    auto rack = makeRack();
+    QMimeData promise;
+    promise.setData(DragOffers::promiseType(), {});
+    // The program wrote part of the file, then failed.
+    ASSERT_TRUE(rack->handlePasteboardDrop(promise));
+    ASSERT_EQ(dragOffers.requests.size(), 1);
+    writeFile(dragOffers.requests[0].folder + QStringLiteral("/half.png"), "\x89PNG");
+    dragOffers.answer(0, QString());
+    settle();
+    EXPECT_TRUE(rack->items().isEmpty());
+    EXPECT_TRUE(QDir(rack->promisedFilesFolder()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+
+    // Files on the drag come first; without a drop of another program to ask, the drop takes
+    // what else it carries.
+    const QString file = writePng(folders.documents() + QStringLiteral("/pic.png"));
+    QMimeData both;
+    both.setData(DragOffers::promiseType(), {});
+    both.setUrls({QUrl::fromLocalFile(file)});
+    EXPECT_TRUE(rack->handlePasteboardDrop(both));
+    dragOffers.dropUnderWay = false;
+    EXPECT_FALSE(rack->handlePasteboardDrop(promise));
+    settle();
+    EXPECT_EQ(dragOffers.requests.size(), 1);
+    EXPECT_EQ(names(*rack), QStringList{"pic.png"});
+    EXPECT_TRUE(QDir(rack->promisedFilesFolder()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
 } // namespace
