@@ -33,6 +33,12 @@ std::unique_ptr<QMimeData> filesData(const QStringList& files) {
     return data;
 }
 
+std::unique_ptr<QMimeData> promiseData() {
+    auto data = std::make_unique<QMimeData>();
+    data->setData(DragOffers::promiseType(), {});
+    return data;
+}
+
 } // namespace
 
 void RackDropSuggestionState::setHovered(bool hovered) {
@@ -113,11 +119,14 @@ void RackDropSuggestionController::evaluateDragState() {
         if (!files.isEmpty())
             m_dragFiles = files;
     }
-    if (!m_dragFiles)
+    // A drag that offers no files may promise one, written once dropped.
+    const bool promised = !m_dragFiles && m_services.offers.promisesFile();
+    if (!m_dragFiles && !promised)
         return;
-    if (!m_services.isFileTracking())
+    if (m_dragFiles && !m_services.isFileTracking())
         m_services.beginFileTracking(*m_dragFiles);
-    if (m_services.settings.showDragDropSuggestion() && !m_isShown && m_services.canAccept(*filesData(*m_dragFiles)))
+    if (m_services.settings.showDragDropSuggestion() && !m_isShown &&
+        m_services.canAccept(*(m_dragFiles ? filesData(*m_dragFiles) : promiseData())))
         show();
 }
 

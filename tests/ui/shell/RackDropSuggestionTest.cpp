@@ -43,7 +43,8 @@ struct HintRig {
             offers, pointer, shell.settings, [this] { return popoverVisible; }, [this] { return startedInside; },
             [this] { return dragOut; },
             [this] { return tracking; }, [this](const QStringList& files) { tracked << files; },
-            [this] { return item; }, [](const QMimeData& data) { return data.hasUrls(); },
+            [this] { return item; },
+            [](const QMimeData& data) { return data.hasUrls() || DragOffers::isFilePromise(data); },
             [this](const QMimeData& data) {
                 QStringList files;
                 for (const QUrl& url : data.urls())
@@ -96,6 +97,14 @@ TEST(RackDropSuggestion, NoHintForTheProgramsOwnDragsTheOpenPopoverOrDragsWithou
         EXPECT_FALSE(rig.hint->isShown()) << c.name;
         EXPECT_TRUE(rig.tracked.isEmpty()) << c.name;
     }
+}
+
+TEST(RackDropSuggestion, ADragThatPromisesAFileShowsTheHintWithoutFileTracking) {
+    HintRig rig;
+    rig.offers.promised = true;
+    rig.drag({});
+    EXPECT_TRUE(rig.hint->isShown());
+    EXPECT_TRUE(rig.tracked.isEmpty());
 }
 
 TEST(RackDropSuggestion, WithTheSettingOffTheWheelStillTracksFiles) {
