@@ -30,11 +30,13 @@ public:
     // until its owner has answered (ask again on a later poll).
     virtual bool promisesFile() = 0;
 
-    // During the drop of another program's drag that promises a file: asks that program to write
-    // the file into `folder` under the name it suggests, made a bare file name. `delivered` runs
-    // later on the main thread while `context` lives, with the path written, or an empty string
-    // when the program failed or did not answer. False, and no call, when no such drop is under way.
-    virtual bool receivePromisedFile(const QString& folder, QObject* context,
+    // During the drop of another program's drag that promises a file (`data`): asks that program
+    // to write the file into `folder` under the name it suggests, made a bare file name; one that
+    // cannot write there gives the file's bytes instead when the drag offers them. `delivered`
+    // runs later on the main thread while `context` lives, with the path written, or an empty
+    // string when the program failed or did not answer. False, and no call, when no such drop is
+    // under way.
+    virtual bool receivePromisedFile(const QMimeData& data, const QString& folder, QObject* context,
                                      std::function<void(const QString& file)> delivered) = 0;
 
     // How dragged data names a file promise.

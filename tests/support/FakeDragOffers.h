@@ -27,7 +27,7 @@ public:
     quint64 changeCount() override { return count; }
     QStringList offeredFiles() override { return files; }
     bool promisesFile() override { return promised; }
-    bool receivePromisedFile(const QString& folder, QObject* context,
+    bool receivePromisedFile(const QMimeData&, const QString& folder, QObject* context,
                              std::function<void(const QString& file)> delivered) override {
         if (!dropUnderWay)
             return false;

@@ -264,7 +264,7 @@ private:
     void intakeImage(const QImage& image, const QByteArray& encoded, const QString& name, bool fromPasteboard);
     // Asks the program of the drop being performed for the file it promises; false when there
     // is no such drop to ask.
-    bool receivePromisedFile();
+    bool receivePromisedFile(const QMimeData& data);
     // Moves a delivered file out of its staging folder to a free name and hangs it; the staging
     // folder goes either way.
     void landPromisedFile(const QString& staging, const QString& file);

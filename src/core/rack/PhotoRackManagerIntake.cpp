@@ -261,7 +261,7 @@ bool PhotoRackManager::handlePasteboardDrop(const QMimeData& data) {
         addDroppedItem(file);
     if (!files.isEmpty())
         return true;
-    if (DragOffers::isFilePromise(data) && receivePromisedFile())
+    if (DragOffers::isFilePromise(data) && receivePromisedFile(data))
         return true;
     return addDroppedImage(data);
 }
@@ -274,7 +274,7 @@ QString PhotoRackManager::promisedFilesFolder() const {
     return m_env.folders.cache() + QStringLiteral("/Pindle/PindleRackDrops");
 }
 
-bool PhotoRackManager::receivePromisedFile() {
+bool PhotoRackManager::receivePromisedFile(const QMimeData& data) {
     if (!m_env.dragOffers)
         return false;
     // The program writes into an empty folder of its own, so it never writes over a file.
@@ -285,7 +285,7 @@ bool PhotoRackManager::receivePromisedFile() {
     made.setAutoRemove(false);
     const QString staging = made.path();
     const bool asked = m_env.dragOffers->receivePromisedFile(
-        staging, this, [this, staging](const QString& file) { landPromisedFile(staging, file); });
+        data, staging, this, [this, staging](const QString& file) { landPromisedFile(staging, file); });
     if (!asked)
         QDir(staging).removeRecursively();
     return asked;

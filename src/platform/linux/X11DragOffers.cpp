@@ -5,8 +5,10 @@
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMimeData>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QSysInfo>
@@ -31,6 +33,8 @@ using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
 constexpr uint32_t kMaxUriListBytes = 1 << 20;
 // The largest file name and answer read for a promised file.
 constexpr uint32_t kMaxNameBytes = 4096;
+// The largest promised file taken as bytes from a program that cannot write it where asked.
+constexpr uint32_t kMaxFallbackBytes = 64 << 20;
 // A program writing a promised file must answer within this time (a large file takes a while).
 constexpr int kDeliveryTimeoutMs = 10 * 60 * 1000;
 
@@ -56,9 +60,11 @@ public:
         m_targets = m_x.atom("TARGETS");
         m_directSave = m_x.atom(promiseType().toLatin1().constData());
         m_textPlain = m_x.atom("text/plain");
+        m_octetStream = m_x.atom("application/octet-stream");
         m_xdndDrop = m_x.atom("XdndDrop");
         m_incr = m_x.atom("INCR");
         m_property = m_x.atom("KELVANE_DRAG_OFFER");
+        m_bytesProperty = m_x.atom("KELVANE_DRAG_BYTES");
         m_window = makeWindow();
         xcb_xfixes_select_selection_input(c, m_window, m_selection,
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER);
@@ -101,14 +107,15 @@ public:
         return false;
     }
 
-    bool receivePromisedFile(const QString& folder, QObject* context,
+    bool receivePromisedFile(const QMimeData& data, const QString& folder, QObject* context,
                              std::function<void(const QString& file)> delivered) override {
         if (!m_available || !m_drop)
             return false;
         const Drop drop = *m_drop;
         m_drop.reset();
         xcb_connection_t* c = m_x.connection;
-        const QByteArray suggested = readProperty(drop.source, m_directSave, 8, kMaxNameBytes);
+        const QByteArray suggested =
+            readProperty(drop.source, m_directSave, 8, kMaxNameBytes).value_or(QByteArray());
         const QString path = QDir(folder).filePath(promisedFileName(QString::fromUtf8(suggested)));
         // The protocol names the host, so that a program on another machine can tell it cannot write there.
         QUrl url = QUrl::fromLocalFile(path);
@@ -119,9 +126,14 @@ public:
         // A window per delivery tells the answers of drops that follow each other quickly apart.
         const xcb_window_t requestor = makeWindow();
         xcb_convert_selection(c, requestor, m_selection, m_directSave, m_property, drop.time);
-        // The owner must see the question before the toolkit tells it that the drop is over.
+        // The bytes are asked for at once: the owner forgets the drag once it is told the drop is
+        // over, which the toolkit does as soon as the drop is handed over.
+        const bool bytesAsked = data.hasFormat(QStringLiteral("application/octet-stream"));
+        if (bytesAsked)
+            xcb_convert_selection(c, requestor, m_selection, m_octetStream, m_bytesProperty, drop.time);
+        // The owner must see the questions before the toolkit tells it that the drop is over.
         std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-        m_deliveries.insert(requestor, Delivery{path, context, std::move(delivered)});
+        m_deliveries.insert(requestor, Delivery{path, context, std::move(delivered), bytesAsked, {}, {}});
         QTimer::singleShot(kDeliveryTimeoutMs, this, [this, requestor] { finishDelivery(requestor, false); });
         // The round trip may have read events that no longer wake the notifier.
         QMetaObject::invokeMethod(this, [this] { drain(); }, Qt::QueuedConnection);
@@ -154,6 +166,11 @@ private:
         QString path;
         QPointer<QObject> context;
         std::function<void(const QString&)> delivered;
+        // The file's bytes were asked for too, for a program that cannot write where asked.
+        bool bytesAsked = false;
+        // The program's answer to the request to write the file, and whether it gave the bytes.
+        std::optional<QByteArray> answer;
+        std::optional<bool> bytesGiven;
     };
 
     xcb_window_t makeWindow() {
@@ -180,7 +197,7 @@ private:
             if (type == XCB_SELECTION_NOTIFY) {
                 const auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event);
                 if (notify->selection == m_selection)
-                    answered(notify->requestor, notify->property != XCB_ATOM_NONE);
+                    answered(notify->requestor, notify->target, notify->property != XCB_ATOM_NONE);
             } else if (type == m_fixesEvent) {
                 count(reinterpret_cast<xcb_xfixes_selection_notify_event_t*>(event)->selection_timestamp);
             }
@@ -188,10 +205,17 @@ private:
         }
     }
 
-    void answered(xcb_window_t requestor, bool given) {
-        if (m_deliveries.contains(requestor)) {
-            // "S" once the file is written; "F" or "E" when the program could not write it.
-            finishDelivery(requestor, given && readProperty(requestor, m_property, 8, kMaxNameBytes) == "S");
+    void answered(xcb_window_t requestor, xcb_atom_t target, bool given) {
+        const auto delivery = m_deliveries.find(requestor);
+        if (delivery != m_deliveries.end()) {
+            if (target == m_octetStream) {
+                delivery->bytesGiven = given;
+            } else {
+                const std::optional<QByteArray> answer =
+                    given ? readProperty(requestor, m_property, 8, 1) : std::nullopt;
+                delivery->answer = answer.value_or(QByteArray());
+            }
+            settle(requestor);
             return;
         }
         if (requestor != m_window || m_asking == XCB_ATOM_NONE)
@@ -201,6 +225,33 @@ private:
         else
             m_promises = given && readTargets().contains(m_directSave);
         m_asking = XCB_ATOM_NONE;
+    }
+
+    // Once the program has answered every question: "S" when it has written the file, "F" when it
+    // failed, "E" when it cannot write there, and then the bytes it gave are the file.
+    void settle(xcb_window_t requestor) {
+        const Delivery& delivery = m_deliveries[requestor];
+        if (!delivery.answer || (delivery.bytesAsked && !delivery.bytesGiven))
+            return;
+        const bool fromBytes = *delivery.answer == "E" && delivery.bytesGiven.value_or(false);
+        finishDelivery(requestor, *delivery.answer == "S" || (fromBytes && writeBytes(requestor, delivery.path)));
+    }
+
+    // Writes the bytes the program gave as a new file in place of whatever it left at `path`.
+    bool writeBytes(xcb_window_t requestor, const QString& path) const {
+        const std::optional<QByteArray> bytes = readProperty(requestor, m_bytesProperty, 8, kMaxFallbackBytes);
+        if (!bytes)
+            return false;
+        // The folder is the drop's own: only the program wrote there, at our request.
+        if (QFileInfo(path).isFile() || QFileInfo(path).isSymLink())
+            QFile::remove(path);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return false;
+        if (file.write(*bytes) == bytes->size() && file.flush())
+            return true;
+        file.remove();
+        return false;
     }
 
     void finishDelivery(xcb_window_t requestor, bool written) {
@@ -231,7 +282,8 @@ private:
     }
 
     // A property of `format` bits, whole, or nothing when it is longer, missing or sent in pieces (INCR).
-    QByteArray readProperty(xcb_window_t window, xcb_atom_t property, uint8_t format, uint32_t maxBytes) const {
+    std::optional<QByteArray> readProperty(xcb_window_t window, xcb_atom_t property, uint8_t format,
+                                           uint32_t maxBytes) const {
         xcb_connection_t* c = m_x.connection;
         XcbReply<xcb_get_property_reply_t> reply(
             xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, XCB_ATOM_ANY, 0, maxBytes / 4 + 1),
@@ -245,7 +297,8 @@ private:
 
     QStringList readUriList() const {
         QStringList files;
-        for (const QByteArray& line : readProperty(m_window, m_property, 8, kMaxUriListBytes).split('\n')) {
+        for (const QByteArray& line :
+             readProperty(m_window, m_property, 8, kMaxUriListBytes).value_or(QByteArray()).split('\n')) {
             const QByteArray uri = line.trimmed();
             if (uri.isEmpty() || uri.startsWith('#'))
                 continue;
@@ -257,7 +310,7 @@ private:
     }
 
     QList<xcb_atom_t> readTargets() const {
-        const QByteArray bytes = readProperty(m_window, m_property, 32, kMaxNameBytes);
+        const QByteArray bytes = readProperty(m_window, m_property, 32, kMaxNameBytes).value_or(QByteArray());
         QList<xcb_atom_t> atoms(bytes.size() / sizeof(xcb_atom_t));
         std::memcpy(atoms.data(), bytes.constData(), atoms.size() * sizeof(xcb_atom_t));
         return atoms;
@@ -271,9 +324,11 @@ private:
     xcb_atom_t m_targets = XCB_ATOM_NONE;
     xcb_atom_t m_directSave = XCB_ATOM_NONE;
     xcb_atom_t m_textPlain = XCB_ATOM_NONE;
+    xcb_atom_t m_octetStream = XCB_ATOM_NONE;
     xcb_atom_t m_xdndDrop = XCB_ATOM_NONE;
     xcb_atom_t m_incr = XCB_ATOM_NONE;
     xcb_atom_t m_property = XCB_ATOM_NONE;
+    xcb_atom_t m_bytesProperty = XCB_ATOM_NONE;
     xcb_window_t m_window = XCB_WINDOW_NONE;
     QSocketNotifier* m_notifier = nullptr;
     quint64 m_changeCount = 0;
