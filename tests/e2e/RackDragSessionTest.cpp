@@ -207,3 +207,97 @@ TEST(RackDragSession, QuittingDuringAFileConversionEndsItsProgramAndLeavesNoStag
     source->terminate();
     source->waitForFinished(10000);
 }
+
+TEST(RackDragSession, AFilePromisedByAnotherProgramIsWrittenIntoTheRacksFolderUnderAFreeNameAndHangs) {
+    RackSession rig;
+    ASSERT_TRUE(rig.start()) << (rig.kelvane ? rig.kelvane->readAllStandardError().toStdString() : "");
+    DesktopSession& session = rig.session;
+    const QString drops = session.home() + QStringLiteral("/.cache/Pindle/PindleRackDrops");
+    const QString store = session.home() + QStringLiteral("/.local/share/Pindle/Rack/rack_items.json");
+    const auto leftInDrops = [&] {
+        return QDir(drops).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const QPoint grab(140, 680);
+    // A program that writes the file it drags only once it is dropped, as archive managers do.
+    const auto startPromise = [&](const char* name, const char* answer) {
+        auto source = startHelper(session, {QStringLiteral("promise"), QString::fromLatin1(name),
+                                            QString::fromLatin1(answer), QStringLiteral("40"), QStringLiteral("600")});
+        if (!session.waitForWindow(QStringLiteral("Promise Source"), 10000) || !source->waitForReadyRead(5000))
+            return std::unique_ptr<QProcess>();
+        source->readAllStandardOutput();
+        QTest::qWait(300);
+        return source;
+    };
+    // What the program says of the file it was asked to write (past its line on the drag's end).
+    const auto wrote = [](QProcess& source) {
+        QString line;
+        (void)QTest::qWaitFor(
+            [&] {
+                while (source.canReadLine()) {
+                    line = QString::fromUtf8(source.readLine()).trimmed();
+                    if (!line.startsWith(QLatin1String("drag ended")))
+                        return true;
+                }
+                return false;
+            },
+            5000);
+        return line;
+    };
+
+    // The hint offers the rack for the drag; dropped there, the file is written into the rack's
+    // folder and hangs.
+    auto source = startPromise("harbour.png", "S");
+    ASSERT_TRUE(source);
+    ASSERT_TRUE(moveTo(session, grab));
+    ASSERT_TRUE(button(session, "mousedown"));
+    ASSERT_TRUE(glide(session, grab, grab + QPoint(60, -60)));
+    ASSERT_TRUE(session.waitForWindow(kHintTitle, 5000)) << rig.kelvane->readAllStandardError().toStdString();
+    const QRect hint = *session.findWindow(kHintTitle);
+    ASSERT_TRUE(glide(session, grab + QPoint(60, -60), hint.center(), 20));
+    QTest::qWait(300);
+    ASSERT_TRUE(button(session, "mouseup"));
+    EXPECT_TRUE(wrote(*source).startsWith(QStringLiteral("wrote ") + drops + QStringLiteral("/.incoming-")));
+    const QString landed = drops + QStringLiteral("/harbour.png");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return leftInDrops() == QStringList{"harbour.png"}; }, 5000))
+        << leftInDrops().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(QImage(landed).size(), QSize(64, 48));
+    EXPECT_TRUE(session.waitForWindow(kPopoverTitle, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(store).contains(landed.toUtf8()); }, 5000));
+
+    const QRect status = *session.findWindow(kStatusTitle);
+    const auto dropOnStatus = [&](const char* name, const char* answer) {
+        source->terminate();
+        source->waitForFinished(10000);
+        source = startPromise(name, answer);
+        if (!source || !moveTo(session, grab) || !button(session, "mousedown") ||
+            !glide(session, grab, status.center(), 30))
+            return false;
+        QTest::qWait(300);
+        return button(session, "mouseup") &&
+               wrote(*source).startsWith(QStringLiteral("wrote ") + drops + QStringLiteral("/.incoming-"));
+    };
+
+    // A program that cannot write where the drop asks gives the file's bytes instead, dropped on
+    // the status button: they land beside the first file under a free name, whatever it had
+    // begun to write.
+    ASSERT_TRUE(dropOnStatus("harbour.png", "E"));
+    const QString second = drops + QStringLiteral("/harbour_1.png");
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return leftInDrops() == QStringList{"harbour.png", "harbour_1.png"}; }, 5000))
+        << leftInDrops().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(QImage(second).size(), QSize(32, 24));
+    EXPECT_EQ(QImage(landed).size(), QSize(64, 48));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(store).contains(second.toUtf8()); }, 5000));
+
+    // A program that fails after writing part of its file: nothing hangs and nothing is left.
+    ASSERT_TRUE(dropOnStatus("broken.png", "F"));
+    QTest::qWait(1000);
+    EXPECT_EQ(leftInDrops(), (QStringList{"harbour.png", "harbour_1.png"}));
+    EXPECT_FALSE(readFile(store).contains("broken"));
+    EXPECT_TRUE(readFile(store).contains(landed.toUtf8()));
+
+    for (QProcess* program : {source.get(), rig.kelvane.get()}) {
+        program->terminate();
+        EXPECT_TRUE(program->waitForFinished(10000));
+    }
+}
