@@ -1,6 +1,7 @@
 // Arrival latency: from the moment a new file in a watched folder is closed to the moment filing
 // of it would begin, on the road the launch sequence builds: the watcher's callback offers the
 // item to the screenshot copy service, which declines a PDF, and the item goes to filing.
+#include "BenchMain.h"
 #include "core/triage/DirectoryWatcher.h"
 #include "core/triage/ScreenshotCopyService.h"
 
@@ -69,10 +70,5 @@ BENCHMARK(BM_ArrivalLatency)->Iterations(1000)->UseManualTime()->Unit(benchmark:
 } // namespace
 
 int main(int argc, char** argv) {
-    kelvane::test::TempHome::installProcessHome();
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kelvane::bench::runBenchmarks<QCoreApplication>(argc, argv);
 }

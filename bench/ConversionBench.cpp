@@ -4,6 +4,7 @@
 // their own threading where they have it, which flatters them). MB_per_file is the outputs' size.
 // KELVANE_BENCH_FILES sets the number of photos (default 100), KELVANE_BENCH_OUTPUT a folder that
 // keeps the outputs.
+#include "BenchMain.h"
 #include "core/conversion/ConversionTools.h"
 #include "core/conversion/FileConversion.h"
 #include "platform/PrivateTemp.h"
@@ -171,9 +172,5 @@ BENCHMARK_CAPTURE(BM_Kelvane, heic, "heic")->Unit(benchmark::kMillisecond)->Iter
 BENCHMARK_CAPTURE(BM_Reference, heic_heif_enc, "heic")->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kelvane::bench::runBenchmarks<QCoreApplication>(argc, argv);
 }

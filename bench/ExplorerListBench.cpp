@@ -2,6 +2,7 @@
 // top to the bottom, painted offscreen; and the resident memory with those rows loaded. Opening
 // that folder, from the navigation call to the list's first painted frame, beside the model's
 // load alone.
+#include "BenchMain.h"
 #include "ExplorerBenchRig.h"
 #include "core/explorer/tree/FolderSizeWalk.h"
 #include "ui/explorer/ExplorerListModel.h"
@@ -128,11 +129,5 @@ BENCHMARK(BM_OpenFolderToFirstFrame)->Unit(benchmark::kMillisecond)->MinTime(3);
 } // namespace
 
 int main(int argc, char** argv) {
-    TempHome::installProcessHome();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kelvane::bench::runBenchmarks<QApplication>(argc, argv);
 }

@@ -1,4 +1,5 @@
 // Listing a large folder into the explorer's tree, beside `ls -f` on the same folder as the floor.
+#include "BenchMain.h"
 #include "ExplorerBenchRig.h"
 #include "core/explorer/metadata/TakeoutFixer.h"
 #include "core/explorer/tree/FolderSizeWalk.h"
@@ -78,10 +79,5 @@ BENCHMARK(BM_LsF)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTi
 } // namespace
 
 int main(int argc, char** argv) {
-    TempHome::installProcessHome();
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kelvane::bench::runBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -5,6 +5,7 @@
 // been handed over; a 1 ms timer measures the longest gap between two turns.
 // Counters: stall_ms (the longest gap, goal at most 50) and direct_ms (the same work called on
 // the UI thread, which is what froze the program before it ran as a job).
+#include "BenchMain.h"
 #include "core/batchtools/BatchDateModalState.h"
 #include "core/common/JobRunner.h"
 #include "core/explorer/commands/ItemCompressor.h"
@@ -48,26 +49,7 @@ constexpr qint64 kMegabyte = 1024 * 1024;
 // Turns the event loop until every job has handed over its result, from the call of `start` on;
 // the longest time between two turns, in milliseconds.
 double longestStall(const std::function<void()>& start) {
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = clock.nsecsElapsed();
-    qint64 worst = 0;
-    const auto turn = [&] {
-        const qint64 now = clock.nsecsElapsed();
-        worst = std::max(worst, now - last);
-        last = now;
-    };
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    tick.setInterval(1);
-    QObject::connect(&tick, &QTimer::timeout, turn);
-    tick.start();
-    start();
-    turn();
-    while (!JobRunner::shared().isIdle())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    turn();
-    return double(worst) / 1e6;
+    return bench::turnLoopUntil(start, [] { return JobRunner::shared().isIdle(); }).longestMs;
 }
 
 double millisecondsOf(const std::function<void()>& work) {
@@ -257,12 +239,6 @@ BENCHMARK(BM_UndoAcrossFileSystems)->Iterations(1)->Unit(benchmark::kMillisecond
 } // namespace
 
 int main(int argc, char** argv) {
-    kelvane::test::TempHome::installProcessHome();
-    // The PDF fixtures draw text, and the explorer model draws icons: a GUI application, offscreen.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
+    // The PDF fixtures draw text, and the explorer model draws icons.
+    return kelvane::bench::runBenchmarks<QApplication>(argc, argv);
 }

@@ -2,6 +2,7 @@
 // real PDF text helper: how long the event loop is held at most while it lasts, and how many
 // files it files per second. Mixed files go through the on-demand scan, PDFs through "File
 // Invoices Now"; one pdftotext at a time over the same PDFs is the yardstick for the latter.
+#include "BenchMain.h"
 #include "platform/ProcessRunner.h"
 #include "support/PdfFixtures.h"
 #include "support/TriageShell.h"
@@ -180,15 +181,5 @@ BENCHMARK(BM_ManualInvoicePdfs)->Arg(200)->Iterations(1)->UseManualTime()->Unit(
 } // namespace
 
 int main(int argc, char** argv) {
-    TempHome::installProcessHome();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kelvane::bench::runBenchmarks<QApplication>(argc, argv);
 }

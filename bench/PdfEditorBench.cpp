@@ -1,6 +1,7 @@
 // Opening a 500-page PDF in the page editor: from the call to the grid being shown and painted,
 // and the memory the document holds. Counters: milliseconds, the thumbnails' bytes and the growth
 // of the resident set, against the bytes the 500 pages would take at their own size.
+#include "BenchMain.h"
 #include "core/explorer/pdf/RUDEderarService.h"
 #include "core/pdfeditor/PDFEditorViewModel.h"
 #include "platform/FileOps.h"
@@ -76,11 +77,5 @@ BENCHMARK(BM_OpenFiveHundredPages)->UseManualTime()->Unit(benchmark::kMillisecon
 } // namespace
 
 int main(int argc, char** argv) {
-    kelvane::test::TempHome::installProcessHome();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return kelvane::bench::runBenchmarks<QApplication>(argc, argv);
 }

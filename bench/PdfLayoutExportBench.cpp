@@ -1,5 +1,6 @@
 // Exporting a 50-page text PDF to layout-preserving HTML and DOCX, beside the pdftohtml program
 // (-c, its layout mode) on the same file. Counters: median milliseconds of each and the ratios.
+#include "BenchMain.h"
 #include "core/conversion/pdfexport/LayoutDocxWriter.h"
 #include "core/conversion/pdfexport/LayoutHtmlWriter.h"
 
@@ -89,11 +90,5 @@ BENCHMARK(BM_ExportFiftyPages)->Iterations(5)->UseManualTime()->Unit(benchmark::
 } // namespace
 
 int main(int argc, char** argv) {
-    kelvane::test::TempHome::installProcessHome();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
+    return kelvane::bench::runBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -1,5 +1,6 @@
 // Merging 20 PDFs of 50 pages each through the PDF service, beside the qpdf program doing the same
 // merge on the same files as the floor. Counters: median milliseconds of each and their ratio.
+#include "BenchMain.h"
 #include "core/explorer/pdf/RUDEderarService.h"
 
 #include "platform/FileOps.h"
@@ -79,12 +80,6 @@ BENCHMARK(BM_MergeTwentyPdfs)->Iterations(15)->UseManualTime()->Unit(benchmark::
 } // namespace
 
 int main(int argc, char** argv) {
-    kelvane::test::TempHome::installProcessHome();
     // The fixtures draw text, which needs the font machinery of a GUI application.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
+    return kelvane::bench::runBenchmarks<QGuiApplication>(argc, argv);
 }

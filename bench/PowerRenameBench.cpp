@@ -1,6 +1,7 @@
 // The power rename on 10,000 real files: the preview's names in Format mode
 // ("{date}_{name}_{counter}", which reads each file's creation date) and in Replace mode, and the
 // batch itself, beside the same renames done by `mv -n` in a bash loop.
+#include "BenchMain.h"
 #include "core/batchtools/PowerRenamePlan.h"
 #include "core/batchtools/PowerRenameService.h"
 #include "platform/FileOps.h"
@@ -136,12 +137,5 @@ BENCHMARK(BM_ShellMvLoop)->Iterations(1)->Unit(benchmark::kMillisecond)->UseReal
 } // namespace
 
 int main(int argc, char** argv) {
-    TempHome::installProcessHome();
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kelvane::bench::runBenchmarks<QCoreApplication>(argc, argv);
 }

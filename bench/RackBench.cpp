@@ -1,5 +1,6 @@
 // The rack's frame budget (16.7 ms at 60 Hz): one step of a cloth, and one full repaint of a rack
 // of twelve hangers whose cloths are all moving.
+#include "BenchMain.h"
 #include "core/common/AppEvents.h"
 #include "core/rack/PhotoRackManager.h"
 #include "core/rack/cloth/ClothSimulation.h"
@@ -123,11 +124,5 @@ BENCHMARK(BM_RackRepaint)->Unit(benchmark::kMillisecond)->MinTime(1);
 } // namespace
 
 int main(int argc, char** argv) {
-    TempHome::installProcessHome();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kelvane::bench::runBenchmarks<QApplication>(argc, argv);
 }

@@ -2,6 +2,7 @@
 // screenshots of 3840 x 2160 on the Desktop (all hung at start), the time until the status item
 // shows, and the time from a click on the status button until the popover's window is mapped. Compare rss_MiB of the runs with 20 and 50
 // screenshots against the run with none. KELVANE_BENCH_PROGRAM names another build to measure.
+#include "BenchMain.h"
 #include "support/DesktopSession.h"
 #include "support/TempHome.h"
 
@@ -122,11 +123,5 @@ BENCHMARK(RackMemory)->Arg(0)->Arg(20)->Arg(50)->Iterations(1)->Unit(benchmark::
 } // namespace
 
 int main(int argc, char** argv) {
-    TempHome::installProcessHome();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kelvane::bench::runBenchmarks<QApplication>(argc, argv);
 }

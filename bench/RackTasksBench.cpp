@@ -3,6 +3,7 @@
 // being written (goal at most 50), written_ms the time until then. A drag with Alt of ten 4K
 // screenshots: press_ms is the time the press spends making the drag's data (goal at most 50),
 // handover_ms the wait once the receiver asks for the files.
+#include "BenchMain.h"
 #include "core/common/AppEvents.h"
 #include "core/preview/MarkupRenderer.h"
 #include "core/rack/PhotoRackManager.h"
@@ -88,33 +89,21 @@ void BM_MarkupSave48Megapixels(benchmark::State& state) {
         RackAnnotation{QUuid::createUuid(), RackMarkupTool::redact, Qt::red, {{0.1, 0.1}, {0.3, 0.2}}}};
     double stall = 0, written = 0;
     for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        qint64 last = 0, worst = 0;
-        auto turn = [&] {
-            const qint64 now = clock.nsecsElapsed();
-            worst = std::max(worst, now - last);
-            last = now;
-        };
-        QTimer tick;
-        tick.setTimerType(Qt::PreciseTimer);
-        tick.setInterval(1);
-        QObject::connect(&tick, &QTimer::timeout, turn);
-        tick.start();
         bool done = false;
-        rig.rack.updateImage(
-            item.id, [&marks](const QImage& picture) { return MarkupRenderer::renderComposite(picture, marks, {}, true); },
-            [&done](const QString& failure) {
-                if (!failure.isEmpty())
-                    qFatal("markup not saved: %s", qPrintable(failure));
-                done = true;
-            });
-        turn();
-        while (!done)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        turn();
-        stall = std::max(stall, double(worst) / 1e6);
-        written = double(clock.nsecsElapsed()) / 1e6;
+        const bench::LoopStall saved = bench::turnLoopUntil(
+            [&] {
+                rig.rack.updateImage(
+                    item.id,
+                    [&marks](const QImage& picture) { return MarkupRenderer::renderComposite(picture, marks, {}, true); },
+                    [&done](const QString& failure) {
+                        if (!failure.isEmpty())
+                            qFatal("markup not saved: %s", qPrintable(failure));
+                        done = true;
+                    });
+            },
+            [&done] { return done; });
+        stall = std::max(stall, saved.longestMs);
+        written = saved.totalMs;
     }
     state.counters["stall_ms"] = stall;
     state.counters["written_ms"] = written;
@@ -153,12 +142,5 @@ BENCHMARK(BM_DragTenScreenshotsWithAlt)->Unit(benchmark::kMillisecond)->Iteratio
 } // namespace
 
 int main(int argc, char** argv) {
-    TempHome::installProcessHome();
-    installImageAllocationLimit();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kelvane::bench::runBenchmarks<QApplication>(argc, argv);
 }

@@ -1,5 +1,6 @@
 // Start-up of the real program in a private X server: time from launch to its status item being
 // shown, and resident memory once it has settled with an empty rack.
+#include "BenchMain.h"
 #include "support/DesktopSession.h"
 #include "support/TempHome.h"
 
@@ -44,11 +45,5 @@ BENCHMARK(StartToStatusItem)->UseManualTime()->Iterations(5)->Unit(benchmark::kM
 } // namespace
 
 int main(int argc, char** argv) {
-    TempHome::installProcessHome();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kelvane::bench::runBenchmarks<QApplication>(argc, argv);
 }

@@ -1,5 +1,6 @@
 // Thumbnails of 200 twelve-megapixel JPEGs on one thread (throughput per core), with the decoder
 // asked for the small size and with a full decode scaled afterwards.
+#include "BenchMain.h"
 #include "core/explorer/thumbnails/ThumbnailRenderer.h"
 #include "platform/ImageFiles.h"
 #include "platform/PrivateTemp.h"
@@ -79,10 +80,5 @@ BENCHMARK(BM_Thumbnails)->Arg(1)->Arg(0)->ArgName("scaled")->Unit(benchmark::kMi
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    photos();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kelvane::bench::runBenchmarks<QCoreApplication>(argc, argv, [] { photos(); });
 }

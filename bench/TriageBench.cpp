@@ -1,5 +1,6 @@
 // Files a batch of small files of mixed kinds through the triage pipeline, with real files, the
 // real history store and the real PDF text helper, and reports files per second and cost per file.
+#include "BenchMain.h"
 #include "support/PdfFixtures.h"
 #include "support/TriageRig.h"
 
@@ -90,15 +91,6 @@ BENCHMARK(BM_ProcessMixedFiles)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benc
 } // namespace
 
 int main(int argc, char** argv) {
-    TempHome::installProcessHome();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv); // the PDF fixture draws text
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // The PDF fixture draws text.
+    return kelvane::bench::runBenchmarks<QGuiApplication>(argc, argv);
 }
