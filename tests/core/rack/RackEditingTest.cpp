@@ -68,8 +68,9 @@ TEST_F(RackEditingTest, AnUndoStepHoldsNoPixelsAndAnUndoneRemovalShowsItsPicture
     const QList<RackPhotoItem> before = rack->items();
 
     rack->removePhotos(before);
-    ASSERT_EQ(rack->undoStack().size(), 1);
-    for (const RemovedRackBatch::Entry& entry : rack->undoStack().first().entries)
+    const QList<RemovedRackBatch> steps = rack->undoStack();
+    ASSERT_EQ(steps.size(), 1);
+    for (const RemovedRackBatch::Entry& entry : steps.first().entries)
         EXPECT_TRUE(entry.item.image.isNull()) << entry.item.name.toStdString();
     rack->undoLastRemoval();
     EXPECT_EQ(rack->items(), before);
