@@ -1,6 +1,7 @@
 #include "core/common/JobRunner.h"
 
 #include "core/common/ConsoleLine.h"
+#include "core/common/ProcessPools.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -75,7 +76,7 @@ void JobRunner::startNext(const QString& kind) {
     const auto work = job.work;
     const auto control = job.control;
     m_running.insert(kind, std::move(job));
-    m_pool.start([this, kind, work, control] {
+    startOnPool(m_pool, [this, kind, work, control] {
         const Delivery delivery = work(*control);
         QMetaObject::invokeMethod(
             this, [this, kind, delivery] { finished(kind, delivery); }, Qt::QueuedConnection);

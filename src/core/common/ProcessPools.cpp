@@ -3,11 +3,32 @@
 #include <QCoreApplication>
 #include <QList>
 #include <QMutex>
+#include <QRunnable>
 #include <QThreadPool>
+
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void* address);
+extern "C" void __tsan_release(void* address);
+#endif
 
 namespace kelvane {
 
 namespace {
+
+class HandedOverTask final : public QRunnable {
+public:
+    explicit HandedOverTask(std::function<void()> task) : m_task(std::move(task)) { setAutoDelete(true); }
+
+    void run() override {
+#if defined(__SANITIZE_THREAD__)
+        __tsan_acquire(this); // before anything of the task is read
+#endif
+        m_task();
+    }
+
+private:
+    std::function<void()> m_task;
+};
 
 struct Pools {
     QMutex mutex;
@@ -41,6 +62,14 @@ void stopWithApplication(QThreadPool& pool) {
         qAddPostRoutine(stopAll);
     if (!all.pools.contains(&pool))
         all.pools.append(&pool);
+}
+
+void startOnPool(QThreadPool& pool, std::function<void()> task) {
+    auto* runnable = new HandedOverTask(std::move(task));
+#if defined(__SANITIZE_THREAD__)
+    __tsan_release(runnable);
+#endif
+    pool.start(runnable);
 }
 
 } // namespace kelvane

@@ -1,6 +1,7 @@
 #include "core/pdfeditor/PDFEditorViewModel.h"
 
 #include "core/common/JobRunner.h"
+#include "core/common/ProcessPools.h"
 #include "core/explorer/model/FinderExplorerViewModel.h"
 #include "core/explorer/pdf/RUDEderarService.h"
 #include "platform/Haptics.h"
@@ -238,7 +239,7 @@ void PDFEditorViewModel::requestLoad(const Load& load) {
 void PDFEditorViewModel::startLoad(const Load& load) {
     const RUDEderarService& pdf = m_services.pdf;
     QPointer<PDFEditorViewModel> self(this);
-    m_workQueue.start([self, &pdf, accepted = load.accepted, kind = load.kind, index = load.index] {
+    startOnPool(m_workQueue, [self, &pdf, accepted = load.accepted, kind = load.kind, index = load.index] {
         const PDFEditorPages loaded = renderPages(pdf, accepted);
         // Posted to the model's thread; a model that is gone takes its posted events with it.
         QObject* receiver = self.data();

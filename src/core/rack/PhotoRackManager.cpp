@@ -1,6 +1,7 @@
 #include "core/rack/PhotoRackManager.h"
 
 #include "core/common/AppEvents.h"
+#include "core/common/ProcessPools.h"
 #include "core/common/Publish.h"
 #include "core/rack/RackLimits.h"
 #include "core/rack/TextSquare.h"
@@ -290,7 +291,7 @@ void PhotoRackManager::loadPictures() {
         const QRect content = item.contentRect;
         const QSize size = item.pixelSize;
         const int side = m_displaySide;
-        m_pictureQueue.start([this, id = item.id, revision = item.revision, path, scan, content, size, side] {
+        startOnPool(m_pictureQueue, [this, id = item.id, revision = item.revision, path, scan, content, size, side] {
             std::optional<RackPicture::Loaded> loaded;
             if (scan) {
                 loaded = RackPicture::fromFile(path, side);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/common/ProcessPools.h"
 #include "core/conversion/ConversionTools.h"
 #include "core/rack/BasketFlight.h"
 #include "core/rack/MarkupWriteBack.h"
@@ -246,7 +247,7 @@ private:
     // `deliver` on the main thread.
     template <typename Work, typename Deliver> void ordered(Work work, Deliver deliver) {
         ++m_pending;
-        m_orderedQueue.start([this, work, deliver] {
+        startOnPool(m_orderedQueue, [this, work, deliver] {
             auto result = work();
             QMetaObject::invokeMethod(
                 this,

@@ -1,6 +1,7 @@
 #include "core/triage/ScreenshotCopyService.h"
 
 #include "core/common/PathNames.h"
+#include "core/common/ProcessPools.h"
 #include "core/rack/PhotoRackManager.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/NotificationHelper.h"
@@ -77,7 +78,7 @@ bool ScreenshotCopyService::consider(const QString& path, bool isNewFile, std::f
             return false;
         m_pending.insert(location);
     }
-    m_queue.start([this, location, completion = std::move(completion)] { check(location, completion); });
+    startOnPool(m_queue, [this, location, completion = std::move(completion)] { check(location, completion); });
     return true;
 }
 
@@ -123,7 +124,7 @@ void ScreenshotCopyService::check(const QString& path, const std::function<void(
             [this, path, image, completion] {
                 if (m_copy)
                     m_copy(path, image);
-                m_queue.start([this, path, completion] { finish(path, completion); });
+                startOnPool(m_queue, [this, path, completion] { finish(path, completion); });
             },
             Qt::QueuedConnection);
         return;

@@ -1,6 +1,7 @@
 // The duplicate and installer steps of the triage engine.
 #include "core/common/ConsoleLine.h"
 #include "core/common/PathNames.h"
+#include "core/common/ProcessPools.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/NotificationHelper.h"
 #include "core/triage/TriageEngine.h"
@@ -141,7 +142,7 @@ void TriageEngine::unmountMountedVolume(const QString& applicationName) {
         if (!volume.name.contains(applicationName, Qt::CaseInsensitive) &&
             !applicationName.contains(volume.name, Qt::CaseInsensitive))
             continue;
-        QThreadPool::globalInstance()->start([&volumes, volume] { volumes.detach(volume); });
+        startOnPool(*QThreadPool::globalInstance(), [&volumes, volume] { volumes.detach(volume); });
     }
 }
 

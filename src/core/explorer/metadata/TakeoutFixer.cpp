@@ -36,7 +36,7 @@ public:
             return;
         m_draining = true;
         lock.unlock();
-        takeoutMatchQueue().start([this] { drain(); });
+        startOnPool(takeoutMatchQueue(), [this] { drain(); });
     }
 
 private:

@@ -83,7 +83,7 @@ void FastFileThumbnailCache::startRender(const QString& path, int maxSide) {
     if (m_inFlight.contains(path))
         return;
     m_inFlight.insert(path);
-    m_queue.start([this, path, maxSide, renderer = m_renderer] {
+    startOnPool(m_queue, [this, path, maxSide, renderer = m_renderer] {
         QImage image = renderer(path, maxSide);
         // Media thumbnails are drawn at the same size as the others, at twice the pixels.
         if (maxSide == kMediaThumbnailSize)

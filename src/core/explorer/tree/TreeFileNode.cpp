@@ -1,6 +1,7 @@
 #include "core/explorer/tree/TreeFileNode.h"
 
 #include "core/common/PathNames.h"
+#include "core/common/ProcessPools.h"
 #include "core/explorer/model/FinderExplorerViewModel.h"
 #include "core/explorer/tree/FolderSizeWalk.h"
 #include "core/explorer/tree/NodeOrdering.h"
@@ -195,7 +196,7 @@ void TreeFileNode::calculateFolderSizeAsync() {
     const ItemFacts* facts = m_model->dependencies().facts;
     std::weak_ptr<TreeFileNode> weak = weak_from_this();
     const QString url = m_url;
-    FolderSizeWalk::queue().start([facts, weak, url] {
+    startOnPool(FolderSizeWalk::queue(), [facts, weak, url] {
         if (weak.expired())
             return;
         const std::optional<qint64> total = FolderSizeWalk::sum(*facts, url);

@@ -55,7 +55,7 @@ QImage PreviewImageLoader::request(const QString& path, int maxSide) {
     if (m_inFlight.contains(cacheKey))
         return {};
     m_inFlight.insert(cacheKey);
-    m_pool.start([this, path, maxSide, cacheKey, decoder = m_decoder] {
+    startOnPool(m_pool, [this, path, maxSide, cacheKey, decoder = m_decoder] {
         QImage image = decoder(path, maxSide);
         // The destructor waits for the pool, so `this` outlives every task.
         QMetaObject::invokeMethod(
