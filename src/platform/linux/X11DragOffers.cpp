@@ -133,8 +133,8 @@ public:
             xcb_convert_selection(c, requestor, m_selection, m_octetStream, m_bytesProperty, drop.time);
         // The owner must see the questions before the toolkit tells it that the drop is over.
         std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-        m_deliveries.insert(requestor, Delivery{path, context, std::move(delivered), bytesAsked, {}, {}});
-        QTimer::singleShot(kDeliveryTimeoutMs, this, [this, requestor] { finishDelivery(requestor, false); });
+        m_deliveries.insert(requestor, Delivery{path, context, std::move(delivered), bytesAsked, {}, {}, false});
+        QTimer::singleShot(kDeliveryTimeoutMs, this, [this, requestor] { giveUp(requestor); });
         // The round trip may have read events that no longer wake the notifier.
         QMetaObject::invokeMethod(this, [this] { drain(); }, Qt::QueuedConnection);
         return true;
@@ -171,6 +171,8 @@ private:
         // The program's answer to the request to write the file, and whether it gave the bytes.
         std::optional<QByteArray> answer;
         std::optional<bool> bytesGiven;
+        // The outcome has been handed on.
+        bool done = false;
     };
 
     xcb_window_t makeWindow() {
@@ -227,14 +229,18 @@ private:
         m_asking = XCB_ATOM_NONE;
     }
 
-    // Once the program has answered every question: "S" when it has written the file, "F" when it
-    // failed, "E" when it cannot write there, and then the bytes it gave are the file.
+    // The program's answer: "S" when it has written the file, "F" when it failed, "E" when it
+    // cannot write there, and then the bytes it gave are the file. Its window goes once every
+    // question is answered, so that no answer is written to a window that is gone.
     void settle(xcb_window_t requestor) {
-        const Delivery& delivery = m_deliveries[requestor];
-        if (!delivery.answer || (delivery.bytesAsked && !delivery.bytesGiven))
-            return;
-        const bool fromBytes = *delivery.answer == "E" && delivery.bytesGiven.value_or(false);
-        finishDelivery(requestor, *delivery.answer == "S" || (fromBytes && writeBytes(requestor, delivery.path)));
+        Delivery& delivery = m_deliveries[requestor];
+        const bool bytesAwaited = delivery.bytesAsked && !delivery.bytesGiven;
+        if (delivery.answer && !delivery.done && !(*delivery.answer == "E" && bytesAwaited)) {
+            const bool fromBytes = *delivery.answer == "E" && delivery.bytesGiven.value_or(false);
+            deliver(delivery, *delivery.answer == "S" || (fromBytes && writeBytes(requestor, delivery.path)));
+        }
+        if (delivery.done && !bytesAwaited)
+            forget(requestor);
     }
 
     // Writes the bytes the program gave as a new file in place of whatever it left at `path`.
@@ -254,21 +260,31 @@ private:
         return false;
     }
 
-    void finishDelivery(xcb_window_t requestor, bool written) {
-        const auto found = m_deliveries.constFind(requestor);
-        if (found == m_deliveries.cend())
+    // A program that never answers: what it may still write is not taken.
+    void giveUp(xcb_window_t requestor) {
+        const auto found = m_deliveries.find(requestor);
+        if (found == m_deliveries.end())
             return;
-        const Delivery delivery = *found;
-        m_deliveries.erase(found);
+        if (!found->done)
+            deliver(*found, false);
+        forget(requestor);
+    }
+
+    void forget(xcb_window_t requestor) {
+        m_deliveries.remove(requestor);
         xcb_destroy_window(m_x.connection, requestor);
         xcb_flush(m_x.connection);
+    }
+
+    void deliver(Delivery& delivery, bool written) {
+        delivery.done = true;
         // What the program wrote, as long as it is a file or a folder of its own (no link).
         const QFileInfo info(delivery.path);
         const bool usable = written && !info.isSymLink() && (info.isFile() || info.isDir());
         const QString file = usable ? delivery.path : QString();
         if (delivery.context)
             QMetaObject::invokeMethod(
-                delivery.context, [delivery, file] { delivery.delivered(file); }, Qt::QueuedConnection);
+                delivery.context, [delivered = delivery.delivered, file] { delivered(file); }, Qt::QueuedConnection);
     }
 
     void count(xcb_timestamp_t ownedSince) {
