@@ -307,8 +307,9 @@ private:
             &std::free);
         if (!reply || reply->format != format || reply->bytes_after > 0 || reply->type == m_incr)
             return {};
+        // The length is in bytes, whatever the format.
         return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                          xcb_get_property_value_length(reply.get()) * (format / 8));
+                          xcb_get_property_value_length(reply.get()));
     }
 
     QStringList readUriList() const {
