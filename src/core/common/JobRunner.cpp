@@ -21,8 +21,7 @@ void JobControl::progress(qint64 done, qint64 total) {
     }
     // One report in the UI's queue at a time: a fast job cannot flood it.
     JobRunner* runner = m_runner;
-    QMetaObject::invokeMethod(
-        runner, [runner, self = shared_from_this()] { runner->deliverProgress(self); }, Qt::QueuedConnection);
+    postTo(runner, [runner, self = shared_from_this()] { runner->deliverProgress(self); });
 }
 
 JobRunner::JobRunner(QObject* parent) : QObject(parent) {
@@ -78,8 +77,7 @@ void JobRunner::startNext(const QString& kind) {
     m_running.insert(kind, std::move(job));
     startOnPool(m_pool, [this, kind, work, control] {
         const Delivery delivery = work(*control);
-        QMetaObject::invokeMethod(
-            this, [this, kind, delivery] { finished(kind, delivery); }, Qt::QueuedConnection);
+        postTo(this, [this, kind, delivery] { finished(kind, delivery); });
     });
 }
 

@@ -6,11 +6,6 @@
 #include <QRunnable>
 #include <QThreadPool>
 
-#if defined(__SANITIZE_THREAD__)
-extern "C" void __tsan_acquire(void* address);
-extern "C" void __tsan_release(void* address);
-#endif
-
 namespace kelvane {
 
 namespace {

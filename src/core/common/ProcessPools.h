@@ -1,14 +1,48 @@
 #pragma once
 
+#include <QObject>
+
 #include <functional>
+#include <utility>
 
 class QThreadPool;
 
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void* address);
+extern "C" void __tsan_release(void* address);
+#endif
+
 namespace kelvane {
 
-// Runs `task` on `pool`. Qt hands a task to its pool thread under locks that ThreadSanitizer does
-// not see in a Qt built without it; the hand-over is told to it here, so what the caller made for
-// the task is known to come before the task runs.
+namespace detail {
+// Qt hands work between threads under locks that ThreadSanitizer does not see in a Qt built without
+// it: such a hand-over is told to it, and is nothing in other builds.
+#if defined(__SANITIZE_THREAD__)
+inline char handOverPoint;
+inline void handOverRelease() { __tsan_release(&handOverPoint); }
+inline void handOverAcquire() { __tsan_acquire(&handOverPoint); }
+#else
+inline void handOverRelease() {}
+inline void handOverAcquire() {}
+#endif
+} // namespace detail
+
+// Calls `call` later from the event loop of `receiver`'s thread (a queued call); what the calling
+// thread did before is known to ThreadSanitizer to come before the call.
+template <class Call>
+void postTo(QObject* receiver, Call&& call) {
+    detail::handOverRelease();
+    QMetaObject::invokeMethod(
+        receiver,
+        [call = std::forward<Call>(call)]() mutable {
+            detail::handOverAcquire(); // before anything of the call is read
+            call();
+        },
+        Qt::QueuedConnection);
+}
+
+// Runs `task` on `pool`; what the caller made for the task is known to ThreadSanitizer to come
+// before the task runs.
 void startOnPool(QThreadPool& pool, std::function<void()> task);
 
 // Pools that live as long as the process (in function statics or in shared services that are

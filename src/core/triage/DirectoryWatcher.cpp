@@ -1,6 +1,7 @@
 #include "core/triage/DirectoryWatcher.h"
 
 #include "core/common/PathNames.h"
+#include "core/common/ProcessPools.h"
 
 #include <QDir>
 
@@ -37,9 +38,7 @@ void DirectoryWatcher::start() {
     QObject* context = m_queueContext.get();
     const bool started =
         m_events->start(m_pathsToWatch, [this, context, generation](QList<FolderEvent> batch) {
-            QMetaObject::invokeMethod(
-                context, [this, batch = std::move(batch), generation] { deliver(batch, generation); },
-                Qt::QueuedConnection);
+            postTo(context, [this, batch = std::move(batch), generation] { deliver(batch, generation); });
         });
     m_watching = started;
 }

@@ -64,10 +64,7 @@ private:
             GooglePhotosTakeoutService::shared().matchForMediaFile(check.path, m_listing);
         if (!match.jsonURL)
             return;
-        QMetaObject::invokeMethod(
-            app,
-            [onMainThread = std::move(check.onMainThread), match = std::move(match)] { onMainThread(match); },
-            Qt::QueuedConnection);
+        postTo(app, [onMainThread = std::move(check.onMainThread), match = std::move(match)] { onMainThread(match); });
     }
 
     QMutex m_mutex;

@@ -89,9 +89,7 @@ void FastFileThumbnailCache::startRender(const QString& path, int maxSide) {
         if (maxSide == kMediaThumbnailSize)
             image.setDevicePixelRatio(2.0);
         // The destructor waits for the pool, so `this` outlives every task.
-        QMetaObject::invokeMethod(
-            this, [this, path, image = std::move(image)]() mutable { finishRender(path, std::move(image)); },
-            Qt::QueuedConnection);
+        postTo(this, [this, path, image = std::move(image)]() mutable { finishRender(path, std::move(image)); });
     });
 }
 

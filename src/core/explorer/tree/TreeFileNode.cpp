@@ -205,16 +205,13 @@ void TreeFileNode::calculateFolderSizeAsync() {
         QCoreApplication* app = QCoreApplication::instance();
         if (!app)
             return;
-        QMetaObject::invokeMethod(
-            app,
-            [weak, total] {
-                if (const TreeFileNodePtr node = weak.lock()) {
-                    if (total)
-                        node->setSize(*total);
-                    node->setIsCalculatingSize(false);
-                }
-            },
-            Qt::QueuedConnection);
+        postTo(app, [weak, total] {
+            if (const TreeFileNodePtr node = weak.lock()) {
+                if (total)
+                    node->setSize(*total);
+                node->setIsCalculatingSize(false);
+            }
+        });
     });
 }
 

@@ -58,15 +58,12 @@ QImage PreviewImageLoader::request(const QString& path, int maxSide) {
     startOnPool(m_pool, [this, path, maxSide, cacheKey, decoder = m_decoder] {
         QImage image = decoder(path, maxSide);
         // The destructor waits for the pool, so `this` outlives every task.
-        QMetaObject::invokeMethod(
-            this,
-            [this, path, maxSide, cacheKey, image = std::move(image)] {
-                m_inFlight.remove(cacheKey);
-                // A failure is remembered too: the icon stays instead of decoding on every show.
-                m_cache.insert(cacheKey, new QImage(image));
-                emit ready(path, maxSide, image);
-            },
-            Qt::QueuedConnection);
+        postTo(this, [this, path, maxSide, cacheKey, image = std::move(image)] {
+            m_inFlight.remove(cacheKey);
+            // A failure is remembered too: the icon stays instead of decoding on every show.
+            m_cache.insert(cacheKey, new QImage(image));
+            emit ready(path, maxSide, image);
+        });
     });
     return {};
 }
