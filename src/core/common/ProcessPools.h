@@ -10,6 +10,8 @@ class QThreadPool;
 #if defined(__SANITIZE_THREAD__)
 extern "C" void __tsan_acquire(void* address);
 extern "C" void __tsan_release(void* address);
+extern "C" void __tsan_ignore_thread_begin();
+extern "C" void __tsan_ignore_thread_end();
 #endif
 
 namespace kelvane {
@@ -21,9 +23,14 @@ namespace detail {
 inline char handOverPoint;
 inline void handOverRelease() { __tsan_release(&handOverPoint); }
 inline void handOverAcquire() { __tsan_acquire(&handOverPoint); }
+// The copy Qt makes of a queued call is written after the release and read after the acquire.
+inline void handOverCopyBegin() { __tsan_ignore_thread_begin(); }
+inline void handOverCopyEnd() { __tsan_ignore_thread_end(); }
 #else
 inline void handOverRelease() {}
 inline void handOverAcquire() {}
+inline void handOverCopyBegin() {}
+inline void handOverCopyEnd() {}
 #endif
 } // namespace detail
 
@@ -32,6 +39,7 @@ inline void handOverAcquire() {}
 template <class Call>
 void postTo(QObject* receiver, Call&& call) {
     detail::handOverRelease();
+    detail::handOverCopyBegin();
     QMetaObject::invokeMethod(
         receiver,
         [call = std::forward<Call>(call)]() mutable {
@@ -39,6 +47,7 @@ void postTo(QObject* receiver, Call&& call) {
             call();
         },
         Qt::QueuedConnection);
+    detail::handOverCopyEnd();
 }
 
 // Runs `task` on `pool`; what the caller made for the task is known to ThreadSanitizer to come
