@@ -200,31 +200,28 @@ void PhotoRackManager::applyLimits() {
 }
 
 void PhotoRackManager::updateItemURL(const QUrl& from, const QUrl& to) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, from, to] {
-            const QString old = QDir::cleanPath(from.toLocalFile());
-            auto repoint = [&old, &to](RackPhotoItem& item) {
-                if (!item.hasFile() || QDir::cleanPath(item.filePath()) != old)
-                    return false;
-                item.url = to;
-                ++item.revision;
-                return true;
-            };
-            QList<RackPhotoItem> items = m_items;
-            for (RackPhotoItem& item : items)
-                repoint(item);
-            setItems(items);
-            // A removed item comes back from its file: the undo steps follow the file too.
-            bool undoChanged = false;
-            for (RemovedRackBatch& batch : m_undoStack) {
-                for (RemovedRackBatch::Entry& entry : batch.entries)
-                    undoChanged |= repoint(entry.item);
-            }
-            if (undoChanged)
-                emit undoStackChanged();
-        },
-        Qt::QueuedConnection);
+    postTo(this, [this, from, to] {
+        const QString old = QDir::cleanPath(from.toLocalFile());
+        auto repoint = [&old, &to](RackPhotoItem& item) {
+            if (!item.hasFile() || QDir::cleanPath(item.filePath()) != old)
+                return false;
+            item.url = to;
+            ++item.revision;
+            return true;
+        };
+        QList<RackPhotoItem> items = m_items;
+        for (RackPhotoItem& item : items)
+            repoint(item);
+        setItems(items);
+        // A removed item comes back from its file: the undo steps follow the file too.
+        bool undoChanged = false;
+        for (RemovedRackBatch& batch : m_undoStack) {
+            for (RemovedRackBatch::Entry& entry : batch.entries)
+                undoChanged |= repoint(entry.item);
+        }
+        if (undoChanged)
+            emit undoStackChanged();
+    });
 }
 
 // --- Text squares ---------------------------------------------------------------------------
@@ -298,9 +295,7 @@ void PhotoRackManager::loadPictures() {
             } else if (QImage display = RackPicture::read(path, content, side); !display.isNull()) {
                 loaded = RackPicture::Loaded{display, size.isValid() ? size : display.size(), content};
             }
-            QMetaObject::invokeMethod(
-                this, [this, id, revision, path, loaded] { pictureLoaded(id, revision, path, loaded); },
-                Qt::QueuedConnection);
+            postTo(this, [this, id, revision, path, loaded] { pictureLoaded(id, revision, path, loaded); });
         });
     }
     if (!changed)

@@ -249,13 +249,10 @@ private:
         ++m_pending;
         startOnPool(m_orderedQueue, [this, work, deliver] {
             auto result = work();
-            QMetaObject::invokeMethod(
-                this,
-                [this, deliver, result] {
-                    workDone();
-                    deliver(result);
-                },
-                Qt::QueuedConnection);
+            postTo(this, [this, deliver, result] {
+                workDone();
+                deliver(result);
+            });
         });
     }
     // Reads an item on the ordered queue and hangs it on the main thread; nothing when `read`

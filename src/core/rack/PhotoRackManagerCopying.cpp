@@ -33,7 +33,7 @@ QFuture<ExportedFile> PhotoRackManager::exportFile(const RackPhotoItem& item, bo
     ++m_pending;
     return QtConcurrent::run(&m_pictureQueue, [this, item, asJPEG, stripEXIF, folder, maxLetters] {
         ExportedFile file = item.exportFile(asJPEG, stripEXIF, folder, maxLetters);
-        QMetaObject::invokeMethod(this, [this] { workDone(); }, Qt::QueuedConnection);
+        postTo(this, [this] { workDone(); });
         return file;
     });
 }
