@@ -280,7 +280,7 @@ TEST(RackDragSession, AFilePromisedByAnotherProgramIsWrittenIntoTheRacksFolderUn
     // A program that cannot write where the drop asks gives the file's bytes instead, dropped on
     // the status button: they land beside the first file under a free name, whatever it had
     // begun to write.
-    ASSERT_TRUE(dropOnStatus("harbour.png", "E"));
+    ASSERT_TRUE(dropOnStatus("harbour.png", "F"));
     const QString second = drops + QStringLiteral("/harbour_1.png");
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return leftInDrops() == QStringList{"harbour.png", "harbour_1.png"}; }, 5000))
@@ -289,8 +289,9 @@ TEST(RackDragSession, AFilePromisedByAnotherProgramIsWrittenIntoTheRacksFolderUn
     EXPECT_EQ(QImage(landed).size(), QSize(64, 48));
     EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(store).contains(second.toUtf8()); }, 5000));
 
-    // A program that fails after writing part of its file: nothing hangs and nothing is left.
-    ASSERT_TRUE(dropOnStatus("broken.png", "F"));
+    // A program that meets an error after writing part of its file: nothing hangs and nothing is
+    // left.
+    ASSERT_TRUE(dropOnStatus("broken.png", "E"));
     QTest::qWait(1000);
     EXPECT_EQ(leftInDrops(), (QStringList{"harbour.png", "harbour_1.png"}));
     EXPECT_FALSE(readFile(store).contains("broken"));

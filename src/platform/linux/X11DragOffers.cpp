@@ -229,14 +229,15 @@ private:
         m_asking = XCB_ATOM_NONE;
     }
 
-    // The program's answer: "S" when it has written the file, "F" when it failed, "E" when it
-    // cannot write there, and then the bytes it gave are the file. Its window goes once every
-    // question is answered, so that no answer is written to a window that is gone.
+    // The program's answer: "S" when it has written the file, "F" when it cannot write there, and
+    // then the bytes it gave are the file, "E" when it met an error of its own and told the user.
+    // Its window goes once every question is answered, so that no answer is written to a window
+    // that is gone.
     void settle(xcb_window_t requestor) {
         Delivery& delivery = m_deliveries[requestor];
         const bool bytesAwaited = delivery.bytesAsked && !delivery.bytesGiven;
-        if (delivery.answer && !delivery.done && !(*delivery.answer == "E" && bytesAwaited)) {
-            const bool fromBytes = *delivery.answer == "E" && delivery.bytesGiven.value_or(false);
+        if (delivery.answer && !delivery.done && !(*delivery.answer == "F" && bytesAwaited)) {
+            const bool fromBytes = *delivery.answer == "F" && delivery.bytesGiven.value_or(false);
             deliver(delivery, *delivery.answer == "S" || (fromBytes && writeBytes(requestor, delivery.path)));
         }
         if (delivery.done && !bytesAwaited)

@@ -4,8 +4,8 @@
 //                          a window "Promise Source" that drags a file it writes only once dropped,
 //                          through the X direct-save protocol, as archive managers do: `name` is
 //                          the name it suggests; with E or F it writes part of the file, then
-//                          answers it cannot write there (E, giving a 32 x 24 picture's bytes
-//                          instead) or failed (F); with S it writes a 64 x 48 picture
+//                          answers it cannot write there (F, giving a 32 x 24 picture's bytes
+//                          instead) or met an error (E); with S it writes a 64 x 48 picture
 //   target <x> <y>         a window "Drop Target" that takes any drop and prints its files
 //   clipboard              prints the files on the clipboard, one a line, then quits
 #include <QAbstractNativeEventFilter>
@@ -141,7 +141,7 @@ private:
         // The URI names this machine: file://host/path.
         if (url.scheme() != QLatin1String("file") || url.host() != QSysInfo::machineHostName()) {
             print(QStringLiteral("refused ") + QString::fromUtf8(uri));
-            return "E";
+            return "F";
         }
         const QString path = url.path();
         QImage picture(64, 48, QImage::Format_RGB32);
@@ -152,7 +152,7 @@ private:
                 part.write("\x89PNG half");
         } else if (!picture.save(path, "PNG")) {
             print(QStringLiteral("could not write ") + path);
-            return "F";
+            return "E";
         }
         print(QStringLiteral("wrote ") + path);
         return m_answer;
