@@ -128,7 +128,7 @@ void JobRunner::cancelAll() {
 
 void JobRunner::shutdown() {
     cancelAll();
-    m_pool.waitForDone();
+    waitForPool(m_pool);
 }
 
 } // namespace kelvane

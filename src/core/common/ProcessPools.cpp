@@ -19,6 +19,7 @@ public:
         __tsan_acquire(this); // before anything of the task is read
 #endif
         m_task();
+        detail::handOverRelease(); // for whoever waits for the pool
     }
 
 private:
@@ -45,7 +46,7 @@ void stopAll() {
     for (QThreadPool* pool : pools)
         pool->clear();
     for (QThreadPool* pool : pools)
-        pool->waitForDone();
+        waitForPool(*pool);
 }
 
 } // namespace
@@ -65,6 +66,11 @@ void startOnPool(QThreadPool& pool, std::function<void()> task) {
     __tsan_release(runnable);
 #endif
     pool.start(runnable);
+}
+
+void waitForPool(QThreadPool& pool) {
+    pool.waitForDone();
+    detail::handOverAcquire();
 }
 
 } // namespace kelvane

@@ -54,6 +54,10 @@ void postTo(QObject* receiver, Call&& call) {
 // before the task runs.
 void startOnPool(QThreadPool& pool, std::function<void()> task);
 
+// Waits until `pool` has run every task; what the tasks did is known to ThreadSanitizer to come
+// before what follows.
+void waitForPool(QThreadPool& pool);
+
 // Pools that live as long as the process (in function statics or in shared services that are
 // never deleted). Each is cleared and waited for when the application object goes, before the
 // statics are torn down: a task still running then would meet a lock or a service already gone.

@@ -75,7 +75,7 @@ PDFEditorViewModel::PDFEditorViewModel(const Services& services, QObject* parent
 }
 
 PDFEditorViewModel::~PDFEditorViewModel() {
-    m_workQueue.waitForDone();
+    waitForPool(m_workQueue);
 }
 
 PDFEditorViewModel& PDFEditorViewModel::shared() {

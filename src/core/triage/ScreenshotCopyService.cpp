@@ -59,9 +59,9 @@ ScreenshotCopyService::ScreenshotCopyService(const QStringList& directories, con
 
 ScreenshotCopyService::~ScreenshotCopyService() {
     // Copies still queued for the main thread are dropped with their context; running checks end.
-    m_queue.waitForDone();
+    waitForPool(m_queue);
     m_mainContext.reset();
-    m_queue.waitForDone();
+    waitForPool(m_queue);
 }
 
 bool ScreenshotCopyService::consider(const QString& path, bool isNewFile, std::function<void()> completion) {

@@ -26,7 +26,7 @@ FastFileThumbnailCache::FastFileThumbnailCache(Workspace& workspace, const Stand
 
 FastFileThumbnailCache::~FastFileThumbnailCache() {
     m_queue.clear();
-    m_queue.waitForDone();
+    waitForPool(m_queue);
 }
 
 FastFileThumbnailCache& FastFileThumbnailCache::shared() {
@@ -76,7 +76,7 @@ bool FastFileThumbnailCache::isAppleMusicLibraryFolder(const QString& itemPath) 
 }
 
 void FastFileThumbnailCache::waitForRenders() {
-    m_queue.waitForDone();
+    waitForPool(m_queue);
 }
 
 void FastFileThumbnailCache::startRender(const QString& path, int maxSide) {

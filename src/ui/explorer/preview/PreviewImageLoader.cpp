@@ -25,7 +25,7 @@ PreviewImageLoader::PreviewImageLoader(Decoder decoder, QObject* parent)
 
 PreviewImageLoader::~PreviewImageLoader() {
     m_pool.clear();
-    m_pool.waitForDone();
+    waitForPool(m_pool);
 }
 
 PreviewImageLoader& PreviewImageLoader::shared() {
@@ -69,7 +69,7 @@ QImage PreviewImageLoader::request(const QString& path, int maxSide) {
 }
 
 void PreviewImageLoader::waitForDecodes() {
-    m_pool.waitForDone();
+    waitForPool(m_pool);
 }
 
 } // namespace kelvane
