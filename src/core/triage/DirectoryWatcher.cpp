@@ -21,6 +21,8 @@ DirectoryWatcher::DirectoryWatcher(QStringList paths, Callback callback, std::un
         m_standardized.append(standardized(path));
     m_queue.setObjectName(QStringLiteral("com.pindle.directorywatcher"));
     m_queueContext->moveToThread(&m_queue);
+    // The queue's last work comes before what the destructor does once it has waited for it.
+    QObject::connect(&m_queue, &QThread::finished, &m_queue, [] { detail::handOverRelease(); }, Qt::DirectConnection);
     m_queue.start();
 }
 
@@ -28,6 +30,7 @@ DirectoryWatcher::~DirectoryWatcher() {
     stop();
     m_queue.quit();
     m_queue.wait();
+    detail::handOverAcquire();
     m_queueContext.reset();
 }
 
