@@ -45,6 +45,13 @@ struct HostOutput {
     }
 };
 
+// The StatusNotifier host of the tests, started and ready for items to register.
+bool startTrayHost(const DesktopSession& session, HostOutput& host) {
+    host.process.setProcessEnvironment(session.environment());
+    host.process.start(QStringLiteral(KELVANE_TRAY_HOST));
+    return !host.waitFor(QStringLiteral("ready"), 10000).isEmpty();
+}
+
 // A click as a hand makes it, the button down for a tenth of a second, or held for 0.3 s.
 bool click(const DesktopSession& session, const QPoint& at, bool held) {
     return xdotool(session, {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
@@ -75,10 +82,8 @@ TEST(TraySession, AStatusNotifierTrayTogglesThePopoverWhereverItsIconIsClicked) 
     DesktopSession session(QStringLiteral(KELVANE_EXECUTABLE));
     ASSERT_TRUE(session.isRunning());
     QProcess hostProcess;
-    hostProcess.setProcessEnvironment(session.environment());
-    hostProcess.start(QStringLiteral(KELVANE_TRAY_HOST));
     HostOutput host{hostProcess, {}};
-    ASSERT_FALSE(host.waitFor(QStringLiteral("ready"), 10000).isEmpty()) << hostProcess.readAllStandardError().toStdString();
+    ASSERT_TRUE(startTrayHost(session, host)) << hostProcess.readAllStandardError().toStdString();
 
     auto kelvane = session.startKelvane();
     // The item registers with the host, named after the themed symbol that is installed where
@@ -152,10 +157,8 @@ TEST(TraySession, UnderAWaylandSessionTheCardHangsFromTheCornerNotFromThePointer
     DesktopSession session(QStringLiteral(KELVANE_EXECUTABLE));
     ASSERT_TRUE(session.isRunning());
     QProcess hostProcess;
-    hostProcess.setProcessEnvironment(session.environment());
-    hostProcess.start(QStringLiteral(KELVANE_TRAY_HOST));
     HostOutput host{hostProcess, {}};
-    ASSERT_FALSE(host.waitFor(QStringLiteral("ready"), 10000).isEmpty()) << hostProcess.readAllStandardError().toStdString();
+    ASSERT_TRUE(startTrayHost(session, host)) << hostProcess.readAllStandardError().toStdString();
 
     QProcess kelvane;
     QProcessEnvironment environment = session.environment();
