@@ -313,27 +313,32 @@ void PhotoRackManager::workDone() {
         releaseFreedMemory();
 }
 
+qsizetype PhotoRackManager::indexOfItem(const QUuid& id) const {
+    const auto it = std::find_if(m_items.cbegin(), m_items.cend(),
+                                 [&id](const RackPhotoItem& item) { return item.id == id; });
+    return it == m_items.cend() ? -1 : it - m_items.cbegin();
+}
+
 void PhotoRackManager::pictureLoaded(const QUuid& id, int revision, const QString& path,
                                      const std::optional<RackPicture::Loaded>& loaded) {
     workDone();
     m_loading.remove(id);
-    const auto it = std::find_if(m_items.cbegin(), m_items.cend(),
-                                 [&id](const RackPhotoItem& item) { return item.id == id; });
-    if (it == m_items.cend())
+    const qsizetype index = indexOfItem(id);
+    if (index < 0)
         return;
     // The item changed while it was read (its file moved, a conversion or a markup save landed):
     // what was read is no longer its picture. One still without a picture is read as it is now.
-    if (it->revision != revision || it->picturePath() != path) {
+    if (m_items[index].revision != revision || m_items[index].picturePath() != path) {
         loadPictures();
         return;
     }
     const bool scanned = m_unscanned.remove(id);
     QList<RackPhotoItem> items = m_items;
-    RackPhotoItem& item = items[it - m_items.cbegin()];
+    RackPhotoItem& item = items[index];
     if (!loaded) {
         // A stored or found file that is no readable picture does not hang, as at a load.
         if (scanned) {
-            items.removeAt(it - m_items.cbegin());
+            items.removeAt(index);
             setItems(items);
         }
         return;

@@ -242,6 +242,8 @@ private:
     void writePasteboard(const PasteboardContents& contents);
     // Shows a saved markup in its item and points the item at the file written.
     void pointAtMarkup(const MarkupWriteBack::Result& written);
+    // The position of item `id` on the rack; -1 when it is not there.
+    qsizetype indexOfItem(const QUuid& id) const;
     void hangAtFront(const RackPhotoItem& item);
     // Runs `work` on the ordered queue, after what was asked before, and hands its result to
     // `deliver` on the main thread.

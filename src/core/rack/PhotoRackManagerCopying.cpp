@@ -136,13 +136,12 @@ void PhotoRackManager::ocrTextToClipboard(const RackPhotoItem& item) {
 
 void PhotoRackManager::updateImage(const QUuid& id, MarkupWriteBack::Drawing draw,
                                    std::function<void(const QString& failure)> done) {
-    const auto it = std::find_if(m_items.cbegin(), m_items.cend(),
-                                 [&id](const RackPhotoItem& item) { return item.id == id; });
-    if (it == m_items.cend()) {
+    const qsizetype index = indexOfItem(id);
+    if (index < 0) {
         done(QStringLiteral("The screenshot is no longer on the rack."));
         return;
     }
-    const RackPhotoItem item = *it;
+    const RackPhotoItem item = m_items[index];
     const QString folder = exportFolder();
     const int side = m_displaySide;
     // After the copies asked before it, so that none of them hands out a picture half-way.
@@ -155,13 +154,12 @@ void PhotoRackManager::updateImage(const QUuid& id, MarkupWriteBack::Drawing dra
 }
 
 void PhotoRackManager::pointAtMarkup(const MarkupWriteBack::Result& written) {
-    const auto it = std::find_if(m_items.cbegin(), m_items.cend(),
-                                 [&written](const RackPhotoItem& item) { return item.id == written.id; });
-    if (it == m_items.cend())
+    const qsizetype index = indexOfItem(written.id);
+    if (index < 0)
         return;
     // What was written is the whole picture from now on.
     QList<RackPhotoItem> items = m_items;
-    RackPhotoItem& changed = items[it - m_items.cbegin()];
+    RackPhotoItem& changed = items[index];
     ++changed.revision;
     changed.url = *written.url;
     changed.isFileIcon = false;

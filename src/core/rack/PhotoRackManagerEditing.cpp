@@ -53,25 +53,17 @@ void PhotoRackManager::clearSelection() {
 }
 
 void PhotoRackManager::togglePin(const RackPhotoItem& item) {
-    QList<RackPhotoItem> items = m_items;
-    const auto it = std::find_if(items.begin(), items.end(),
-                                 [&item](const RackPhotoItem& candidate) { return candidate.id == item.id; });
-    if (it == items.end())
+    const qsizetype index = indexOfItem(item.id);
+    if (index < 0)
         return;
-    it->isPinned = !it->isPinned;
+    QList<RackPhotoItem> items = m_items;
+    items[index].isPinned = !items[index].isPinned;
     animated(kPinAndMoveSpring, [&] { setItems(items); });
 }
 
 void PhotoRackManager::moveItem(const QUuid& from, const QUuid& to) {
-    auto indexOf = [this](const QUuid& id) {
-        for (qsizetype i = 0; i < m_items.size(); ++i) {
-            if (m_items[i].id == id)
-                return i;
-        }
-        return qsizetype(-1);
-    };
-    const qsizetype source = indexOf(from);
-    const qsizetype target = indexOf(to);
+    const qsizetype source = indexOfItem(from);
+    const qsizetype target = indexOfItem(to);
     if (source < 0 || target < 0 || source == target)
         return;
     QList<RackPhotoItem> items = m_items;
