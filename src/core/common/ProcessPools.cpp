@@ -15,9 +15,7 @@ public:
     explicit HandedOverTask(std::function<void()> task) : m_task(std::move(task)) { setAutoDelete(true); }
 
     void run() override {
-#if defined(__SANITIZE_THREAD__)
-        __tsan_acquire(this); // before anything of the task is read
-#endif
+        detail::handOverAcquire(); // before anything of the task is read
         m_task();
         detail::handOverRelease(); // for whoever waits for the pool
     }
@@ -62,9 +60,7 @@ void stopWithApplication(QThreadPool& pool) {
 
 void startOnPool(QThreadPool& pool, std::function<void()> task) {
     auto* runnable = new HandedOverTask(std::move(task));
-#if defined(__SANITIZE_THREAD__)
-    __tsan_release(runnable);
-#endif
+    detail::handOverRelease();
     pool.start(runnable);
 }
 
