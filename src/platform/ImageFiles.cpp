@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QMimeDatabase>
 #include <QXmlStreamReader>
 
 #include <vector>
@@ -214,6 +215,10 @@ QImage decodeImage(const QByteArray& bytes, int maxSide, const QByteArray& forma
 QImage loadImageFile(const QString& path) {
     const auto bytes = readRegularFile(path, kMaxImageFileBytes);
     return bytes ? decodeImage(*bytes) : QImage{};
+}
+
+bool hasPictureFileName(const QString& path) {
+    return QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name().startsWith(u"image/");
 }
 
 QImage fittedImage(const QImage& image, int maxSide) {

@@ -47,6 +47,10 @@ QImage decodeImage(const QByteArray& bytes, int maxSide = 0, const QByteArray& f
 // readRegularFile + decodeImage.
 QImage loadImageFile(const QString& path);
 
+// Whether the file's name gives it a picture type (an image MIME type by its extension), whatever
+// its bytes hold: a damaged or oversized picture is still a picture to the user.
+bool hasPictureFileName(const QString& path);
+
 // Reads only the header of a regular image file (an SVG file whole, to check it): nothing when
 // the file is no regular file or no picture the image reader decodes; else its size, upright
 // unless `upright` is false, invalid when the header does not say.

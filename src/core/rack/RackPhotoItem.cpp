@@ -51,8 +51,10 @@ std::optional<QUrl> writeExport(const QByteArray& bytes, const QString& fileName
 } // namespace
 
 QString RackPhotoItem::picturePath() const {
-    if (copiedText || isFileIcon)
+    if (copiedText)
         return {};
+    if (isFileIcon)
+        return hasPictureFileName(filePath()) ? filePath() : QString();
     return hasFile() ? filePath() : assetPath;
 }
 

@@ -43,7 +43,7 @@ struct RackPhotoItem {
     QSize pixelSize;    // the whole picture's size, after the opaque-content crop
     QRect contentRect;  // the opaque content within the file's pixels; null when it is all content
     QString assetPath;  // the picture of an item without a file, in the rack's folder
-    bool isFileIcon = false; // a dropped file that is no picture, shown by its icon
+    bool isFileIcon = false; // a dropped file the picture reader refused, shown by its icon
     QString name;
     QDateTime date;
     bool isPinned = false;
@@ -57,12 +57,13 @@ struct RackPhotoItem {
     // The size views lay the picture out by.
     QSize pictureSize() const { return pixelSize.isValid() ? pixelSize : image.size(); }
     // Where the whole picture is read from: the file, else the asset; empty for text squares and
-    // icons, whose display image is all there is.
+    // the icons of files that are no picture, whose display image is all there is. A picture file
+    // hung by its icon (refused by the reader) is still read from its file.
     QString picturePath() const;
     // The whole picture, read now on any thread: every pixel of the file or asset (cut to the
-    // content), a text square rendered at its full size as `textMaxLetters` lets it show, a file's
-    // icon as it is shown. A picture that cannot be read whole is never stood in for by the display
-    // image: it gives the reason instead.
+    // content), a text square rendered at its full size as `textMaxLetters` lets it show, the icon
+    // of a file that is no picture as it is shown. A picture that cannot be read whole is never
+    // stood in for by the display image or an icon: it gives the reason instead.
     WholePicture fullPicture(qint64 textMaxLetters) const;
     // Why the picture at `path` could not be read: gone, beyond the source bound or unreadable.
     QString readFailure(const QString& path) const;

@@ -221,8 +221,6 @@ TEST_F(RackCopyTest, MarkupIsWrittenIntoRasterFilesAndNextToOthers) {
     const Case cases[] = {
         {"jpg in place", jpg, jpg, "\xFF\xD8"},
         {"png in place", png, png, "\x89PNG"},
-        {"heic: a PNG next to it, never over another file", heic,
-         folders.pictures() + QStringLiteral("/x_1.png"), "\x89PNG"},
         {"not an image", txt, folders.documents() + QStringLiteral("/notes.png"), "\x89PNG"},
     };
     for (const Case& c : cases) {
@@ -240,7 +238,6 @@ TEST_F(RackCopyTest, MarkupIsWrittenIntoRasterFilesAndNextToOthers) {
         EXPECT_EQ(updated.filePath(), c.expectedFile);
         EXPECT_TRUE(readFile(updated.filePath()).startsWith(c.magic));
     }
-    EXPECT_EQ(readFile(heic), "heic bytes");
     EXPECT_EQ(readFile(folders.pictures() + QStringLiteral("/x.png")), "someone else's");
     EXPECT_EQ(readFile(txt), "plain words");
 
@@ -255,15 +252,19 @@ TEST_F(RackCopyTest, MarkupIsWrittenIntoRasterFilesAndNextToOthers) {
             RackPhotoItem::exportFileName(QStringLiteral("Dropped Image"), loose.id, QStringLiteral("png")));
 
     // Nothing is written, and the reason given, for an item that is gone, marks that could not be
-    // drawn, or a file that vanished: the marks never land in an export of what the rack shows.
+    // drawn, a file that vanished or a picture file the reader refused: the marks never land in an
+    // export of what the rack shows, nor on the icon such a file hangs by.
     const QString vanished = writePng(folders.pictures() + QStringLiteral("/gone.png"));
     const RackPhotoItem gone = hangFile(*rack, vanished);
     QFile::remove(vanished);
+    const RackPhotoItem refused = hangFile(*rack, heic);
     const auto before = rack->items();
     const QStringList exports = QDir(rack->exportFolder()).entryList(QDir::Files);
     EXPECT_EQ(saveMarkup(*rack, QUuid::createUuid(), markup), QStringLiteral("The screenshot is no longer on the rack."));
     EXPECT_EQ(saveMarkup(*rack, loose.id, QImage()), QStringLiteral("The marks could not be drawn into Dropped Image."));
     EXPECT_EQ(saveMarkup(*rack, gone.id, markup), QStringLiteral("gone.png is no longer on disk."));
+    EXPECT_EQ(saveMarkup(*rack, refused.id, markup), QStringLiteral("x.heic could not be read."));
+    EXPECT_EQ(readFile(heic), "heic bytes");
     EXPECT_EQ(rack->items(), before);
     EXPECT_EQ(QDir(rack->exportFolder()).entryList(QDir::Files), exports);
     EXPECT_FALSE(QFileInfo::exists(vanished));
@@ -326,43 +327,85 @@ TEST_F(RackCopyTest, TasksReadTheWholePictureFromTheFileWhileTheItemKeepsWhatItS
 
 TEST_F(RackCopyTest, TasksWithoutTheWholePictureSayWhyAndHandOutNothing) {
     auto rack = makeRack();
-    const QString path = writePng(folders.pictures() + QStringLiteral("/shot.png"), solidImage(800, 600));
-    const RackPhotoItem item = hangFile(*rack, path);
-    QFile::remove(path);
-    const QString gone = QStringLiteral("shot.png is no longer on disk.");
+    // 256 million pixels in a few kilobytes: over the bound, so the rack hangs its icon.
+    QImage huge(16000, 16000, QImage::Format_Mono);
+    huge.fill(0);
+    const QString big = writePng(folders.pictures() + QStringLiteral("/big.png"), huge);
+    const QString damaged = writeFile(folders.pictures() + QStringLiteral("/damaged.jpg"),
+                                      QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11) + QByteArray(64, 'x'));
+    const QString vanished = writePng(folders.pictures() + QStringLiteral("/shot.png"), solidImage(800, 600));
     const QString exportFolder = rack->exportFolder();
 
-    struct Case {
-        const char* what;
-        std::function<void()> task;
-        QPair<QString, QString> notice;
+    struct Source {
+        QString path;
+        bool hangsAsIcon;
+        QString reason;
     };
-    const Case cases[] = {
-        {"copy", [&] { rack->copyToClipboard(item); }, {QStringLiteral("Copy Failed"), gone}},
-        {"recognition", [&] { rack->ocrTextToClipboard(item); }, {QStringLiteral("OCR Failed"), gone}},
-        {"conversion", [&] { rack->convertItems({item}, QStringLiteral("jpg")); },
-         {QStringLiteral("Conversion to JPG failed"), gone}},
-        {"export",
-         [&] {
-             const ExportedFile file = rack->exportFile(item, true, true).result();
-             EXPECT_FALSE(file.url.has_value());
-             rack->reportFailure(QStringLiteral("Export Failed"), file.failure);
-         },
-         {QStringLiteral("Export Failed"), gone}},
+    const Source sources[] = {
+        {big, true, QStringLiteral("big.png is too large to read whole (16000 × 16000 pixels).")},
+        {damaged, true, QStringLiteral("damaged.jpg could not be read.")},
+        {vanished, false, QStringLiteral("shot.png is no longer on disk.")},
     };
     const int recognized = recognizer.calls();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        notifier.posted.clear();
-        c.task();
-        ASSERT_TRUE(test::waitForJobs());
-        settle();
-        EXPECT_EQ(posted(1), (QList<QPair<QString, QString>>{c.notice}));
+    for (const Source& source : sources) {
+        SCOPED_TRACE(source.path.toStdString());
+        const RackPhotoItem item = hangFile(*rack, source.path);
+        EXPECT_EQ(item.isFileIcon, source.hangsAsIcon);
+        const QByteArray bytes = readFile(source.path);
+        if (source.path == vanished)
+            QFile::remove(vanished);
+        // A plain drag and Share hand out the file itself while it is there.
+        const ExportedFile plain = rack->exportFile(item, false, false).result();
+        EXPECT_EQ(plain.url, source.path == vanished ? std::nullopt : std::optional(item.url));
+
+        auto exportAs = [&](bool asJPEG, bool stripEXIF) {
+            const ExportedFile file = rack->exportFile(item, asJPEG, stripEXIF).result();
+            EXPECT_FALSE(file.url.has_value());
+            rack->reportFailure(QStringLiteral("Export Failed"), file.failure);
+        };
+        struct Task {
+            const char* what;
+            std::function<void()> run;
+            QString title;
+        };
+        const Task tasks[] = {
+            {"copy", [&] { rack->copyToClipboard(item); }, QStringLiteral("Copy Failed")},
+            {"recognition", [&] { rack->ocrTextToClipboard(item); }, QStringLiteral("OCR Failed")},
+            {"conversion", [&] { rack->convertItems({item}, QStringLiteral("jpg")); },
+             QStringLiteral("Conversion to JPG failed")},
+            {"markup",
+             [&] {
+                 rack->reportFailure(QStringLiteral("Markup Not Saved"),
+                                     saveMarkup(*rack, item.id, solidImage(9, 7, Qt::magenta)));
+             },
+             QStringLiteral("Markup Not Saved")},
+            {"export as JPEG", [&] { exportAs(true, false); }, QStringLiteral("Export Failed")},
+            {"export without metadata", [&] { exportAs(false, true); }, QStringLiteral("Export Failed")},
+        };
+        for (const Task& task : tasks) {
+            SCOPED_TRACE(task.what);
+            notifier.posted.clear();
+            task.run();
+            ASSERT_TRUE(test::waitForJobs());
+            settle();
+            EXPECT_EQ(posted(1), (QList<QPair<QString, QString>>{{task.title, source.reason}}));
+        }
+        if (source.path != vanished) {
+            EXPECT_EQ(readFile(source.path), bytes);
+        }
+        EXPECT_EQ(rack->items().front().revision, item.revision);
     }
     EXPECT_EQ(pasteboard.changeCount(), 0);
     EXPECT_EQ(recognizer.calls(), recognized);
-    EXPECT_EQ(QDir(folders.pictures()).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(QDir(folders.pictures()).entryList(QDir::Files), (QStringList{"big.png", "damaged.jpg"}));
     EXPECT_TRUE(QDir(exportFolder).entryList(QDir::Files).isEmpty());
+
+    // A file that is no picture at all still hangs by its icon, which is all there is to it.
+    const QString text = writeFile(folders.documents() + QStringLiteral("/notes.txt"), "plain words");
+    const RackPhotoItem note = hangFile(*rack, text);
+    EXPECT_TRUE(note.isFileIcon);
+    EXPECT_EQ(note.image.size(), QSize(256, 256));
+    EXPECT_EQ(rack->fullPicture(note).image, note.image);
 }
 
 TEST_F(RackCopyTest, RecognitionResultsAreReported) {
