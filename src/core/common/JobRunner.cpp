@@ -122,12 +122,22 @@ void JobRunner::dropJobsOf(QObject* receiver) {
 void JobRunner::cancelAll() {
     m_shutDown = true;
     m_waiting.clear();
-    for (const Job& job : std::as_const(m_running))
-        job.control->cancel();
+    for (const Job& job : std::as_const(m_running)) {
+        if (!m_finishAtQuit.contains(job.kind))
+            job.control->cancel();
+    }
 }
 
 void JobRunner::shutdown() {
     cancelAll();
+    const bool finishing = std::any_of(m_running.cbegin(), m_running.cend(), [this](const Job& job) {
+        return m_finishAtQuit.contains(job.kind) && !job.control->isCancelled();
+    });
+    if (finishing)
+        m_pool.waitForDone(kQuitFinishMs);
+    // Past the limit a save stops between its steps, before it writes anything.
+    for (const Job& job : std::as_const(m_running))
+        job.control->cancel();
     waitForPool(m_pool);
 }
 

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQueue>
+#include <QSet>
 #include <QString>
 #include <QThreadPool>
 
@@ -88,14 +89,23 @@ public:
                 std::move(progress));
     }
 
+    // How long quitting lets a running save the user asked for finish its file.
+    static constexpr int kQuitFinishMs = 30000;
+    // A running job of `kind` is not stopped between its steps when the program quits: it writes
+    // its file within kQuitFinishMs, and is stopped like the others only after that. Its result is
+    // not delivered. For saves whose output is written whole at the end.
+    void finishAtQuit(const QString& kind) { m_finishAtQuit.insert(kind); }
+
     // Whether a job of `kind` runs or waits.
     bool isBusy(const QString& kind) const;
     bool isIdle() const { return m_running.isEmpty(); }
 
-    // Cancels every job: queued jobs never start, running ones stop after their current file,
-    // and nothing started afterwards runs. Their results are not delivered.
+    // Cancels every job: queued jobs never start, running ones stop after their current file
+    // (those of a kind that finishes at quit go on), and nothing started afterwards runs. Their
+    // results are not delivered.
     void cancelAll();
-    // Cancels every job and waits for the running ones.
+    // Cancels every job and waits for the running ones; those that finish at quit are given
+    // kQuitFinishMs first.
     void shutdown();
 
 signals:
@@ -124,6 +134,7 @@ private:
     QThreadPool m_pool;
     QHash<QString, QQueue<Job>> m_waiting;
     QHash<QString, Job> m_running;
+    QSet<QString> m_finishAtQuit;
     bool m_shutDown = false;
 };
 

@@ -557,8 +557,11 @@ void PDFEditorViewModel::exportTo(const QString& url) {
     // refers to a page number of the old file, which an edit made meanwhile would carry past the
     // reload.
     setSaving(true);
+    const QString kind = QStringLiteral("pdf-editor-save");
+    // Quitting while the file is assembled lets it be written: the user asked for it.
+    JobRunner::shared().finishAtQuit(kind);
     JobRunner::shared().start(
-        QStringLiteral("pdf-editor-save"), this,
+        kind, this,
         [&pdf, exportList, url](JobControl& control) { return pdf.exportEditedPDF(exportList, url, &control); },
         [this, url](const std::optional<DomainError>& error) {
             if (error) {

@@ -1,11 +1,15 @@
 #include "support/Jobs.h"
 #include "support/PDFEditorFixture.h"
 
+#include "core/common/JobRunner.h"
 #include "platform/ProcessRunner.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <cstdio>
+#include <random>
 
 namespace kelvane {
 namespace {
@@ -220,6 +224,60 @@ TEST_F(PDFEditorSaveTest, ImageAndBlankPagesComeOutAtTheirSizes) {
     EXPECT_EQ(model.feedbackMessageText(), QStringLiteral("Loaded 2 pages"));
     EXPECT_EQ(pdfinfoPages(target), (QStringList{"300x200@0", "612x792@90"}));
     EXPECT_EQ(model.currentFileURL(), target);
+}
+
+// Saves a document of large picture pages as a new file and quits the way the program does once
+// the first pages are assembled; tells what it finds on its standard error.
+class QuitDuringSave : public PDFEditorFixture {
+public:
+    void TestBody() override {}
+
+    int quitMidway() {
+        // Noise, so that every page costs what a photo does to put in.
+        QImage noise(2500, 2500, QImage::Format_RGB32);
+        std::mt19937 random(3);
+        for (int y = 0; y < noise.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(noise.scanLine(y));
+            for (int x = 0; x < noise.width(); ++x)
+                line[x] = random() | 0xff000000;
+        }
+        const QString picture = folder + QStringLiteral("/noise.png");
+        noise.save(picture);
+        load({picture});
+        for (int i = 0; i < 11; ++i)
+            model.duplicatePage(ids().first());
+        prompts.saveTo = folder + QStringLiteral("/Pictures.pdf");
+        bool started = false;
+        QObject::connect(&model, &PDFEditorViewModel::feedbackChanged, [&] {
+            started |= model.feedbackMessageText().startsWith(QStringLiteral("Saving"));
+        });
+        model.saveAs();
+        if (!QTest::qWaitFor([&] { return started; }, 60000))
+            return fail("the save never started");
+        if (!JobRunner::shared().isBusy(QStringLiteral("pdf-editor-save")))
+            return fail("the save ended before the quit");
+        JobRunner::shared().cancelAll();
+        ProcessRunner::endAll();
+        JobRunner::shared().shutdown();
+        const QStringList pages = pdfinfoPages(prompts.saveTo);
+        if (pages.size() != 12)
+            return fail(QStringLiteral("pdfinfo reads %1 pages").arg(pages.size()));
+        return 0;
+    }
+
+private:
+    static int fail(const QString& why) {
+        std::fprintf(stderr, "%s\n", qPrintable(why));
+        return 1;
+    }
+};
+
+TEST(PDFEditorSaveDeathTest, QuittingDuringASaveLeavesTheWholeDocument) {
+    if (ProcessRunner::findExecutable({QStringLiteral("pdfinfo")}).isEmpty())
+        GTEST_SKIP() << "pdfinfo is not installed";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // In a child of the test: quitting shuts the program's job runner down for good.
+    EXPECT_EXIT(std::exit(QuitDuringSave().quitMidway()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(PDFEditorSaveTest, NothingIncludedMeansNoPanelAndNoFile) {
