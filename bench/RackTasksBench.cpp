@@ -93,8 +93,10 @@ void BM_MarkupSave48Megapixels(benchmark::State& state) {
         const bench::LoopStall saved = bench::turnLoopUntil(
             [&] {
                 rig.rack.updateImage(
-                    item.id,
-                    [&marks](const QImage& picture) { return MarkupRenderer::renderComposite(picture, marks, {}, true); },
+                    item.id, rig.rack.markupRevision(item.id),
+                    [&marks](const QImage& picture) {
+                        return MarkupRenderer::renderComposite(picture, marks, {}, true);
+                    },
                     [&done](const QString& failure) {
                         if (!failure.isEmpty())
                             qFatal("markup not saved: %s", qPrintable(failure));

@@ -1,5 +1,6 @@
 #include "core/rack/MarkupWriteBack.h"
 
+#include "core/explorer/metadata/InPlaceRewrite.h"
 #include "core/rack/RackPicture.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileOps.h"
@@ -25,7 +26,9 @@ QImage withMargins(const RackPhotoItem& item, const QImage& content) {
 }
 
 // Writes the picture where it belongs and returns the file the item points at from now on.
-std::optional<QUrl> writeBack(const RackPhotoItem& item, const QImage& picture, const QString& exportFolder) {
+// `rewrite` holds the item's file for this save.
+std::optional<QUrl> writeBack(const RackPhotoItem& item, const QImage& picture, const QString& exportFolder,
+                              const InPlaceRewrite* rewrite) {
     const QString path = item.filePath();
     const QFileInfo file(path);
     // A vanished file is no file: never bring it back at a stale location.
@@ -33,7 +36,7 @@ std::optional<QUrl> writeBack(const RackPhotoItem& item, const QImage& picture, 
         const QString ext = file.suffix().toLower();
         if (ext == QLatin1String("png") || ext == QLatin1String("jpg") || ext == QLatin1String("jpeg")) {
             const QByteArray bytes = RackPhotoItem::encodedData(picture, ext);
-            if (!bytes.isEmpty() && AtomicFile::write(path, bytes))
+            if (rewrite && rewrite->finish(!bytes.isEmpty() && AtomicFile::write(path, bytes)))
                 return item.url;
         } else {
             // Other formats are never overwritten with pixels they were not made of: a PNG goes
@@ -55,9 +58,25 @@ std::optional<QUrl> writeBack(const RackPhotoItem& item, const QImage& picture, 
 
 } // namespace
 
+RackPhotoItem withResult(RackPhotoItem item, const Result& written) {
+    // What was written is the whole picture from now on.
+    ++item.revision;
+    item.url = *written.url;
+    item.isFileIcon = false;
+    item.image = written.display;
+    item.pixelSize = written.pixelSize;
+    item.contentRect = written.contentRect;
+    return item;
+}
+
 Result write(const RackPhotoItem& item, const Drawing& draw, const QString& exportFolder, int displaySide) {
     Result result;
     result.id = item.id;
+    // The file is this save's from its read to its write: a metadata job on it waits, and its
+    // tags and permissions outlive the new file put in its place.
+    std::optional<InPlaceRewrite> rewrite;
+    if (item.hasFile())
+        rewrite.emplace(item.filePath());
     // Text squares are never marked up: their picture's size does not matter here.
     const WholePicture picture = item.fullPicture(0);
     if (!picture.ok()) {
@@ -78,7 +97,7 @@ Result write(const RackPhotoItem& item, const Drawing& draw, const QString& expo
         }
         result.contentRect = item.contentRect;
     }
-    result.url = writeBack(item, written, exportFolder);
+    result.url = writeBack(item, written, exportFolder, rewrite ? &*rewrite : nullptr);
     if (!result.url) {
         result.failure = QStringLiteral("%1 could not be written.").arg(item.name);
         return result;

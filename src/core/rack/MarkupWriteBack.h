@@ -24,6 +24,9 @@ struct Result {
     QString failure;
 };
 
+// The item as it is once `written` has landed in it: it points at the file written and shows it.
+RackPhotoItem withResult(RackPhotoItem item, const Result& written);
+
 // Only png and jpg/jpeg files are written in place, with the margins around the item's content
 // kept unless the marks cut them; other files get a PNG next to them, items without a usable file
 // an exported PNG. Any thread.

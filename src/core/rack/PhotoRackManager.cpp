@@ -31,6 +31,8 @@ constexpr int kClipboardPollMs = 500;
 constexpr int kLimitsPassMs = 30000;
 constexpr int kSaveDebounceMs = 350;
 constexpr int kDroppedIconSize = 256;
+// How long quitting lets markup saves already asked write their files.
+constexpr int kQuitWriteMs = 30000;
 
 double largestScreenPixelRatio() {
     double ratio = 1;
@@ -96,10 +98,16 @@ PhotoRackManager::~PhotoRackManager() {
 }
 
 PhotoRackManager& PhotoRackManager::shared() {
-    static PhotoRackManager* manager = new PhotoRackManager(RackEnvironment{
-        AppSettings::shared(), Pasteboard::general(), FrontmostApplication::system(), Clock::system(),
-        StandardFolders::system(), ScreenshotLocations::system(), NotificationHelper::shared(),
-        TextRecognizer::system(), AppEvents::shared(), largestScreenPixelRatio(), &DragOffers::system()});
+    static PhotoRackManager* manager = [] {
+        auto* made = new PhotoRackManager(RackEnvironment{
+            AppSettings::shared(), Pasteboard::general(), FrontmostApplication::system(), Clock::system(),
+            StandardFolders::system(), ScreenshotLocations::system(), NotificationHelper::shared(),
+            TextRecognizer::system(), AppEvents::shared(), largestScreenPixelRatio(), &DragOffers::system()});
+        // Its work ends before the services it uses; settleAtExit() has let the saves finish by then.
+        stopWithApplication(made->m_pictureQueue);
+        stopWithApplication(made->m_orderedQueue);
+        return made;
+    }();
     return *manager;
 }
 
@@ -152,6 +160,11 @@ void PhotoRackManager::flushPendingSave() {
 }
 
 void PhotoRackManager::settleAtExit() {
+    // Markup saves asked before the quit write their files within the limit; one not started by
+    // then never starts, so no file is left half-written.
+    if (!m_orderedQueue.waitForDone(kQuitWriteMs))
+        m_orderedQueue.clear();
+    waitForPool(m_orderedQueue);
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     flushPendingSave();
 }

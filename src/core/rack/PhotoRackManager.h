@@ -10,6 +10,7 @@
 #include "core/rack/RackStore.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QRectF>
@@ -20,6 +21,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class QMimeData;
 
@@ -143,8 +145,9 @@ public:
     QString promisedFilesFolder() const;
     // Writes the store now when a debounced save is still pending, so quitting loses no change.
     void flushPendingSave();
-    // At exit, once the event loop has ended and the jobs have stopped: applies the item updates
-    // that other threads queued meanwhile (a clean-up's last move), then flushes the store.
+    // At exit, once the event loop has ended: lets the markup saves already asked write their
+    // files (within a limit), applies the item updates that other threads queued meanwhile (those
+    // saves, a clean-up's last move), then flushes the store.
     void settleAtExit();
 
     // How to animate the change being published: set only while the change signals of an
@@ -174,9 +177,15 @@ public:
     void ocrTextToClipboard(const RackPhotoItem& item);
     // Reads the item's whole picture, draws the marks into it and writes it back off the main
     // thread, after the copies asked before (see MarkupWriteBack); the item then points at what was
-    // written. `done` runs on the main thread once the file is written, with an empty text, or with
-    // why nothing was written (the file then left as it was).
-    void updateImage(const QUuid& id, MarkupWriteBack::Drawing draw, std::function<void(const QString& failure)> done);
+    // written. The marks were drawn on the item at `revision`, or on what the saves asked before
+    // make of it (markupRevision()): an item changed otherwise is left alone. `done` runs on the
+    // main thread once the file is written, with an empty text, or with why nothing was written
+    // (the file then left as it was).
+    void updateImage(const QUuid& id, int revision, MarkupWriteBack::Drawing draw,
+                     std::function<void(const QString& failure)> done);
+    // The revision item `id` has once the markup saves asked for it have landed; -1 when it is not
+    // on the rack.
+    int markupRevision(const QUuid& id) const;
     // Puts plain text on the pasteboard as the rack's own write, so the poll does not hang it.
     void copyPlainText(const QString& text);
 
@@ -242,6 +251,12 @@ private:
     void writePasteboard(const PasteboardContents& contents);
     // Shows a saved markup in its item and points the item at the file written.
     void pointAtMarkup(const MarkupWriteBack::Result& written);
+    // The markup saves of one item not landed yet. Each works on the item as the one before left
+    // it; once one wrote nothing the rest write nothing. Touched on the ordered queue only.
+    struct MarkupChain {
+        RackPhotoItem item;
+        bool broken = false;
+    };
     // The position of item `id` on the rack; -1 when it is not there.
     qsizetype indexOfItem(const QUuid& id) const;
     void hangAtFront(const RackPhotoItem& item);
@@ -327,6 +342,8 @@ private:
     bool m_landingPictures = false;
     std::atomic<int> m_pending = 0; // work started on a queue whose result is not back yet
     quint64 m_imageCopyTicket = 0;  // the image copy asked last
+    // Items with markup saves under way: how many, and the chain they work on.
+    QHash<QUuid, std::pair<int, std::shared_ptr<MarkupChain>>> m_markupSaves;
     // Last members: destroyed first, they wait for running work while the rest still exists.
     QThreadPool m_pictureQueue; // decoding of items already on the rack, side by side
     QThreadPool m_orderedQueue; // intake and copies, one after another in the order asked

@@ -134,38 +134,65 @@ void PhotoRackManager::ocrTextToClipboard(const RackPhotoItem& item) {
     }));
 }
 
-void PhotoRackManager::updateImage(const QUuid& id, MarkupWriteBack::Drawing draw,
+int PhotoRackManager::markupRevision(const QUuid& id) const {
+    const qsizetype index = indexOfItem(id);
+    if (index < 0)
+        return -1;
+    const auto saves = m_markupSaves.constFind(id);
+    return m_items[index].revision + (saves == m_markupSaves.cend() ? 0 : saves->first);
+}
+
+void PhotoRackManager::updateImage(const QUuid& id, int revision, MarkupWriteBack::Drawing draw,
                                    std::function<void(const QString& failure)> done) {
     const qsizetype index = indexOfItem(id);
     if (index < 0) {
         done(QStringLiteral("The screenshot is no longer on the rack."));
         return;
     }
-    const RackPhotoItem item = m_items[index];
+    // Marks drawn on another picture than the one the file will hold would miss what they cover.
+    if (revision != markupRevision(id)) {
+        done(QStringLiteral("%1 changed while it was being marked up.").arg(m_items[index].name));
+        return;
+    }
+    auto& saves = m_markupSaves[id];
+    if (saves.first++ == 0)
+        saves.second = std::make_shared<MarkupChain>(MarkupChain{m_items[index], false});
+    const std::shared_ptr<MarkupChain> chain = saves.second;
     const QString folder = exportFolder();
     const int side = m_displaySide;
     // After the copies asked before it, so that none of them hands out a picture half-way.
-    ordered([item, draw, folder, side] { return MarkupWriteBack::write(item, draw, folder, side); },
-            [this, done](const MarkupWriteBack::Result& written) {
-                if (written.url)
-                    pointAtMarkup(written);
-                done(written.failure);
-            });
+    ordered(
+        [chain, draw, folder, side] {
+            if (chain->broken) {
+                MarkupWriteBack::Result refused;
+                refused.id = chain->item.id;
+                refused.failure = QStringLiteral("The markup saved before could not be written into %1.")
+                                      .arg(chain->item.name);
+                return refused;
+            }
+            MarkupWriteBack::Result written = MarkupWriteBack::write(chain->item, draw, folder, side);
+            if (written.url)
+                chain->item = MarkupWriteBack::withResult(chain->item, written);
+            else
+                chain->broken = true;
+            return written;
+        },
+        [this, done](const MarkupWriteBack::Result& written) {
+            if (auto saves = m_markupSaves.find(written.id);
+                saves != m_markupSaves.end() && --saves->first == 0)
+                m_markupSaves.erase(saves);
+            if (written.url)
+                pointAtMarkup(written);
+            done(written.failure);
+        });
 }
 
 void PhotoRackManager::pointAtMarkup(const MarkupWriteBack::Result& written) {
     const qsizetype index = indexOfItem(written.id);
     if (index < 0)
         return;
-    // What was written is the whole picture from now on.
     QList<RackPhotoItem> items = m_items;
-    RackPhotoItem& changed = items[index];
-    ++changed.revision;
-    changed.url = *written.url;
-    changed.isFileIcon = false;
-    changed.image = written.display;
-    changed.pixelSize = written.pixelSize;
-    changed.contentRect = written.contentRect;
+    items[index] = MarkupWriteBack::withResult(items[index], written);
     animated(kWriteBackSpring, [&] { setItems(items); });
 }
 

@@ -23,7 +23,8 @@ ScreenshotPreview::ScreenshotPreview(const Services& services, QObject* parent)
     m_reader.setMaxThreadCount(1);
     // The eyedropper picks the picture's own pixels, not the shown ones.
     connect(&m_state, &ScreenshotPreviewState::changed, this, [this] {
-        if (m_state.isEyedropperActive && !m_wholeRequested && m_state.itemID && !m_state.copiedText) {
+        if (m_state.isEyedropperActive && !m_wholeRequested && m_state.itemID && !m_state.copiedText &&
+            !m_showsPendingSave) {
             m_wholeRequested = true;
             readPicture({}, true);
         }
@@ -123,6 +124,7 @@ std::optional<QImage> ScreenshotPreview::withAppliedCrops(QImage picture, const 
 void ScreenshotPreview::show(const RackPhotoItem& item, bool startInMarkupMode) {
     ++m_generation;
     m_item = item;
+    m_revision = item.revision;
     m_applied.clear();
     m_sampler.rebuild(QImage());
     m_wholeRequested = false;
@@ -130,6 +132,16 @@ void ScreenshotPreview::show(const RackPhotoItem& item, bool startInMarkupMode) 
     s.itemID = item.id;
     s.workingImage = item.image;
     s.pictureSize = item.pictureSize();
+    // A save of this item still being written: what is shown and marked is the picture the file
+    // will hold, not the one it holds now.
+    const auto pending = m_pendingSaves.constFind(item.id);
+    m_showsPendingSave =
+        pending != m_pendingSaves.cend() && pending->revision == m_services.rack.markupRevision(item.id);
+    if (m_showsPendingSave) {
+        m_revision = pending->revision;
+        s.workingImage = pending->picture;
+        s.pictureSize = pending->pictureSize;
+    }
     s.copiedText = item.copiedText;
     s.isEyedropperActive = false;
     s.pickedHexColor.reset();
@@ -145,11 +157,12 @@ void ScreenshotPreview::show(const RackPhotoItem& item, bool startInMarkupMode) 
     const QRectF area = m_services.screenArea ? m_services.screenArea() : QRectF();
     if (area.isEmpty())
         return;
-    const QRectF frame = PreviewFrame::frameFor(area, QSizeF(item.pictureSize()), startInMarkupMode);
+    const QSize laidOut = s.pictureSize.isValid() ? s.pictureSize : s.workingImage.size();
+    const QRectF frame = PreviewFrame::frameFor(area, QSizeF(laidOut), startInMarkupMode);
     if (!m_window)
         m_window = new ScreenshotMarkupView(*this, m_services.translucent && m_services.translucent());
     // Sharp on this screen: the picture at the window's size in device pixels.
-    if (!item.copiedText)
+    if (!item.copiedText && !m_showsPendingSave)
         readPicture((frame.size() * m_window->devicePixelRatioF()).toSize(), false);
     if (m_fade)
         m_fade->stop();
@@ -226,13 +239,31 @@ void ScreenshotPreview::saveMarkup() {
     // off the UI thread; the user hears of it once the file is written. Nothing is written unless
     // the marks really were drawn: an unmarked image could publish what the user redacted.
     NotificationHelper& notifications = m_services.notifications;
+    const QUuid id = *m_state.itemID;
+    // Shown again before it lands, the item shows what this save writes.
+    const int produced = m_revision + 1;
+    if (const auto shown = MarkupRenderer::renderComposite(m_state.workingImage, m_state.annotations,
+                                                           m_state.cropRect, true)) {
+        QSize size = m_state.pictureSize;
+        if (size.isValid() && m_state.cropRect) {
+            const auto cut = MarkupRenderer::cropPixels(*m_state.cropRect, size.width(), size.height());
+            size = cut ? cut->size() : size;
+        }
+        m_pendingSaves.insert(id, {produced, *shown, size});
+    }
     m_services.rack.updateImage(
-        *m_state.itemID,
-        [applied = m_applied, annotations = m_state.annotations, crop = m_state.cropRect](const QImage& picture) {
+        id, m_revision,
+        [applied = m_applied, annotations = m_state.annotations,
+         crop = m_state.cropRect](const QImage& picture) {
             const auto whole = withAppliedCrops(picture, applied);
             return whole ? MarkupRenderer::renderComposite(*whole, annotations, crop, true) : std::nullopt;
         },
-        [&notifications](const QString& failure) {
+        [self = QPointer(this), &notifications, id, produced](const QString& failure) {
+            if (self) {
+                if (const auto pending = self->m_pendingSaves.constFind(id);
+                    pending != self->m_pendingSaves.cend() && pending->revision == produced)
+                    self->m_pendingSaves.erase(pending);
+            }
             if (failure.isEmpty())
                 notifications.sendNotification(QStringLiteral("Saved Markup ✏️"),
                                                QStringLiteral("Updated screenshot right on its hanger."));

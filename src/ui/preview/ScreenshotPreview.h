@@ -4,6 +4,7 @@
 #include "core/preview/ScreenshotPreviewState.h"
 #include "core/rack/RackPhotoItem.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
@@ -77,6 +78,13 @@ private:
         QList<RackAnnotation> annotations;
         std::optional<QRectF> crop;
     };
+    // A save not landed yet: the revision it gives its item and the picture the file will hold,
+    // as shown when it was saved.
+    struct PendingSave {
+        int revision = 0;
+        QImage picture;
+        QSize pictureSize; // invalid when not known
+    };
 
     // Decodes the shown item off the main thread, fitted into `box` pixels or whole.
     void readPicture(QSize box, bool whole);
@@ -87,6 +95,11 @@ private:
     Services m_services;
     ScreenshotPreviewState m_state;
     RackPhotoItem m_item;
+    // The item revision the shown picture is: marks drawn now are saved onto it or not at all.
+    int m_revision = 0;
+    // True while the shown picture is a save's that has not landed: the file still holds the old one.
+    bool m_showsPendingSave = false;
+    QHash<QUuid, PendingSave> m_pendingSaves;
     QList<AppliedCrop> m_applied;
     PixelSampler m_sampler; // the whole picture, once it has arrived
     bool m_wholeRequested = false;

@@ -1,4 +1,6 @@
 #include "RackFixture.h"
+#include "core/explorer/metadata/InPlaceRewrite.h"
+#include "platform/ExtendedAttributes.h"
 #include "support/Jobs.h"
 
 #include <QFile>
@@ -23,8 +25,9 @@ protected:
     // nothing was written, or an empty text.
     QString saveMarkup(PhotoRackManager& rack, const QUuid& id, const QImage& markup) {
         std::optional<QString> outcome;
-        rack.updateImage(id, [markup](const QImage&) { return std::optional(markup); },
-                         [&outcome](const QString& failure) { outcome = failure; });
+        rack.updateImage(
+            id, rack.markupRevision(id), [markup](const QImage&) { return std::optional(markup); },
+            [&outcome](const QString& failure) { outcome = failure; });
         EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 30000));
         settle();
         return outcome.value_or(QStringLiteral("no outcome"));
@@ -294,6 +297,67 @@ TEST_F(RackCopyTest, MarkupKeepsEveryPixelTheFileHeld) {
     // A crop is what the user asked for: the file is the cut.
     EXPECT_EQ(saveMarkup(*rack, item.id, solidImage(10, 5, Qt::green)), QString());
     EXPECT_EQ(QImage(path).size(), QSize(10, 5));
+}
+
+TEST_F(RackCopyTest, MarkupWaitsForAnotherRewriteOfTheFileAndKeepsItsTagsAndPermissions) {
+    const QString path =
+        writePng(folders.pictures() + QStringLiteral("/tagged.png"), solidImage(8, 6, Qt::white));
+    const ExtendedAttributeList tags{{"user.xdg.tags", "Trip,Work"}};
+    ASSERT_TRUE(writeExtendedAttributes(path, tags));
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    auto rack = makeRack();
+    const RackPhotoItem item = hangFile(*rack, path);
+
+    std::optional<QString> outcome;
+    {
+        // A metadata job rewrites the photo, reached through a link: the save waits for it.
+        const QString link = folders.documents() + QStringLiteral("/link.png");
+        QDir().mkpath(folders.documents());
+        ASSERT_TRUE(QFile::link(path, link));
+        const InPlaceRewrite other(link);
+        rack->updateImage(
+            item.id, item.revision, [](const QImage&) { return std::optional(solidImage(8, 6, Qt::blue)); },
+            [&outcome](const QString& failure) { outcome = failure; });
+        QTest::qWait(300);
+        EXPECT_FALSE(outcome.has_value());
+        EXPECT_EQ(QImage(path).pixel(0, 0), qRgb(255, 255, 255));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 30000));
+    EXPECT_EQ(*outcome, QString());
+    EXPECT_EQ(QImage(path).pixel(0, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(readExtendedAttributes(path), tags);
+    EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                               QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+}
+
+TEST_F(RackCopyTest, QuittingDuringAMarkupSaveOfA48MegapixelPhotoLeavesTheMarksInTheFile) {
+    QImage photo(8000, 6000, QImage::Format_RGB32);
+    photo.fill(Qt::white);
+    const QString path = folders.pictures() + QStringLiteral("/photo.jpg");
+    QDir().mkpath(folders.pictures());
+    ASSERT_TRUE(photo.save(path, "JPEG", 85));
+    photo = QImage();
+    auto rack = makeRack();
+    const RackPhotoItem item = hangFile(*rack, path);
+    ASSERT_EQ(item.pixelSize, QSize(8000, 6000));
+
+    std::optional<QString> outcome;
+    rack->updateImage(
+        item.id, item.revision,
+        [](const QImage& picture) {
+            QImage marked = picture.convertToFormat(QImage::Format_RGB32);
+            marked.fill(Qt::black);
+            return std::optional(marked);
+        },
+        [&outcome](const QString& failure) { outcome = failure; });
+    // The program quits at once: its exit lets the save finish and takes in its result.
+    rack->settleAtExit();
+    EXPECT_EQ(outcome, QString());
+    EXPECT_EQ(rack->items().front().revision, item.revision + 1);
+    const QImage saved(path);
+    ASSERT_EQ(saved.size(), QSize(8000, 6000));
+    EXPECT_LT(qGray(saved.pixel(4000, 3000)), 20);
 }
 
 TEST_F(RackCopyTest, TasksReadTheWholePictureFromTheFileWhileTheItemKeepsWhatItShows) {

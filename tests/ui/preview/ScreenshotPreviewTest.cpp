@@ -1,3 +1,4 @@
+#include "ui/preview/ScreenshotPreview.h"
 #include "../../core/rack/RackFixture.h"
 #include "core/preview/PreviewFrame.h"
 #include "support/FakeHaptics.h"
@@ -8,7 +9,6 @@
 #include "ui/preview/PreviewBarButton.h"
 #include "ui/preview/PreviewTextCard.h"
 #include "ui/preview/ScreenshotMarkupView.h"
-#include "ui/preview/ScreenshotPreview.h"
 
 #include "platform/ImageFiles.h"
 
@@ -204,6 +204,58 @@ TEST_F(ScreenshotPreviewTest, SaveHidesAtOnceAndReportsWhenTheFileIsWritten) {
                             [](const auto& note) { return note.first == "Markup Not Saved"; }));
     EXPECT_FALSE(std::any_of(failed.begin(), failed.end(),
                              [](const auto& note) { return note.first == "Saved Markup ✏️"; }));
+}
+
+TEST_F(ScreenshotPreviewTest, MarksLandWhereTheyWereDrawnOnThePictureTheFileWillHold) {
+    // A red square in the right half, which the first save crops to.
+    QImage picture(2000, 1000, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    for (int y = 400; y < 600; ++y)
+        for (int x = 1500; x < 1600; ++x)
+            picture.setPixel(x, y, qRgb(255, 0, 0));
+    const QString path = writePng(folders.pictures() + QStringLiteral("/shot.png"), picture);
+    rack->addDroppedItem(QUrl::fromLocalFile(path));
+    settle();
+    const RackPhotoItem item = rack->items().first();
+
+    preview->show(item, true);
+    preview->state().cropRect = QRectF(0.5, 0, 0.5, 1);
+    preview->saveMarkup();
+    // Shown and redacted again before the cropped file is written: the user covers the square
+    // where they see it.
+    preview->show(rack->items().first(), true);
+    const QImage shown = preview->state().workingImage;
+    QRect red;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (const QRgb p = shown.pixel(x, y); qRed(p) > 200 && qGreen(p) < 80)
+                red |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(red.isEmpty());
+    const QRectF cover(
+        QPointF(double(red.left() - 2) / shown.width(), double(red.top() - 2) / shown.height()),
+        QPointF(double(red.right() + 3) / shown.width(), double(red.bottom() + 3) / shown.height()));
+    preview->state().annotations.append(RackAnnotation{
+        QUuid::createUuid(), RackMarkupTool::redact, Qt::red, {cover.topLeft(), cover.bottomRight()}});
+    preview->saveMarkup();
+    EXPECT_EQ(posted(2), (QList<QPair<QString, QString>>{
+                             {"Saved Markup ✏️", "Updated screenshot right on its hanger."},
+                             {"Saved Markup ✏️", "Updated screenshot right on its hanger."}}));
+    const QImage saved(path);
+    ASSERT_EQ(saved.size(), QSize(1000, 1000));
+    EXPECT_EQ(QColor(saved.pixel(550, 500)).rgb(), QColor::fromRgbF(0.06f, 0.06f, 0.06f).rgb());
+    EXPECT_EQ(saved.pixel(100, 500), qRgb(255, 255, 255));
+    EXPECT_EQ(rack->items().first().revision, item.revision + 2);
+
+    // Marks drawn on the picture before the saves: nothing is written, and the user is told.
+    notifier.posted.clear();
+    const QByteArray before = readFile(path);
+    preview->show(item, true);
+    preview->state().annotations.append(
+        RackAnnotation{QUuid::createUuid(), RackMarkupTool::pen, Qt::red, {{0, 0}, {1, 1}}});
+    preview->saveMarkup();
+    EXPECT_EQ(posted(1), (QList<QPair<QString, QString>>{
+                             {"Markup Not Saved", "shot.png changed while it was being marked up."}}));
+    EXPECT_EQ(readFile(path), before);
 }
 
 TEST_F(ScreenshotPreviewTest, ABigPictureIsSavedWholeOrNotAtAll) {

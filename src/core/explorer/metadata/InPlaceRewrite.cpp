@@ -2,8 +2,12 @@
 
 #include "platform/ProcessRunner.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
+#include <QWaitCondition>
 
 namespace kelvane {
 
@@ -13,15 +17,47 @@ QString exifToolTemporary(const QString& path) {
     return path + QStringLiteral("_exiftool_tmp");
 }
 
+// The files being rewritten now, by their real path (a link and its target are one file).
+struct Turns {
+    QMutex mutex;
+    QWaitCondition released;
+    QSet<QString> held;
+};
+
+Turns& turns() {
+    static Turns* all = new Turns; // never destroyed: a pool thread may still finish a rewrite
+    return *all;
+}
+
+QString turnKey(const QString& path) {
+    const QFileInfo file(path);
+    const QString real = file.canonicalFilePath();
+    return real.isEmpty() ? QDir::cleanPath(file.absoluteFilePath()) : real;
+}
+
 } // namespace
 
-InPlaceRewrite::InPlaceRewrite(QString path) : m_path(std::move(path)) {
+InPlaceRewrite::InPlaceRewrite(QString path) : m_path(std::move(path)), m_turn(turnKey(m_path)) {
+    {
+        Turns& all = turns();
+        QMutexLocker lock(&all.mutex);
+        while (all.held.contains(m_turn))
+            all.released.wait(&all.mutex);
+        all.held.insert(m_turn);
+    }
     const QFileInfo file(m_path);
     if (file.isFile()) {
         m_attributes = readExtendedAttributes(m_path);
         m_permissions = file.permissions();
     }
     m_hadTemporary = QFileInfo::exists(exifToolTemporary(m_path));
+}
+
+InPlaceRewrite::~InPlaceRewrite() {
+    Turns& all = turns();
+    QMutexLocker lock(&all.mutex);
+    all.held.remove(m_turn);
+    all.released.wakeAll();
 }
 
 bool InPlaceRewrite::finish(bool rewritten) const {
