@@ -2,7 +2,10 @@
 // stall_ms is the longest time the event loop did not turn between the save's call and the file
 // being written (goal at most 50), written_ms the time until then. A drag with Alt of ten 4K
 // screenshots: press_ms is the time the press spends making the drag's data (goal at most 50),
-// handover_ms the wait once the receiver asks for the files.
+// handover_ms the wait once the receiver asks for the files. The format wheel's "Clipboard" for a
+// 48-megapixel photo dragged from the explorer, and another program pasting a 48-megapixel copy
+// from the rack three times (needs an X display: QT_QPA_PLATFORM=xcb): stall_ms as above (goal at
+// most 50), copied_ms and pasted_ms the time until the copy landed and the pastes were served.
 #include "BenchMain.h"
 #include "core/common/AppEvents.h"
 #include "core/preview/MarkupRenderer.h"
@@ -25,10 +28,12 @@
 #include "ui/rackview/FormatWheelController.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMimeData>
 #include <QPainter>
+#include <QProcess>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -41,8 +46,10 @@ using namespace kelvane::test;
 
 namespace {
 
-// A rack over fakes in a folder of its own.
+// A rack over fakes in a folder of its own, or over the given pasteboard.
 struct Rig {
+    explicit Rig(Pasteboard* real = nullptr) : board(real ? *real : pasteboard) {}
+
     FakeUserDefaults defaults;
     FakeStandardFolders folders{makeTempFolder(QStringLiteral("racktasks"))};
     FakeScreenshotLocations screenshots;
@@ -50,10 +57,11 @@ struct Rig {
     FakeNotifier notifier;
     NotificationHelper notifications{settings, notifier};
     FakePasteboard pasteboard;
+    Pasteboard& board;
     FakeFrontmostApplication frontmost;
     FakeClock clock;
     FakeTextRecognizer recognizer;
-    PhotoRackManager rack{RackEnvironment{settings, pasteboard, frontmost, clock, folders, screenshots,
+    PhotoRackManager rack{RackEnvironment{settings, board, frontmost, clock, folders, screenshots,
                                           notifications, recognizer, AppEvents::shared()}};
 
     // Hangs a picture written to `name` in the pictures folder and waits until it hangs.
@@ -141,8 +149,75 @@ void BM_DragTenScreenshotsWithAlt(benchmark::State& state) {
 }
 BENCHMARK(BM_DragTenScreenshotsWithAlt)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+void BM_WheelClipboardOf48MegapixelPhoto(benchmark::State& state) {
+    Rig rig;
+    const QString path = rig.folders.pictures() + QStringLiteral("/photo.jpg");
+    QDir().mkpath(rig.folders.pictures());
+    detailed(8000, 6000, 2).save(path, "JPEG", 85);
+    double stall = 0, copied = 0;
+    for (auto _ : state) {
+        const qsizetype before = rig.pasteboard.writes.size();
+        // What the wheel's "Clipboard" calls for the files dragged.
+        const bench::LoopStall copy =
+            bench::turnLoopUntil([&] { rig.rack.copyFilesToClipboard({QUrl::fromLocalFile(path)}); },
+                                 [&] { return rig.pasteboard.writes.size() > before; });
+        if (rig.pasteboard.contents().png.isEmpty())
+            qFatal("the photo's picture was not put on the clipboard");
+        stall = std::max(stall, copy.longestMs);
+        copied = copy.totalMs;
+    }
+    state.counters["stall_ms"] = stall;
+    state.counters["copied_ms"] = copied;
+}
+BENCHMARK(BM_WheelClipboardOf48MegapixelPhoto)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ThreePastesOf48MegapixelCopy(benchmark::State& state) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        state.SkipWithError("needs an X display (QT_QPA_PLATFORM=xcb)");
+        return;
+    }
+    Rig rig(&Pasteboard::general());
+    const RackPhotoItem item = rig.hang(QStringLiteral("photo.jpg"), detailed(8000, 6000, 3), "JPEG");
+    const qint64 before = rig.board.changeCount();
+    rig.rack.copyToClipboard(item);
+    while (rig.board.changeCount() == before)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    double stall = 0, pasted = 0;
+    for (auto _ : state) {
+        // Another program pastes the picture three times, one paste after the other.
+        int pastes = 0;
+        bool served = true;
+        QProcess paster;
+        paster.setProgram(QCoreApplication::applicationFilePath());
+        paster.setArguments({QStringLiteral("--paste")});
+        QObject::connect(&paster, &QProcess::finished, [&](int code) {
+            served &= code == 0;
+            if (++pastes < 3)
+                paster.start();
+        });
+        const bench::LoopStall paste =
+            bench::turnLoopUntil([&] { paster.start(); }, [&] { return pastes == 3; });
+        if (!served)
+            qFatal("a paste got no picture");
+        stall = std::max(stall, paste.longestMs);
+        pasted = paste.totalMs;
+    }
+    state.counters["stall_ms"] = stall;
+    state.counters["pasted_ms"] = pasted;
+}
+BENCHMARK(BM_ThreePastesOf48MegapixelCopy)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The other program: reads the clipboard's PNG once; 0 when it got a picture.
+int pasteOnce(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && data->data(QStringLiteral("image/png")).startsWith("\x89PNG") ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && qstrcmp(argv[1], "--paste") == 0)
+        return pasteOnce(argc, argv);
     return kelvane::bench::runBenchmarks<QApplication>(argc, argv);
 }

@@ -82,7 +82,9 @@ std::optional<QString> text(const QMimeData& data) {
 
 QMimeData* toMimeData(const PasteboardContents& contents) {
     auto* data = new QMimeData;
-    if (!contents.image.isNull())
+    if (!contents.png.isEmpty())
+        data->setData(QStringLiteral("image/png"), contents.png);
+    else if (!contents.image.isNull())
         data->setImageData(contents.image);
     if (!contents.fileUrls.isEmpty()) {
         data->setUrls(contents.fileUrls);

@@ -17,6 +17,9 @@ struct PasteboardContents {
     QImage image;
     QList<QUrl> fileUrls;
     std::optional<QString> text;
+    // An image already encoded as PNG, served as it is to every paste; in place of `image`, which
+    // would be encoded again on the main thread for each one.
+    QByteArray png{};
 };
 
 // The desktop clipboard with a change counter. The counter rises by one for every change made by

@@ -33,6 +33,10 @@ public:
         ++m_changeCount;
     }
     const PasteboardContents& contents() const { return m_contents; }
+    // The picture written, whether it came as an image or as PNG bytes.
+    QImage picture() const {
+        return m_contents.png.isEmpty() ? m_contents.image : QImage::fromData(m_contents.png);
+    }
 
     QList<PasteboardContents> writes; // what the program wrote, in order
 

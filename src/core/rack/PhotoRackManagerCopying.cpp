@@ -21,6 +21,21 @@ QString plural(qsizetype count) {
     return count == 1 ? QString() : QStringLiteral("s");
 }
 
+// The picture of an image file as the clipboard serves it, encoded once: a PNG file's own bytes,
+// else its picture encoded as PNG; empty when the file holds no picture that can be read.
+QByteArray clipboardPng(const QString& path) {
+    const std::optional<QByteArray> bytes = readRegularFile(path, kMaxImageFileBytes);
+    if (!bytes)
+        return {};
+    const QImage picture = decodeImage(*bytes);
+    if (picture.isNull())
+        return {};
+    // The reader turned it upright; a PNG carries no turn of its own.
+    if (bytes->startsWith("\x89PNG\r\n\x1a\n"))
+        return *bytes;
+    return RackPhotoItem::encodedData(picture, QStringLiteral("png"));
+}
+
 } // namespace
 
 QString PhotoRackManager::exportFolder() const {
@@ -53,38 +68,58 @@ void PhotoRackManager::copyToClipboard(const RackPhotoItem& item) {
         m_env.notifications.sendNotification(QStringLiteral("Copied Text 📋"), body);
         return;
     }
-    // The whole picture is read off the main thread. It lands only onto the clipboard it was asked
-    // over: whatever was copied meanwhile, here or in another program, is newer.
+    // The whole picture is read and encoded off the main thread, once: pastes are served those
+    // bytes. It lands only onto the clipboard it was asked over: whatever was copied meanwhile,
+    // here or in another program, is newer.
     const qint64 asked = m_env.pasteboard.changeCount();
     const quint64 ticket = ++m_imageCopyTicket;
-    ordered([this, item] { return fullPicture(item); },
-            [this, item, body, asked, ticket](const WholePicture& picture) {
-                if (ticket != m_imageCopyTicket || m_env.pasteboard.changeCount() != asked)
-                    return;
-                if (!picture.ok()) {
-                    reportFailure(QStringLiteral("Copy Failed"), picture.failure);
-                    return;
-                }
-                PasteboardContents contents;
-                contents.image = picture.image;
-                if (item.hasFile())
-                    contents.fileUrls = {item.url};
-                writePasteboard(contents);
-                m_env.notifications.sendNotification(QStringLiteral("Copied from Rack 👔"), body);
-            });
+    ordered(
+        [this, item] {
+            const WholePicture picture = fullPicture(item);
+            if (!picture.ok())
+                return std::pair(QByteArray(), picture.failure);
+            const QByteArray png = RackPhotoItem::encodedData(picture.image, QStringLiteral("png"));
+            return std::pair(png, png.isEmpty() ? QStringLiteral("%1 could not be encoded.").arg(item.name)
+                                                : QString());
+        },
+        [this, item, body, asked, ticket](const std::pair<QByteArray, QString>& encoded) {
+            if (ticket != m_imageCopyTicket || m_env.pasteboard.changeCount() != asked)
+                return;
+            if (encoded.first.isEmpty()) {
+                reportFailure(QStringLiteral("Copy Failed"), encoded.second);
+                return;
+            }
+            PasteboardContents contents;
+            contents.png = encoded.first;
+            if (item.hasFile())
+                contents.fileUrls = {item.url};
+            writePasteboard(contents);
+            m_env.notifications.sendNotification(QStringLiteral("Copied from Rack 👔"), body);
+        });
 }
 
 void PhotoRackManager::copyFilesToClipboard(const QList<QUrl>& urls) {
     if (urls.isEmpty())
         return;
-    PasteboardContents contents;
-    contents.fileUrls = urls;
+    // One file's picture goes in front of it, read and encoded off the main thread; the copy then
+    // lands, with its notice, only onto the clipboard it was asked over.
+    const qint64 asked = m_env.pasteboard.changeCount();
+    const quint64 ticket = ++m_imageCopyTicket;
+    const auto land = [this, urls, asked, ticket](const QByteArray& png) {
+        if (ticket != m_imageCopyTicket || m_env.pasteboard.changeCount() != asked)
+            return;
+        PasteboardContents contents;
+        contents.fileUrls = urls;
+        contents.png = png;
+        writePasteboard(contents);
+        m_env.notifications.sendNotification(
+            QStringLiteral("Copied to Clipboard 📋"),
+            QStringLiteral("%1 item%2 ready to paste.").arg(urls.size()).arg(plural(urls.size())));
+    };
     if (urls.size() == 1)
-        contents.image = loadImageFile(urls[0].toLocalFile());
-    writePasteboard(contents);
-    m_env.notifications.sendNotification(
-        QStringLiteral("Copied to Clipboard 📋"),
-        QStringLiteral("%1 item%2 ready to paste.").arg(urls.size()).arg(plural(urls.size())));
+        ordered([path = urls[0].toLocalFile()] { return clipboardPng(path); }, land);
+    else
+        land({});
 }
 
 void PhotoRackManager::copyFilePath(const RackPhotoItem& item) {

@@ -75,6 +75,16 @@ TEST_F(RackClipboardTest, OwnWritesRaiseTheCountOnceAndCarryFilesForFileManagers
     pasteboard.write({{}, {}, QStringLiteral("words")});
     EXPECT_EQ(pasteboard.text(), QStringLiteral("words"));
     EXPECT_TRUE(pasteboard.fileUrls().isEmpty());
+
+    // A picture encoded beforehand is served as it is, not encoded again for each paste.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    solidImage(5, 4, Qt::green).save(&buffer, "PNG");
+    pasteboard.write({{}, {}, std::nullopt, png});
+    const QMimeData* served = QGuiApplication::clipboard()->mimeData();
+    EXPECT_EQ(served->data(QStringLiteral("image/png")), png);
+    EXPECT_EQ(pasteboard.image().pixel(0, 0), QColor(Qt::green).rgb());
 }
 
 } // namespace

@@ -121,7 +121,7 @@ TEST_F(RackConversionTest, AWebpMadeFromTheItemsFileKeepsShowingAndCopyingTheCut
 
     rack->copyToClipboard(converted);
     settle();
-    EXPECT_EQ(pasteboard.contents().image.size(), box.size());
+    EXPECT_EQ(pasteboard.picture().size(), box.size());
     rack->convertItems({converted}, "png");
     ASSERT_TRUE(test::waitForJobs());
     EXPECT_EQ(ImageFileCodec::read(at("window_1.png")).size(), box.size());

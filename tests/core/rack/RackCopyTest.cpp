@@ -164,7 +164,7 @@ TEST_F(RackCopyTest, CopiesRaiseTheChangeCountOnceAndAreNotHungAgain) {
         EXPECT_EQ(pasteboard.changeCount(), before + 1);
         EXPECT_EQ(rack->lastClipboardChangeCount(), before + 1);
         const PasteboardContents& written = pasteboard.contents();
-        EXPECT_EQ(!written.image.isNull(), c.image);
+        EXPECT_EQ(!written.png.isEmpty(), c.image);
         EXPECT_EQ(written.fileUrls, c.urls);
         EXPECT_EQ(written.text, c.text);
         rack->checkClipboardForScreenshot();
@@ -188,6 +188,12 @@ TEST_F(RackCopyTest, AQueuedImageCopyLandsOnlyOntoTheClipboardItWasAskedOver) {
     rack->copyToClipboard(a);
     pasteboard.copyFromElsewhere({{}, {}, QStringLiteral("copied elsewhere")});
     settle();
+    // So it does while a dragged file's picture is read, which is not read on the main thread.
+    const QString shot = writePng(folders.pictures() + QStringLiteral("/shot.png"));
+    rack->copyFilesToClipboard({QUrl::fromLocalFile(shot)});
+    EXPECT_TRUE(pasteboard.writes.isEmpty());
+    pasteboard.copyFromElsewhere({{}, {}, QStringLiteral("copied elsewhere again")});
+    settle();
     // A text the rack puts there meanwhile is newer as well.
     rack->copyToClipboard(a);
     rack->copyPlainText(QStringLiteral("copied here"));
@@ -200,7 +206,7 @@ TEST_F(RackCopyTest, AQueuedImageCopyLandsOnlyOntoTheClipboardItWasAskedOver) {
     rack->copyToClipboard(b);
     settle();
     ASSERT_EQ(pasteboard.writes.size(), 2);
-    EXPECT_FALSE(pasteboard.contents().image.isNull());
+    EXPECT_FALSE(pasteboard.picture().isNull());
     EXPECT_EQ(rack->lastClipboardChangeCount(), pasteboard.changeCount());
     EXPECT_EQ(posted(1), (QList<QPair<QString, QString>>{
                              {QStringLiteral("Copied from Rack 👔"), QStringLiteral("B ready to paste!")}}));
@@ -377,7 +383,7 @@ TEST_F(RackCopyTest, TasksReadTheWholePictureFromTheFileWhileTheItemKeepsWhatItS
 
     rack->copyToClipboard(item);
     settle();
-    EXPECT_TRUE(isWhole(pasteboard.contents().image));
+    EXPECT_TRUE(isWhole(pasteboard.picture()));
     const auto jpeg = item.exportFile(true, false, rack->exportFolder(), 200).url;
     ASSERT_TRUE(jpeg.has_value());
     EXPECT_EQ(QImage(jpeg->toLocalFile()).size(), QSize(3840, 2160));
