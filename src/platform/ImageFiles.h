@@ -56,6 +56,10 @@ bool hasPictureFileName(const QString& path);
 // unless `upright` is false, invalid when the header does not say.
 std::optional<QSize> imageFileSize(const QString& path, bool upright = true);
 
+// Whether the regular image file at `path` stores its picture turned or mirrored (an orientation
+// tag other than the default), as its header tells. False when it cannot be read.
+bool isStoredTurned(const QString& path);
+
 // Asks `reader` to decode at `target` where that costs nothing in quality: palette pictures are
 // decoded whole, for fittedImage to scale. False, and nothing asked, when the reader's source is
 // beyond kMaxImageSourcePixels.

@@ -20,11 +20,13 @@ namespace kelvane {
 
 namespace {
 
-// Source files cwebp reads as they are.
+// Source files cwebp reads as they are. Neither encoder turns a picture by its orientation tag:
+// a turned one goes through an upright PNG, as the picture everyone else reads is upright.
 bool webpReadsDirectly(const QString& sourcePath) {
     static const QStringList direct{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
                                     QStringLiteral("tiff"), QStringLiteral("tif"), QStringLiteral("bmp")};
-    return !sourcePath.isEmpty() && direct.contains(pathExtension(lastPathComponent(sourcePath)).toLower());
+    return !sourcePath.isEmpty() && direct.contains(pathExtension(lastPathComponent(sourcePath)).toLower()) &&
+           !isStoredTurned(sourcePath);
 }
 
 std::optional<QByteArray> readOutput(const QString& path) {

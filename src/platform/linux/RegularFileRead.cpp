@@ -58,6 +58,23 @@ std::optional<QSize> imageFileSize(const QString& path, bool upright) {
     return size;
 }
 
+bool isStoredTurned(const QString& path) {
+    struct stat st {};
+    const int fd = openRegular(path, kMaxImageFileBytes, st);
+    if (fd < 0)
+        return false;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    // SVG has no orientation tag; its reader would parse the whole document.
+    if (QImageReader::imageFormat(&file).startsWith("svg"))
+        return false;
+    QImageReader reader(&file);
+    return reader.canRead() && reader.transformation() != QImageIOHandler::TransformationNone;
+}
+
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes) {
     struct stat st {};
     const int fd = openRegular(path, maxBytes, st);

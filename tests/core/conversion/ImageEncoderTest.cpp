@@ -7,6 +7,7 @@
 #include <QColorSpace>
 #include <QImageReader>
 #include <QPainter>
+#include <QProcess>
 #include <QRandomGenerator>
 
 #include <poppler/qt6/poppler-qt6.h>
@@ -168,6 +169,40 @@ TEST_F(ImageEncoderTest, RealWebpEncoderWritesWebp) {
     const auto fallback = encodeImage(gradient(QSize(40, 30)), "webp", png, tools());
     ASSERT_TRUE(fallback.has_value());
     EXPECT_EQ(ImageFileCodec::decode(*fallback).size(), QSize(40, 30));
+}
+
+TEST_F(ImageEncoderTest, WebpOfATurnedJpegComesOutUpright) {
+    // Stored 60 × 40 with a red top-left corner, tagged to be shown turned a quarter clockwise: upright
+    // it is 40 × 60 with the red corner at the top right.
+    QImage stored(60, 40, QImage::Format_RGB32);
+    stored.fill(Qt::white);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x)
+            stored.setPixelColor(x, y, Qt::red);
+    const QString jpeg = at("portrait.jpg");
+    ASSERT_TRUE(stored.save(jpeg, "jpeg", 95));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("exiftool"), {QStringLiteral("-q"), QStringLiteral("-n"),
+                                                             QStringLiteral("-overwrite_original"),
+                                                             QStringLiteral("-Orientation=6"), jpeg}),
+              0);
+    ASSERT_EQ(QImageReader(jpeg).transformation(), QImageIOHandler::TransformationRotate90);
+    const QImage upright = ImageFileCodec::read(jpeg);
+    ASSERT_EQ(upright.size(), QSize(40, 60));
+    EXPECT_FALSE(encodesSourceFile("webp", jpeg));
+
+    for (const QString& encoder : {QStringLiteral("cwebp"), QStringLiteral("ffmpeg")}) {
+        SCOPED_TRACE(encoder.toStdString());
+        hidden = {encoder == QLatin1String("cwebp") ? QStringLiteral("ffmpeg") : QStringLiteral("cwebp")};
+        const auto bytes = encodeImage(upright, "webp", jpeg, tools());
+        ASSERT_TRUE(bytes.has_value());
+        const QImage webp = ImageFileCodec::decode(*bytes);
+        ASSERT_EQ(webp.size(), QSize(40, 60));
+        EXPECT_GT(webp.pixelColor(36, 3).red(), 200);
+        EXPECT_LT(webp.pixelColor(36, 3).green(), 80);
+        EXPECT_GT(webp.pixelColor(3, 3).green(), 200);
+        EXPECT_EQ(leftovers(), QStringList());
+    }
+    EXPECT_EQ(entries(), QStringList{"portrait.jpg"});
 }
 
 } // namespace
