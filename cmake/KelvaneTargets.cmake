@@ -3,7 +3,7 @@
 
 # Libraries every layer may call. Declared once here so that subsystems only link targets.
 pkg_check_modules(KV_DEPS REQUIRED IMPORTED_TARGET
-  libarchive libsodium
+  libarchive libsodium zlib
   gio-2.0 icu-uc icu-i18n xcb xcb-keysyms xcb-xtest xcb-xfixes libopenjp2 libplist-2.0)
 # Libraries only a module or a helper program links (see kelvane_add_module).
 pkg_check_modules(KV_OCR REQUIRED IMPORTED_TARGET tesseract lept)

@@ -18,6 +18,8 @@ packages=(
   libtesseract-dev tesseract-ocr-eng libleptonica-dev
   libexiv2-dev libimage-exiftool-perl libheif-dev libarchive-dev libsodium-dev
   libglib2.0-dev libicu-dev
+  # compressed SVG, unpacked within a bound before it is checked
+  zlib1g-dev
   # GIF writing with a real palette (Qt has no GIF writer)
   libgif-dev
   # JPEG 2000 input for the converter

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include <zlib.h>
+
 namespace kelvane {
 
 namespace {
@@ -21,6 +23,9 @@ constexpr qint64 kWholeConversionPixels = 16LL * 1024 * 1024;
 // What pictures embedded in one SVG document may add up to, and how deep SVG may nest in SVG.
 constexpr qint64 kMaxEmbeddedPixels = 64LL * 1000 * 1000;
 constexpr int kMaxNestedDocuments = 4;
+
+// The most a compressed SVG document may unpack to.
+constexpr qint64 kMaxSvgDocumentBytes = 64LL * 1024 * 1024;
 
 bool isPaletteFormat(QImage::Format format) {
     return format == QImage::Format_Mono || format == QImage::Format_MonoLSB ||
@@ -39,7 +44,36 @@ QByteArray sniffedFormat(const QByteArray& bytes) {
     return QImageReader::imageFormat(&buffer);
 }
 
-bool svgStaysInside(const QByteArray& document, int depth, qint64& pixels);
+bool isGzip(const QByteArray& bytes) {
+    return bytes.startsWith("\x1f\x8b");
+}
+
+// A gzip stream unpacked whole; nothing when it is damaged or grows past kMaxSvgDocumentBytes.
+std::optional<QByteArray> gunzipped(const QByteArray& bytes) {
+    z_stream stream{};
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+        return std::nullopt;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    QByteArray out;
+    char chunk[65536];
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef*>(chunk);
+        stream.avail_out = sizeof chunk;
+        status = inflate(&stream, Z_NO_FLUSH);
+        const qsizetype produced = qsizetype(sizeof chunk - stream.avail_out);
+        if ((status != Z_OK && status != Z_STREAM_END) || out.size() + produced > kMaxSvgDocumentBytes) {
+            status = Z_DATA_ERROR;
+            break;
+        }
+        out.append(chunk, produced);
+    }
+    inflateEnd(&stream);
+    return status == Z_STREAM_END ? std::optional(out) : std::nullopt;
+}
+
+bool svgStaysInside(const QByteArray& bytes, int depth, qint64& pixels);
 
 // A `data:` picture: one the image reader knows, within the budget; nested SVG is checked alike.
 bool embeddedPictureFits(QStringView url, int depth, qint64& pixels) {
@@ -66,13 +100,17 @@ bool embeddedPictureFits(QStringView url, int depth, qint64& pixels) {
     return pixels <= kMaxEmbeddedPixels;
 }
 
-bool svgStaysInside(const QByteArray& document, int depth, qint64& pixels) {
-    // Compressed SVG would have to be unpacked to be checked.
-    if (document.startsWith("\x1f\x8b"))
+bool svgStaysInside(const QByteArray& bytes, int depth, qint64& pixels) {
+    // Compressed SVG is checked unpacked; the reader unpacks it to no more than was checked.
+    const std::optional<QByteArray> document = isGzip(bytes) ? gunzipped(bytes) : std::optional(bytes);
+    if (!document || isGzip(*document))
         return false;
-    QXmlStreamReader xml(document);
+    QXmlStreamReader xml(*document);
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        // A hyperlink's target is only followed by a viewer that is clicked, never by the reader.
+        if (xml.name() == u"a")
             continue;
         // The SVG reader takes an image's "#…" for a file name too.
         const bool picture = xml.name() == u"image";

@@ -31,9 +31,10 @@ bool isWithinSourceBound(QSize size);
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes);
 
 // Whether image bytes may be handed to an image reader. The SVG reader opens whatever a document
-// names by itself (a FIFO holds it for good), so SVG passes only when every reference stays in
-// the document (`#…`) or carries its picture (`data:`, within a pixel budget, checked the same
-// way); compressed SVG is not unpacked to be checked and never passes. Other bytes pass.
+// names by itself (a FIFO holds it for good), so SVG passes only when every reference it loads
+// stays in the document (`#…`) or carries its picture (`data:`, within a pixel budget, checked the
+// same way); a hyperlink's target is not loaded. Compressed SVG is checked unpacked, and passes
+// only when it unpacks to at most 64 MB. Other bytes pass.
 // `formatHint` is the format the reader will be asked for, if any.
 bool isSelfContainedImage(const QByteArray& bytes, const QByteArray& formatHint = {});
 

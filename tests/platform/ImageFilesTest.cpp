@@ -84,6 +84,13 @@ TEST(ImageFiles, SvgThatNamesAnythingOutsideItselfNeverReachesTheReader) {
         "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
         "width=\"12\" height=\"8\"><defs><rect id=\"r\" width=\"12\" height=\"8\"/></defs>"
         "<use xlink:href=\"#r\"/></svg>";
+    const QByteArray hyperlinks =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+        "width=\"12\" height=\"8\"><a href=\"https://example.org/\"><rect width=\"6\" height=\"8\"/></a>"
+        "<a xlink:href=\"" + QFile::encodeName(fifoPath) + "\"><rect x=\"6\" width=\"6\" height=\"8\"/></a></svg>";
+    // Unpacked, past the 64 MB a compressed document may grow to.
+    QByteArray padded = inside;
+    padded.append(QByteArray(65 * 1024 * 1024, ' '));
     QByteArray behindEntity = svgNaming(QStringLiteral("&where;"));
     behindEntity.prepend("<!DOCTYPE svg [<!ENTITY where \"" + QFile::encodeName(fifoPath) + "\">]>");
 
@@ -101,7 +108,10 @@ TEST(ImageFiles, SvgThatNamesAnythingOutsideItselfNeverReachesTheReader) {
         {"a FIFO as a file URL", svgNaming(QStringLiteral("file://") + fifoPath), {}, false},
         {"a FIFO behind an entity", behindEntity, {}, false},
         {"a FIFO in an embedded SVG", svgNaming(embedded("image/svg+xml", svgNaming(fifoPath))), {}, false},
-        {"a FIFO in compressed SVG", gzipped(svgNaming(fifoPath)), {}, false},
+        {"a hyperlink, which the reader never follows", hyperlinks, {}, true},
+        {"compressed references inside the document", gzipped(inside), "svgz", true},
+        {"a FIFO in compressed SVG", gzipped(svgNaming(fifoPath)), "svgz", false},
+        {"compressed SVG that unpacks past the bound", gzipped(padded), "svgz", false},
         {"a FIFO in SVG named as PNG", svgNaming(fifoPath), "png", false},
         {"an image's #name, which the reader takes for a file",
          svgNaming(QStringLiteral("#pipe")),
