@@ -17,10 +17,13 @@ public:
     // The size the container records for the primary picture of the file at `path`; nothing is
     // decoded. Invalid when the file is unreadable.
     virtual QSize imageSize(const QString& path) const = 0;
+    // The same for a picture held in `bytes`.
+    virtual QSize imageSize(const QByteArray& bytes) const = 0;
 
-    // The picture in `bytes`, upright and not scaled. With `maxSide` above 0 the first embedded
-    // thumbnail at least that large on its longer side is decoded instead. A null image when the
-    // bytes are no HEIF picture or its pixels would exceed the image reader's allocation limit.
+    // The picture in `bytes`, upright and not scaled, in a format without alpha when the picture
+    // has none. With `maxSide` above 0 the first embedded thumbnail at least that large on its
+    // longer side is decoded instead. A null image when the bytes are no HEIF picture or its pixels
+    // would exceed the image reader's allocation limit.
     virtual QImage decode(const QByteArray& bytes, int maxSide) const = 0;
 
     // Writes `image` to `device` as HEVC-coded HEIC at `quality` (out of 100). An error text,

@@ -1,9 +1,12 @@
 #include "platform/ImageFiles.h"
 
+#include "platform/HeifCodec.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QMimeDatabase>
 #include <QXmlStreamReader>
+#include <QtEndian>
 
 #include <vector>
 
@@ -195,7 +198,33 @@ QImage trueColourFor(const QImage& image, QSize target) {
     return paletteInTrueColour(image, kx, ky);
 }
 
+// HEIF through the program's module: Qt has no reader for it.
+QImage decodeHeif(const QByteArray& bytes, int maxSide) {
+    const HeifCodec& codec = HeifCodec::system();
+    const QSize size = codec.imageSize(bytes);
+    if (!size.isValid() || !isWithinSourceBound(size))
+        return {};
+    return fittedImage(codec.decode(bytes, maxSide), maxSide);
+}
+
 } // namespace
+
+bool isHeifImage(const QByteArray& bytes) {
+    // An ISO base media file: a "ftyp" box first, its major brand, a version, compatible brands.
+    if (bytes.size() < 16 || bytes.mid(4, 4) != "ftyp")
+        return false;
+    static const QByteArrayList heif{"heic", "heix", "heim", "heis", "hevc", "hevx", "hevm", "hevs"};
+    // The generic image brands also start AVIF files, which name their own brand first.
+    const QByteArray major = bytes.mid(8, 4);
+    if (heif.contains(major) || major == "mif1" || major == "msf1")
+        return true;
+    const qsizetype end = std::min<qsizetype>(bytes.size(), qFromBigEndian<quint32>(bytes.constData()));
+    for (qsizetype at = 16; at + 4 <= end; at += 4) {
+        if (heif.contains(bytes.mid(at, 4)))
+            return true;
+    }
+    return false;
+}
 
 void installImageAllocationLimit() {
     QImageReader::setAllocationLimit(int(kMaxImageSourcePixels * kWidestPixelBytes / (1024 * 1024) + 1));
@@ -230,6 +259,8 @@ bool requestScaledSize(QImageReader& reader, QSize target) {
 QImage decodeImage(const QByteArray& bytes, int maxSide, const QByteArray& formatHint) {
     if (bytes.isEmpty() || !isSelfContainedImage(bytes, formatHint))
         return {};
+    if (isHeifImage(bytes))
+        return decodeHeif(bytes, maxSide);
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);

@@ -38,11 +38,16 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes);
 // `formatHint` is the format the reader will be asked for, if any.
 bool isSelfContainedImage(const QByteArray& bytes, const QByteArray& formatHint = {});
 
+// Whether the bytes begin a HEIF picture (HEIC and its kin), told by the brands of its container.
+bool isHeifImage(const QByteArray& bytes);
+
 // Decodes image bytes within kMaxImageSourcePixels and the image reader's allocation limit,
-// applying the stored orientation. A null image when the bytes are no image, too large, or SVG that
-// reaches outside itself. With `maxSide` above 0 the result fits in maxSide pixels and the decoder
-// is asked for that size itself (JPEG then decodes at a fraction of the cost). `formatHint` (a
-// lower-case suffix) is only tried first; the content decides.
+// applying the stored orientation. HEIF goes through the program's HEIF module, its bound checked
+// against the size its container records before anything is decoded. A null image when the bytes
+// are no image, too large, or SVG that reaches outside itself. With `maxSide` above 0 the result
+// fits in maxSide pixels and the decoder is asked for that size itself (JPEG then decodes at a
+// fraction of the cost, HEIF from an embedded thumbnail large enough). `formatHint` (a lower-case
+// suffix) is only tried first; the content decides.
 QImage decodeImage(const QByteArray& bytes, int maxSide = 0, const QByteArray& formatHint = {});
 
 // readRegularFile + decodeImage.
@@ -53,8 +58,8 @@ QImage loadImageFile(const QString& path);
 bool hasPictureFileName(const QString& path);
 
 // Reads only the header of a regular image file (an SVG file whole, to check it): nothing when
-// the file is no regular file or no picture the image reader decodes; else its size, upright
-// unless `upright` is false, invalid when the header does not say.
+// the file is no regular file or no picture the program decodes; else its size, upright unless
+// `upright` is false (HEIF always gives its size as shown), invalid when the header does not say.
 std::optional<QSize> imageFileSize(const QString& path, bool upright = true);
 
 // Whether the regular image file at `path` stores its picture turned or mirrored (an orientation

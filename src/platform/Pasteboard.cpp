@@ -13,8 +13,10 @@ namespace {
 
 const QString kGnomeCopiedFiles = QStringLiteral("x-special/gnome-copied-files");
 
+// Qt's readers, and HEIF, which the program decodes itself.
 bool isReadableImageFormat(const QString& format) {
-    static const QList<QByteArray> readable = QImageReader::supportedMimeTypes();
+    static const QList<QByteArray> readable =
+        QImageReader::supportedMimeTypes() + QList<QByteArray>{"image/heic", "image/heif"};
     return format.startsWith(QLatin1String("image/")) && readable.contains(format.toLatin1());
 }
 

@@ -87,7 +87,8 @@ TEST(ImageFiles, SvgThatNamesAnythingOutsideItselfNeverReachesTheReader) {
     const QByteArray hyperlinks =
         "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
         "width=\"12\" height=\"8\"><a href=\"https://example.org/\"><rect width=\"6\" height=\"8\"/></a>"
-        "<a xlink:href=\"" + QFile::encodeName(fifoPath) + "\"><rect x=\"6\" width=\"6\" height=\"8\"/></a></svg>";
+        "<a xlink:href=\"" +
+        QFile::encodeName(fifoPath) + "\"><rect x=\"6\" width=\"6\" height=\"8\"/></a></svg>";
     // Unpacked, past the 64 MB a compressed document may grow to.
     QByteArray padded = inside;
     padded.append(QByteArray(65 * 1024 * 1024, ' '));

@@ -1,6 +1,7 @@
 #include "core/rack/RackPicture.h"
 
 #include "core/rack/OpaqueCrop.h"
+#include "platform/HeifCodec.h"
 #include "platform/ImageFiles.h"
 
 #include <QBuffer>
@@ -76,6 +77,17 @@ std::optional<Loaded> fromFile(const QString& path, int displaySide) {
     const auto bytes = readRegularFile(path, kMaxImageFileBytes);
     if (!bytes || !isSelfContainedImage(*bytes))
         return std::nullopt;
+    // HEIF decodes whole, or from an embedded thumbnail at least as large as asked: a picture
+    // without alpha is shown from that.
+    if (isHeifImage(*bytes)) {
+        QImage display = decodeImage(*bytes, displaySide);
+        if (display.isNull())
+            return std::nullopt;
+        if (!display.hasAlphaChannel()) {
+            display.setDevicePixelRatio(1);
+            return Loaded{display, HeifCodec::system().imageSize(*bytes), {}};
+        }
+    }
     QBuffer buffer;
     buffer.setData(*bytes);
     buffer.open(QIODevice::ReadOnly);

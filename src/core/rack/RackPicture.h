@@ -31,8 +31,8 @@ struct Loaded {
 Loaded fromPicture(const QImage& picture, int displaySide);
 
 // From a file, decoded once: a picture without alpha straight at the display size (JPEG then
-// decodes at a fraction of the cost), one with alpha whole to find its content. Nothing when the
-// file is no picture the image reader decodes.
+// decodes at a fraction of the cost, HEIF from its thumbnail), one with alpha whole to find its
+// content. Nothing when the file is no picture the program decodes.
 std::optional<Loaded> fromFile(const QString& path, int displaySide);
 
 // The picture of a file cut to `contentRect` (the whole picture when it is null) and fitted into

@@ -13,6 +13,11 @@ public:
         return codec ? codec->imageSize(path) : QSize();
     }
 
+    QSize imageSize(const QByteArray& bytes) const override {
+        const HeifCodec* codec = module();
+        return codec ? codec->imageSize(bytes) : QSize();
+    }
+
     QImage decode(const QByteArray& bytes, int maxSide) const override {
         const HeifCodec* codec = module();
         return codec ? codec->decode(bytes, maxSide) : QImage();

@@ -1,5 +1,7 @@
 #include "platform/ImageFiles.h"
 
+#include "platform/HeifCodec.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -12,6 +14,9 @@
 namespace kelvane {
 
 namespace {
+
+// Enough of a file to hold the brands of a HEIF container.
+constexpr qint64 kHeifHeaderBytes = 256;
 
 // O_NONBLOCK keeps open() from waiting for a writer on a FIFO; fstat then decides on the opened
 // object itself, so nothing can be swapped in between a check and the read. -1 when refused.
@@ -37,6 +42,11 @@ std::optional<QSize> imageFileSize(const QString& path, bool upright) {
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return std::nullopt;
+    }
+    // Read through this open file, which was checked to be a regular one.
+    if (isHeifImage(file.peek(kHeifHeaderBytes))) {
+        const QSize size = HeifCodec::system().imageSize(QStringLiteral("/proc/self/fd/%1").arg(fd));
+        return size.isValid() ? std::optional(size) : std::nullopt;
     }
     QImageReader reader(&file);
     // The SVG reader parses the whole document for its size: it is checked whole first.

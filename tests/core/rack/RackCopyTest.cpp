@@ -1,9 +1,11 @@
 #include "RackFixture.h"
 #include "core/explorer/metadata/InPlaceRewrite.h"
 #include "platform/ExtendedAttributes.h"
+#include "platform/ImageFiles.h"
 #include "support/Jobs.h"
 
 #include <QFile>
+#include <QtEndian>
 
 using namespace kelvane;
 using namespace kelvane::test;
@@ -217,7 +219,8 @@ TEST_F(RackCopyTest, MarkupIsWrittenIntoRasterFilesAndNextToOthers) {
     const QImage markup = solidImage(9, 7, Qt::magenta);
     const QString jpg = writePng(folders.pictures() + QStringLiteral("/photo.jpg"));
     const QString png = writePng(folders.pictures() + QStringLiteral("/shot.PNG"));
-    const QString heic = writeFile(folders.pictures() + QStringLiteral("/x.heic"), "heic bytes");
+    const QString heic = writeFile(folders.pictures() + QStringLiteral("/x.heic"), heicBytes(halves()));
+    const QString fakeHeic = writeFile(folders.pictures() + QStringLiteral("/damaged.heic"), "heic bytes");
     writeFile(folders.pictures() + QStringLiteral("/x.png"), "someone else's");
     const QString txt = writeFile(folders.documents() + QStringLiteral("/notes.txt"), "plain words");
 
@@ -230,6 +233,8 @@ TEST_F(RackCopyTest, MarkupIsWrittenIntoRasterFilesAndNextToOthers) {
     const Case cases[] = {
         {"jpg in place", jpg, jpg, "\xFF\xD8"},
         {"png in place", png, png, "\x89PNG"},
+        {"heic: a PNG next to it, never over another file", heic, folders.pictures() + QStringLiteral("/x_1.png"),
+         "\x89PNG"},
         {"not an image", txt, folders.documents() + QStringLiteral("/notes.png"), "\x89PNG"},
     };
     for (const Case& c : cases) {
@@ -248,6 +253,7 @@ TEST_F(RackCopyTest, MarkupIsWrittenIntoRasterFilesAndNextToOthers) {
         EXPECT_TRUE(readFile(updated.filePath()).startsWith(c.magic));
     }
     EXPECT_EQ(readFile(folders.pictures() + QStringLiteral("/x.png")), "someone else's");
+    EXPECT_TRUE(isHeifImage(readFile(heic)));
     EXPECT_EQ(readFile(txt), "plain words");
 
     // An item without a file gets one.
@@ -266,14 +272,14 @@ TEST_F(RackCopyTest, MarkupIsWrittenIntoRasterFilesAndNextToOthers) {
     const QString vanished = writePng(folders.pictures() + QStringLiteral("/gone.png"));
     const RackPhotoItem gone = hangFile(*rack, vanished);
     QFile::remove(vanished);
-    const RackPhotoItem refused = hangFile(*rack, heic);
+    const RackPhotoItem refused = hangFile(*rack, fakeHeic);
     const auto before = rack->items();
     const QStringList exports = QDir(rack->exportFolder()).entryList(QDir::Files);
     EXPECT_EQ(saveMarkup(*rack, QUuid::createUuid(), markup), QStringLiteral("The screenshot is no longer on the rack."));
     EXPECT_EQ(saveMarkup(*rack, loose.id, QImage()), QStringLiteral("The marks could not be drawn into Dropped Image."));
     EXPECT_EQ(saveMarkup(*rack, gone.id, markup), QStringLiteral("gone.png is no longer on disk."));
-    EXPECT_EQ(saveMarkup(*rack, refused.id, markup), QStringLiteral("x.heic could not be read."));
-    EXPECT_EQ(readFile(heic), "heic bytes");
+    EXPECT_EQ(saveMarkup(*rack, refused.id, markup), QStringLiteral("damaged.heic could not be read."));
+    EXPECT_EQ(readFile(fakeHeic), "heic bytes");
     EXPECT_EQ(rack->items(), before);
     EXPECT_EQ(QDir(rack->exportFolder()).entryList(QDir::Files), exports);
     EXPECT_FALSE(QFileInfo::exists(vanished));
@@ -404,6 +410,13 @@ TEST_F(RackCopyTest, TasksWithoutTheWholePictureSayWhyAndHandOutNothing) {
     const QString damaged = writeFile(folders.pictures() + QStringLiteral("/damaged.jpg"),
                                       QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11) + QByteArray(64, 'x'));
     const QString vanished = writePng(folders.pictures() + QStringLiteral("/shot.png"), solidImage(800, 600));
+    // A real HEIC whose container records 16000 × 16000 pixels: refused before it is decoded.
+    QByteArray bigHeic = heicBytes(halves());
+    for (qsizetype at = bigHeic.indexOf("ispe"); at >= 0; at = bigHeic.indexOf("ispe", at + 4)) {
+        qToBigEndian<quint32>(16000, bigHeic.data() + at + 8);
+        qToBigEndian<quint32>(16000, bigHeic.data() + at + 12);
+    }
+    const QString bigHeif = writeFile(folders.pictures() + QStringLiteral("/big.heic"), bigHeic);
     const QString exportFolder = rack->exportFolder();
 
     struct Source {
@@ -413,6 +426,7 @@ TEST_F(RackCopyTest, TasksWithoutTheWholePictureSayWhyAndHandOutNothing) {
     };
     const Source sources[] = {
         {big, true, QStringLiteral("big.png is too large to read whole (16000 × 16000 pixels).")},
+        {bigHeif, true, QStringLiteral("big.heic is too large to read whole (16000 × 16000 pixels).")},
         {damaged, true, QStringLiteral("damaged.jpg could not be read.")},
         {vanished, false, QStringLiteral("shot.png is no longer on disk.")},
     };
@@ -467,7 +481,7 @@ TEST_F(RackCopyTest, TasksWithoutTheWholePictureSayWhyAndHandOutNothing) {
     }
     EXPECT_EQ(pasteboard.changeCount(), 0);
     EXPECT_EQ(recognizer.calls(), recognized);
-    EXPECT_EQ(QDir(folders.pictures()).entryList(QDir::Files), (QStringList{"big.png", "damaged.jpg"}));
+    EXPECT_EQ(QDir(folders.pictures()).entryList(QDir::Files), (QStringList{"big.heic", "big.png", "damaged.jpg"}));
     EXPECT_TRUE(QDir(exportFolder).entryList(QDir::Files).isEmpty());
 
     // A file that is no picture at all still hangs by its icon, which is all there is to it.

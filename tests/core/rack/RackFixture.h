@@ -4,6 +4,7 @@
 #include "core/rack/PhotoRackManager.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/NotificationHelper.h"
+#include "platform/HeifCodec.h"
 #include "support/FakeClock.h"
 #include "support/FakeDragOffers.h"
 #include "support/FakeFrontmostApplication.h"
@@ -15,6 +16,7 @@
 #include "support/FakeUserDefaults.h"
 #include "support/TempHome.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -85,6 +87,32 @@ protected:
             for (int x = 5; x < 50; ++x)
                 image.setPixel(x, y, qRgb(0, 0, 255));
         return image;
+    }
+
+    // Red on the left, blue on the right: pixels no icon or stand-in has.
+    static QImage halves(int w = 64, int h = 48) {
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        for (int y = 0; y < h; ++y)
+            for (int x = w / 2; x < w; ++x)
+                image.setPixel(x, y, qRgb(0, 0, 255));
+        return image;
+    }
+    static void expectHalves(const QImage& image, QSize size = QSize(64, 48)) {
+        ASSERT_EQ(image.size(), size);
+        const QColor left = image.pixelColor(size.width() / 8, size.height() / 2);
+        const QColor right = image.pixelColor(size.width() * 7 / 8, size.height() / 2);
+        EXPECT_TRUE(left.red() > 200 && left.blue() < 60) << left.name().toStdString();
+        EXPECT_TRUE(right.blue() > 200 && right.red() < 60) << right.name().toStdString();
+    }
+
+    // A real HEIC picture, encoded by the program's HEIF module.
+    static QByteArray heicBytes(const QImage& image) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_EQ(HeifCodec::system().encode(image, 90, buffer), QString());
+        return bytes;
     }
 
     QString writePng(const QString& path, const QImage& image = solidImage(8, 6)) const {

@@ -209,6 +209,38 @@ TEST_F(RackIntakeTest, DropsHangFilesImagesAndIcons) {
     EXPECT_FALSE(rack->items()[0].sourceApp.has_value());
 }
 
+TEST_F(RackIntakeTest, HeicHangsAsItsPictureFromThePasteboardDropsAndFiles) {
+    auto rack = makeRack();
+    const QByteArray heic = heicBytes(halves());
+    const QString file = writeFile(folders.pictures() + QStringLiteral("/photo.heic"), heic);
+
+    pasteboard.copyImageBytesFromElsewhere(heic);
+    rack->checkClipboardForScreenshot();
+    settle();
+    QMimeData bytes;
+    bytes.setData(QStringLiteral("image/heic"), heic);
+    EXPECT_TRUE(rack->canAcceptPasteboard(bytes));
+    EXPECT_TRUE(rack->handlePasteboardDrop(bytes));
+    settle();
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(file)});
+    EXPECT_TRUE(rack->handlePasteboardDrop(files));
+    settle();
+    rack->addPhoto(QUrl::fromLocalFile(file));
+    settle();
+
+    ASSERT_EQ(names(*rack), (QStringList{"photo.heic", "Dropped Image", "Clipboard screenshot"}));
+    for (const RackPhotoItem& item : rack->items()) {
+        SCOPED_TRACE(item.name.toStdString());
+        EXPECT_FALSE(item.isFileIcon);
+        EXPECT_EQ(item.pictureSize(), QSize(64, 48));
+        expectHalves(item.image);
+        const WholePicture whole = rack->fullPicture(item);
+        EXPECT_EQ(whole.failure, QString());
+        expectHalves(whole.image);
+    }
+}
+
 TEST_F(RackIntakeTest, SvgThatNamesAnythingOutsideItselfIsRefusedAndTheNextIntakeStillHangs) {
     FifoWatch fifo(makeTempFolder(QStringLiteral("svg")) + QStringLiteral("/pipe"));
     ASSERT_TRUE(fifo.made());

@@ -204,6 +204,25 @@ TEST_F(ScreenshotCopyServiceTest, ItemsThatNeverPassAreHandedBackAfterTwentyChec
     EXPECT_TRUE(rack->items().isEmpty());
 }
 
+TEST_F(ScreenshotCopyServiceTest, AHeicScreenshotHangsAndIsCopiedAsItsPicture) {
+    settings->setAutoCopyLastImageToClipboard(true);
+    auto service = makeService();
+    const QString name = QStringLiteral("Screenshot 2026-12-16 at 10.00.00.heic");
+    const QString shot = test::writeFile(desktop + QLatin1Char('/') + name, heicBytes(halves()));
+    fileOps.setCreationDate(shot, clock.now().addSecs(-1));
+    marks.markCapture(shot);
+    ASSERT_TRUE(offer(*service, shot));
+    ASSERT_TRUE(waitForHandBacks(1));
+    settle();
+
+    EXPECT_EQ(copies, QStringList{shot});
+    ASSERT_EQ(names(*rack), QStringList{name});
+    EXPECT_FALSE(rack->items().front().isFileIcon);
+    expectHalves(rack->items().front().image);
+    ASSERT_EQ(pasteboard.writes.size(), 1);
+    expectHalves(pasteboard.writes[0].image);
+}
+
 // A desktop in another language names its screenshot folder and files in that language; they are
 // screenshots all the same. Real marks, folders and file dates; the catalog is the test's own.
 TEST_F(ScreenshotCopyServiceTest, ATranslatedScreenshotInTheTranslatedFolderReachesTheRack) {

@@ -50,6 +50,15 @@ HeifHandle largeEnoughThumbnail(heif_image_handle* primary, int maxSide) {
     return nullptr;
 }
 
+// The size of the context's primary picture as shown (turned and cut as the container says).
+QSize primarySize(heif_context* context) {
+    heif_image_handle* raw = nullptr;
+    if (heif_context_get_primary_image_handle(context, &raw).code != heif_error_Ok)
+        return {};
+    const HeifHandle handle(raw);
+    return QSize(heif_image_handle_get_width(raw), heif_image_handle_get_height(raw));
+}
+
 heif_error appendToDevice(heif_context*, const void* data, size_t size, void* userdata) {
     auto* device = static_cast<QIODevice*>(userdata);
     if (device->write(static_cast<const char*>(data), static_cast<qint64>(size)) != static_cast<qint64>(size))
@@ -68,11 +77,16 @@ public:
         if (heif_context_read_from_file(context.get(), QFile::encodeName(path).constData(), nullptr).code !=
             heif_error_Ok)
             return {};
-        heif_image_handle* raw = nullptr;
-        if (heif_context_get_primary_image_handle(context.get(), &raw).code != heif_error_Ok)
+        return primarySize(context.get());
+    }
+
+    QSize imageSize(const QByteArray& bytes) const override {
+        const HeifContext context(heif_context_alloc());
+        if (heif_context_read_from_memory_without_copy(context.get(), bytes.constData(),
+                                                       static_cast<size_t>(bytes.size()), nullptr)
+                .code != heif_error_Ok)
             return {};
-        const HeifHandle handle(raw);
-        return QSize(heif_image_handle_get_width(raw), heif_image_handle_get_height(raw));
+        return primarySize(context.get());
     }
 
     QImage decode(const QByteArray& bytes, int maxSide) const override {
@@ -93,6 +107,8 @@ public:
         const qint64 limitBytes = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
         if (width <= 0 || height <= 0 || (limitBytes > 0 && qint64(width) * height * 4 > limitBytes))
             return {};
+        // libheif fills the alpha bytes of a picture without alpha with 255.
+        const bool alpha = heif_image_handle_has_alpha_channel(handle);
         heif_image* rawImage = nullptr;
         if (heif_decode_image(handle, &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr)
                 .code != heif_error_Ok)
@@ -108,7 +124,8 @@ public:
             return {};
         // The image keeps libheif's buffer and releases it with its last copy, so the caller can
         // scale it down without a full-size copy first.
-        return QImage(plane, w, h, stride, QImage::Format_RGBA8888, &releaseDecoded, decoded.release());
+        return QImage(plane, w, h, stride, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888,
+                      &releaseDecoded, decoded.release());
     }
 
     QString encode(const QImage& image, int quality, QIODevice& device) const override {
