@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -43,6 +44,12 @@ BatchDateModalView::BatchDateModalView(FinderExplorerViewModel& model, MetadataM
     setAccessibleName(BatchDates::title(kind.kind));
     setFixedWidth(kWidth);
     setAttribute(Qt::WA_StyledBackground, false);
+    // The card floats over the dimmed explorer.
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setColor(QColor(0, 0, 0, qRound(0.4 * 255)));
+    shadow->setBlurRadius(40);
+    shadow->setOffset(0, 8);
+    setGraphicsEffect(shadow);
     const Clock* clock = model.dependencies().clock;
     m_state = new BatchDateModalState(clock ? clock->now() : QDateTime::currentDateTime(), this);
 

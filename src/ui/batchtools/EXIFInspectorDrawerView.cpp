@@ -2,9 +2,13 @@
 
 #include "core/explorer/metadata/MetadataModifier.h"
 #include "core/explorer/model/FinderExplorerViewModel.h"
+#include "platform/Compositor.h"
 #include "platform/Workspace.h"
 #include "ui/batchtools/StripConfirmation.h"
+#include "ui/controls/SymbolButton.h"
+#include "ui/controls/SymbolIcon.h"
 #include "ui/controls/Typography.h"
+#include "ui/controls/VisualEffectView.h"
 #include "ui/explorer/ExplorerStyle.h"
 
 #include <QFontDatabase>
@@ -15,7 +19,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QToolButton>
 
 namespace kelvane {
 
@@ -40,14 +43,16 @@ void clearLayout(QLayout* layout) {
 
 } // namespace
 
-EXIFInspectorDrawerView::EXIFInspectorDrawerView(FinderExplorerViewModel& model, MetadataModifier& metadata,
-                                                 Workspace& workspace, QWidget* parent)
+EXIFInspectorDrawerView::EXIFInspectorDrawerView(FinderExplorerViewModel& model, AppSettings& settings,
+                                                 MetadataModifier& metadata, Workspace& workspace, QWidget* parent)
     : QWidget(parent), m_model(model), m_metadata(metadata), m_workspace(workspace),
       m_cache([&metadata](const QString& path) { return metadata.inspectEXIF(path); }) {
     setObjectName(QStringLiteral("exifInspectorDrawer"));
     setAccessibleName(QStringLiteral("EXIF & GPS Inspector"));
     setFixedWidth(kWidth);
-    setAutoFillBackground(true);
+    m_background = new VisualEffectView(VisualEffectView::Material::sidebar, settings, Compositor::system(), this,
+                                        VisualEffectView::Blending::withinWindow);
+    m_background->lower();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -56,19 +61,14 @@ EXIFInspectorDrawerView::EXIFInspectorDrawerView(FinderExplorerViewModel& model,
     auto* header = new QHBoxLayout;
     header->setContentsMargins(12, 10, 12, 10);
     auto* icon = new QLabel;
-    icon->setPixmap(QIcon::fromTheme(QStringLiteral("camera-photo")).pixmap(14, 14));
+    icon->setPixmap(symbolPixmap(QStringLiteral("camera.aperture"), 14, palette().color(QPalette::WindowText),
+                                 devicePixelRatioF()));
     header->addWidget(icon);
     header->addWidget(plain(QStringLiteral("EXIF & GPS Inspector"), uiFont(12, QFont::DemiBold), false));
     header->addStretch();
-    auto* close = new QToolButton;
+    auto* close = new SymbolButton(QStringLiteral("xmark.circle.fill"), 14, QStringLiteral("Close Inspector"));
     close->setObjectName(QStringLiteral("exifInspectorClose"));
-    close->setAccessibleName(QStringLiteral("Close Inspector"));
-    close->setToolTip(QStringLiteral("Close Inspector"));
-    close->setAutoRaise(true);
-    close->setIcon(QIcon::fromTheme(QStringLiteral("window-close")));
-    if (close->icon().isNull())
-        close->setText(QStringLiteral("\u2715"));
-    connect(close, &QToolButton::clicked, this, [this] { m_model.setShowEXIFInspector(false); });
+    connect(close, &QAbstractButton::clicked, this, [this] { m_model.setShowEXIFInspector(false); });
     header->addWidget(close);
     layout->addLayout(header);
     addDivider(layout);
@@ -91,6 +91,7 @@ EXIFInspectorDrawerView::EXIFInspectorDrawerView(FinderExplorerViewModel& model,
 
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->viewport()->setAutoFillBackground(false); // the material shows through
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_body = new QWidget;
@@ -115,6 +116,11 @@ EXIFInspectorDrawerView::EXIFInspectorDrawerView(FinderExplorerViewModel& model,
 void EXIFInspectorDrawerView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     refresh();
+}
+
+void EXIFInspectorDrawerView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_background->setGeometry(rect());
 }
 
 void EXIFInspectorDrawerView::refresh() {

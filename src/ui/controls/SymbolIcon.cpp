@@ -10,6 +10,8 @@
 #include <QPixmapCache>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace kelvane {
 
 QString themeIconName(const QString& symbol) {
@@ -57,10 +59,13 @@ QString themeIconName(const QString& symbol) {
         {QStringLiteral("info.circle"), QStringLiteral("help-about-symbolic")},
         {QStringLiteral("text.viewfinder"), QStringLiteral("scanner-symbolic")},
         {QStringLiteral("checkmark.circle"), QStringLiteral("object-select-symbolic")},
+        {QStringLiteral("checkmark"), QStringLiteral("object-select-symbolic")},
         {QStringLiteral("checklist"), QStringLiteral("edit-select-all-symbolic")},
         {QStringLiteral("folder"), QStringLiteral("folder-symbolic")},
         {QStringLiteral("folder.fill"), QStringLiteral("folder-symbolic")},
         {QStringLiteral("pin"), QStringLiteral("view-pin-symbolic")},
+        {QStringLiteral("magnifyingglass"), QStringLiteral("edit-find-symbolic")},
+        {QStringLiteral("xmark"), QStringLiteral("window-close-symbolic")},
         // The format wheel's targets.
         {QStringLiteral("photo.fill"), QStringLiteral("image-x-generic-symbolic")},
         {QStringLiteral("camera.aperture"), QStringLiteral("camera-photo-symbolic")},
@@ -94,6 +99,18 @@ QString themeIconName(const QString& symbol) {
     return table.value(symbol, QStringLiteral("text-x-generic-symbolic"));
 }
 
+namespace {
+
+// Symbols the icon themes have only without their disc: the disc is filled and this glyph cut out of it.
+QString discGlyph(const QString& symbol) {
+    static const QHash<QString, QString> table = {
+        {QStringLiteral("xmark.circle.fill"), QStringLiteral("xmark")},
+    };
+    return table.value(symbol);
+}
+
+} // namespace
+
 QPixmap symbolPixmap(const QString& symbol, int size, const QColor& color, qreal devicePixelRatio) {
     const QString key = QStringLiteral("symbol:%1:%2:%3:%4")
                             .arg(symbol)
@@ -107,13 +124,24 @@ QPixmap symbolPixmap(const QString& symbol, int size, const QColor& color, qreal
     const int pixels = qRound(size * devicePixelRatio);
     QPixmap tinted(pixels, pixels);
     tinted.fill(Qt::transparent);
-    const QIcon icon = QIcon::fromTheme(themeIconName(symbol));
+    const QString glyph = discGlyph(symbol);
+    const QIcon icon = QIcon::fromTheme(themeIconName(glyph.isEmpty() ? symbol : glyph));
     {
         QPainter painter(&tinted);
-        if (!icon.isNull())
+        if (!glyph.isEmpty()) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Qt::black);
+            painter.drawEllipse(QRectF(0, 0, pixels, pixels));
+            painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+            const int inner = std::max(1, qRound(pixels * 0.72));
+            const int offset = (pixels - inner) / 2;
+            icon.paint(&painter, QRect(offset, offset, inner, inner));
+        } else if (!icon.isNull()) {
             icon.paint(&painter, QRect(0, 0, pixels, pixels));
-        else
+        } else {
             painter.fillRect(QRect(pixels / 4, pixels / 8, pixels / 2, pixels * 3 / 4), Qt::black);
+        }
         painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
         painter.fillRect(tinted.rect(), color);
     }

@@ -9,8 +9,8 @@
 namespace kelvane {
 
 VisualEffectView::VisualEffectView(Material material, AppSettings& settings, Compositor& compositor,
-                                   QWidget* parent)
-    : QWidget(parent), m_material(material), m_settings(settings), m_compositor(compositor) {
+                                   QWidget* parent, Blending blending)
+    : QWidget(parent), m_material(material), m_blending(blending), m_settings(settings), m_compositor(compositor) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(&settings, &AppSettings::disableTranslucencyChanged, this, qOverload<>(&QWidget::update));
 }
@@ -30,12 +30,12 @@ void VisualEffectView::setMaterial(Material material) {
     update();
 }
 
-bool VisualEffectView::isTranslucent(const AppSettings& settings, const Compositor& compositor) {
-    return !settings.disableTranslucency() && compositor.isActive();
+bool VisualEffectView::isTranslucent(const AppSettings& settings, const Compositor& compositor, Blending blending) {
+    return !settings.disableTranslucency() && (blending == Blending::withinWindow || compositor.isActive());
 }
 
 bool VisualEffectView::isTranslucent() const {
-    return isTranslucent(m_settings, m_compositor);
+    return isTranslucent(m_settings, m_compositor, m_blending);
 }
 
 QColor VisualEffectView::fillColor(Material material, const QPalette& palette, bool translucent) {
@@ -60,7 +60,8 @@ void VisualEffectView::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    if (m_blending == Blending::behindWindow)
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillPath(shape, fillColor());
     if (m_outline.alpha() > 0) {
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);

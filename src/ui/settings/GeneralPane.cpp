@@ -6,6 +6,8 @@
 #include "ui/controls/LiveTexts.h"
 #include "ui/controls/ModernToggleRow.h"
 #include "ui/controls/RazozaVaviRidazu.h"
+#include "ui/controls/SymbolButton.h"
+#include "ui/controls/SymbolIcon.h"
 #include "ui/settings/SettingsPanes.h"
 #include "ui/settings/SettingsViewModel.h"
 #include "ui/settings/SettingsWidgets.h"
@@ -16,7 +18,6 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
-#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -269,16 +270,20 @@ void GeneralPane::rebuildFolders() {
         auto* row = new QWidget;
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(8);
+        const QColor secondary = row->palette().color(QPalette::PlaceholderText);
+        auto* symbol = new QLabel(row);
+        symbol->setPixmap(symbolPixmap(QStringLiteral("folder.fill"), 11, secondary, devicePixelRatioF()));
         auto* label = new ElidedLabel(Qt::ElideMiddle, row);
         label->setForegroundRole(QPalette::PlaceholderText);
+        label->setFont(uiFont(label->font(), 11));
         label->setFullText(path);
-        auto* remove = new QToolButton(row);
-        remove->setText(QStringLiteral("✕"));
+        auto* remove = new SymbolButton(QStringLiteral("xmark.circle.fill"), 11, QStringLiteral("Remove ") + path, row);
         remove->setObjectName(QStringLiteral("removeWatchedFolder"));
-        remove->setAccessibleName(QStringLiteral("Remove ") + path);
-        connect(remove, &QToolButton::clicked, this, [&settings, path] {
+        connect(remove, &QAbstractButton::clicked, this, [&settings, path] {
             settings.setCustomWatchedFolders(withoutWatchedFolder(settings.customWatchedFolders(), path));
         });
+        layout->addWidget(symbol);
         layout->addWidget(label, 1);
         layout->addWidget(remove);
         m_folderList->addWidget(row);

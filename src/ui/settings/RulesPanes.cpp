@@ -33,6 +33,9 @@ struct Schedule {
 };
 constexpr Schedule kSchedules[] = {{"Off", "off"}, {"Daily", "daily"}, {"Weekly", "weekly"}};
 
+// The confirmation's green, of its line and of the clean-up button while it shows.
+const QColor kConfirmed(0x2e, 0x9d, 0x48);
+
 QLabel* subtitle(LiveTexts& texts, const QString& english, QWidget* parent) {
     QLabel* label = plainLabel(QString(), parent);
     texts.add(label, english);
@@ -92,7 +95,7 @@ RulesPane::RulesPane(const SettingsPaneServices& services, QWidget* parent) : QW
     m_feedback = plainLabel(QString(), cleanupText);
     m_feedback->setObjectName(QStringLiteral("cleanupFeedback"));
     m_feedback->setWordWrap(true); // a long line takes a second one, not the pane's width
-    m_feedback->setStyleSheet(QStringLiteral("color: #2e9d48; font-weight: 500;"));
+    m_feedback->setStyleSheet(QStringLiteral("color: %1; font-weight: 500;").arg(kConfirmed.name()));
     static_cast<QVBoxLayout*>(cleanupText->layout())->addWidget(m_feedback);
     m_cleanUp = new QPushButton(cleanup);
     m_cleanUp->setObjectName(QStringLiteral("cleanUpNow"));
@@ -146,9 +149,15 @@ void RulesPane::refresh() {
     const std::optional<QString> feedback = m_services.model.cleanupFeedback();
     m_feedback->setText(feedback ? QStringLiteral("✓ ") + *feedback : QString());
     m_feedback->setVisible(feedback.has_value());
-    m_cleanUp->setText(feedback ? QStringLiteral("✓ ") + m_texts->text(QStringLiteral("Cleaned"))
-                                : m_texts->text(QStringLiteral("Clean Up Now")));
+    m_cleanUp->setText(m_texts->text(feedback ? QStringLiteral("Cleaned") : QStringLiteral("Clean Up Now")));
+    m_cleanUp->setIcon(feedback ? QIcon(symbolPixmap(QStringLiteral("checkmark"), 12, Qt::white, devicePixelRatioF()))
+                                : QIcon());
     m_cleanUp->setAccessibleName(m_cleanUp->text());
+    // Prominent: white on the accent colour, on green while the confirmation shows.
+    QPalette tinted = palette();
+    tinted.setColor(QPalette::Button, feedback ? kConfirmed : tinted.color(QPalette::Highlight));
+    tinted.setColor(QPalette::ButtonText, Qt::white);
+    m_cleanUp->setPalette(tinted);
     const QString frequency = m_services.settings.scheduledCleanFrequency();
     for (int i = 0; i < m_schedule.size(); ++i)
         m_schedule[i]->setChecked(frequency == QLatin1String(kSchedules[i].value));

@@ -3,16 +3,23 @@
 #include "core/settings/AppSettings.h"
 #include "core/settings/L10n.h"
 #include "core/settings/Theme.h"
+#include "ui/controls/FocusRing.h"
 #include "ui/controls/LiveTexts.h"
 #include "ui/controls/SymbolIcon.h"
+#include "ui/controls/Typography.h"
+#include "ui/controls/VisualEffectView.h"
 #include "ui/settings/SettingsViewModel.h"
 
+#include <QFocusEvent>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
+#include <QPainterPath>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolTip>
@@ -41,11 +48,63 @@ QIcon paneTile(SettingsPane pane, qreal devicePixelRatio) {
     return icon;
 }
 
+// The magnifier and a frameless text field on a faint rounded fill.
+class SearchBox : public QWidget {
+public:
+    SearchBox(QLineEdit* field, QWidget* parent) : QWidget(parent), m_field(field) {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(8, 5, 8, 5);
+        row->setSpacing(6);
+        auto* symbol = new QLabel(this);
+        symbol->setPixmap(symbolPixmap(QStringLiteral("magnifyingglass"), 11,
+                                       palette().color(QPalette::PlaceholderText), devicePixelRatioF()));
+        field->setParent(this);
+        field->setFrame(false);
+        field->setFont(uiFont(field->font(), 12));
+        QPalette clear = field->palette();
+        clear.setColor(QPalette::Base, Qt::transparent);
+        field->setPalette(clear);
+        field->installEventFilter(this);
+        row->addWidget(symbol);
+        row->addWidget(field, 1);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            update(); // the ring goes round the whole box
+        return QWidget::eventFilter(watched, event);
+    }
+
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 8, 8);
+        QColor fill = palette().color(QPalette::WindowText);
+        fill.setAlphaF(0.06f);
+        painter.fillPath(shape, fill);
+        paintFocusRing(painter, *m_field, QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 8);
+    }
+
+private:
+    QLineEdit* m_field;
+};
+
 // Rows exactly as wide as the list, whatever their title: one too long for its row is cut short
-// with an ellipsis and shows whole as its tooltip.
+// with an ellipsis and shows whole as its tooltip. The focus rectangle is drawn only while the
+// sidebar says the keyboard moved.
 class PaneRowDelegate : public QStyledItemDelegate {
 public:
-    explicit PaneRowDelegate(QListView* list) : QStyledItemDelegate(list), m_list(list) {}
+    PaneRowDelegate(QListView* list, const SettingsSidebar* sidebar)
+        : QStyledItemDelegate(list), m_list(list), m_sidebar(sidebar) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem row = option;
+        if (!m_sidebar->showsRowFocus())
+            row.state &= ~QStyle::State_HasFocus;
+        QStyledItemDelegate::paint(painter, row, index);
+    }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
@@ -75,6 +134,7 @@ public:
 
 private:
     QListView* m_list;
+    const SettingsSidebar* m_sidebar;
 };
 
 } // namespace
@@ -118,10 +178,13 @@ void SettingsPaneListModel::reload() {
     endResetModel();
 }
 
-SettingsSidebar::SettingsSidebar(SettingsViewModel& model, AppSettings& settings, QWidget* parent)
-    : QWidget(parent), m_model(model), m_rows(new SettingsPaneListModel(model, settings, this)) {
+SettingsSidebar::SettingsSidebar(SettingsViewModel& model, AppSettings& settings, Compositor& compositor,
+                                 QWidget* parent)
+    : QWidget(parent), m_model(model), m_rows(new SettingsPaneListModel(model, settings, this)),
+      m_background(new VisualEffectView(VisualEffectView::Material::sidebar, settings, compositor, this)) {
     setObjectName(QStringLiteral("settingsSidebar"));
     setFixedWidth(200);
+    m_background->lower();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(8);
@@ -139,7 +202,9 @@ SettingsSidebar::SettingsSidebar(SettingsViewModel& model, AppSettings& settings
     m_list->setObjectName(QStringLiteral("settingsPanes"));
     texts->addAccessibleName(m_list, QStringLiteral("Settings"));
     m_list->setModel(m_rows);
-    m_list->setItemDelegate(new PaneRowDelegate(m_list));
+    m_list->setItemDelegate(new PaneRowDelegate(m_list, this));
+    m_list->installEventFilter(this);
+    m_list->viewport()->installEventFilter(this);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setTextElideMode(Qt::ElideRight);
     m_list->setResizeMode(QListView::Adjust); // rows take the list's width once it has one
@@ -151,7 +216,10 @@ SettingsSidebar::SettingsSidebar(SettingsViewModel& model, AppSettings& settings
         "QListView::item { padding: 6px 8px; border-radius: 8px; }"
         "QListView::item:selected { color: white; font-weight: 600; background: ") +
         purpleRedGradientStyle() + QStringLiteral("; }"));
-    column->addWidget(m_search);
+    auto* searchBox = new SearchBox(m_search, this);
+    searchBox->setObjectName(QStringLiteral("settingsSearchBox"));
+    column->addWidget(searchBox);
+    column->addSpacing(6);
     column->addWidget(m_list, 1);
 
     connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
@@ -168,6 +236,45 @@ SettingsSidebar::SettingsSidebar(SettingsViewModel& model, AppSettings& settings
     connect(m_rows, &QAbstractItemModel::modelReset, this, &SettingsSidebar::showSelection);
     connect(&model, &SettingsViewModel::selectedPaneChanged, this, &SettingsSidebar::showSelection);
     showSelection();
+}
+
+bool SettingsSidebar::showsRowFocus() const {
+    return m_keyboardMoved && m_list->hasFocus();
+}
+
+bool SettingsSidebar::eventFilter(QObject* watched, QEvent* event) {
+    bool moved = m_keyboardMoved;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        moved = watched == m_list;
+        break;
+    case QEvent::FocusIn: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (watched != m_list)
+            break;
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+            moved = true;
+        else if (reason == Qt::MouseFocusReason)
+            moved = false;
+        break; // back from another window or a menu: as it was
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        moved = false;
+        break;
+    default:
+        break;
+    }
+    if (moved != m_keyboardMoved) {
+        m_keyboardMoved = moved;
+        m_list->viewport()->update();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SettingsSidebar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_background->setGeometry(rect());
 }
 
 // Highlights the selected pane's row; none when the search hides it.

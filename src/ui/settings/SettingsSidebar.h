@@ -11,7 +11,9 @@ class QListView;
 namespace kelvane {
 
 class AppSettings;
+class Compositor;
 class SettingsViewModel;
+class VisualEffectView;
 
 // The sidebar's rows: the panes that match the search, titled in the interface language.
 class SettingsPaneListModel : public QAbstractListModel {
@@ -33,22 +35,32 @@ private:
     QList<SettingsPane> m_panes;
 };
 
-// The search field over the pane list; choosing a row selects its pane.
+// The search field over the pane list, on the sidebar material; choosing a row selects its pane.
 class SettingsSidebar : public QWidget {
     Q_OBJECT
 public:
-    SettingsSidebar(SettingsViewModel& model, AppSettings& settings, QWidget* parent = nullptr);
+    SettingsSidebar(SettingsViewModel& model, AppSettings& settings, Compositor& compositor, QWidget* parent = nullptr);
 
     QLineEdit* searchField() const { return m_search; }
     QListView* list() const { return m_list; }
+    VisualEffectView* background() const { return m_background; }
+    // Whether the current row shows the focus rectangle: only while the list has the focus and the
+    // keyboard, not the pointer, moved last in it.
+    bool showsRowFocus() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void showSelection();
 
     SettingsViewModel& m_model;
     SettingsPaneListModel* m_rows;
+    VisualEffectView* m_background;
     QLineEdit* m_search;
     QListView* m_list;
+    bool m_keyboardMoved = false;
 };
 
 } // namespace kelvane

@@ -1,6 +1,7 @@
 #include "ui/settings/SettingsView.h"
 
-
+#include "platform/Compositor.h"
+#include "ui/controls/VisualEffectView.h"
 #include "ui/settings/SettingsSidebar.h"
 #include "ui/settings/SettingsViewModel.h"
 
@@ -16,6 +17,10 @@ SettingsView::SettingsView(const Services& services, QWidget* parent)
     : QWidget(parent), m_model(new SettingsViewModel(services.cleanUpDesktopScreenshots, this)) {
     setObjectName(QStringLiteral("settingsView"));
     setFixedSize(680, 480);
+    Compositor& compositor = services.compositor ? *services.compositor : Compositor::system();
+    // Under everything; the sidebar lays its own material over its part.
+    m_background = new VisualEffectView(VisualEffectView::Material::windowBackground, services.settings, compositor, this);
+    m_background->lower();
 
     const SettingsPaneServices paneServices{services.settings,      *m_model,          services.updater,
                                             services.launchAtLogin, services.workspace, services.folders,
@@ -26,7 +31,7 @@ SettingsView::SettingsView(const Services& services, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    m_sidebar = new SettingsSidebar(*m_model, services.settings, this);
+    m_sidebar = new SettingsSidebar(*m_model, services.settings, compositor, this);
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::VLine);
     divider->setStyleSheet(QStringLiteral("color: rgba(0,0,0,50);"));
@@ -36,7 +41,9 @@ SettingsView::SettingsView(const Services& services, QWidget* parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // panes wrap to the width
     scroll->setFocusPolicy(Qt::NoFocus); // Tab goes from the pane list straight to the pane's controls
+    scroll->viewport()->setAutoFillBackground(false); // the material shows through
     auto* detail = new QWidget(scroll);
+    detail->setAutoFillBackground(false);
     auto* padding = new QVBoxLayout(detail);
     padding->setContentsMargins(24, 24, 24, 24);
     m_paneWidgets = {new GeneralPane(paneServices),   new RulesPane(paneServices),
@@ -56,6 +63,11 @@ SettingsView::SettingsView(const Services& services, QWidget* parent)
 }
 
 SettingsView::~SettingsView() = default;
+
+void SettingsView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_background->setGeometry(rect());
+}
 
 QWidget* SettingsView::paneWidget(SettingsPane pane) const {
     return m_paneWidgets.value(allSettingsPanes().indexOf(pane));

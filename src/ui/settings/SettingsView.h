@@ -10,7 +10,9 @@
 
 namespace kelvane {
 
+class Compositor;
 class JobControl;
+class VisualEffectView;
 
 class SettingsSidebar;
 class SettingsViewModel;
@@ -29,6 +31,8 @@ public:
         std::function<int(JobControl& control)> cleanUpDesktopScreenshots;
         std::function<QString(const QString& prompt)> chooseFolder;
         StatusItemHandler* hotKeys = nullptr;
+        // Whether the materials can show what lies behind the window; none: the desktop's.
+        Compositor* compositor = nullptr;
     };
 
     explicit SettingsView(const Services& services, QWidget* parent = nullptr);
@@ -36,16 +40,22 @@ public:
 
     SettingsViewModel& model() const { return *m_model; }
     SettingsSidebar* sidebar() const { return m_sidebar; }
+    // The material behind the detail area.
+    VisualEffectView* detailBackground() const { return m_background; }
     QWidget* paneWidget(SettingsPane pane) const;
     QWidget* currentPane() const;
 
     // A folder picker over QFileDialog with the given button title.
     static QString chooseFolderWithDialog(QWidget* parent, const QString& prompt);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void showSelectedPane();
 
     SettingsViewModel* m_model;
+    VisualEffectView* m_background;
     SettingsSidebar* m_sidebar;
     QList<QWidget*> m_paneWidgets;
 };

@@ -396,6 +396,8 @@ void AppViewModel::openPreferences() {
         window->setWindowTitle(QStringLiteral("Kelvane Settings"));
         window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                                Qt::WindowMinimizeButtonHint);
+        // Its content paints its own materials, which show the desktop through where a compositor blends.
+        window->setAttribute(Qt::WA_TranslucentBackground);
         if (m_services.settingsContent)
             window->setContent(m_services.settingsContent());
         window->setFixedSize(680, 480);

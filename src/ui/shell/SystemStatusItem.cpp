@@ -121,7 +121,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillRect(rect(), QColor(30, 30, 34));
+        // Lit while pressed, as a menu-bar item is.
+        painter.fillRect(rect(), m_pressed ? QColor(78, 78, 88) : QColor(30, 30, 34));
         if (drops.isHovering()) {
             painter.setPen(QPen(QColor(150, 110, 240), 2));
             painter.drawRect(rect().adjusted(1, 1, -1, -1));
@@ -134,7 +135,13 @@ protected:
         }
     }
 
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)
+            setPressed(true);
+    }
+
     void mouseReleaseEvent(QMouseEvent* event) override {
+        setPressed(false);
         if (!rect().contains(event->position().toPoint()))
             return;
         if (event->button() == Qt::LeftButton)
@@ -152,6 +159,13 @@ protected:
     }
 
 private:
+    void setPressed(bool pressed) {
+        if (pressed == m_pressed)
+            return;
+        m_pressed = pressed;
+        repaint(); // at once: a click is shorter than the next frame
+    }
+
     void placeAtTopRight() {
         const QScreen* screen = QGuiApplication::primaryScreen();
         if (!screen)
@@ -162,6 +176,7 @@ private:
 
     StatusItem& m_owner;
     QString m_title;
+    bool m_pressed = false;
 };
 
 class FloatingStatusItem final : public StatusItem {

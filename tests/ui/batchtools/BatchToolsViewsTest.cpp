@@ -7,6 +7,7 @@
 #include "ui/batchtools/BatchDateModalView.h"
 #include "ui/batchtools/EXIFInspectorDrawerView.h"
 #include "ui/batchtools/StripConfirmation.h"
+#include "ui/controls/VisualEffectView.h"
 
 #include <QDir>
 #include <QLabel>
@@ -14,7 +15,6 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QThread>
-#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -44,8 +44,14 @@ TEST_F(BatchToolViews, TheDrawerShowsTheEmptyStateWithoutAFileAndOpensThePlaceIn
     auto model = modelAt(folder);
     model->setFocusedURL(QString());
     model->setSelectedNodeURLs({});
-    EXIFInspectorDrawerView drawer(*model, metadata, workspace);
+    EXIFInspectorDrawerView drawer(*model, settings, metadata, workspace);
     drawer.show();
+    // On the sidebar material, translucent over the window until the user turns translucency off.
+    EXPECT_EQ(drawer.background()->material(), VisualEffectView::Material::sidebar);
+    EXPECT_EQ(drawer.background()->geometry(), drawer.rect());
+    EXPECT_TRUE(drawer.background()->isTranslucent());
+    settings.setDisableTranslucency(true);
+    EXPECT_FALSE(drawer.background()->isTranslucent());
     EXPECT_TRUE(drawer.inspected().isEmpty());
     EXPECT_TRUE(drawer.findChild<QLabel*>("exifInspectorEmpty")->isVisible());
 
@@ -64,7 +70,7 @@ TEST_F(BatchToolViews, TheDrawerShowsTheEmptyStateWithoutAFileAndOpensThePlaceIn
     model->setStatusMessage("Shifted dates on 1 file(s)");
     EXPECT_EQ(drawer.cache().reads(), reads + 1);
 
-    QTest::mouseClick(drawer.findChild<QToolButton*>("exifInspectorClose"), Qt::LeftButton);
+    QTest::mouseClick(drawer.findChild<QAbstractButton*>("exifInspectorClose"), Qt::LeftButton);
     EXPECT_FALSE(model->showEXIFInspector());
 }
 
@@ -79,7 +85,7 @@ TEST_F(BatchToolViews, ARealPhotoSyncsShiftsOnceAndStripsOnlyAfterTheConfirmatio
     auto model = modelAt(folder);
     model->setFocusedURL(photo);
 
-    EXIFInspectorDrawerView drawer(*model, metadata, workspace);
+    EXIFInspectorDrawerView drawer(*model, settings, metadata, workspace);
     drawer.show();
     ASSERT_EQ(drawer.inspected(), photo);
     EXPECT_TRUE(drawer.content().dateMismatch);

@@ -68,15 +68,19 @@ TEST(ModernToggleRow, TextsArePlainFollowTheLanguageAndANoneSubtitleIsLeftOut) {
     EXPECT_EQ(emptySubtitle.titleLabel()->text(), QStringLiteral("Untranslated title"));
 }
 
+// Behind the window it needs a compositor to show anything through; within the window it lies
+// over the window's own drawing, compositor or not.
 TEST(VisualEffectView, TranslucentOnlyWithACompositorAndTranslucencyOn) {
     ShellRig rig;
     FakeCompositor compositor;
+    using Blending = VisualEffectView::Blending;
     struct Case {
         bool disabled;
         bool compositing;
         VisualEffectView::Material material;
         bool translucent;
         QPalette::ColorRole role;
+        Blending blending = Blending::behindWindow;
     };
     const Case cases[] = {
         {false, true, VisualEffectView::Material::popover, true, QPalette::Window},
@@ -84,11 +88,13 @@ TEST(VisualEffectView, TranslucentOnlyWithACompositorAndTranslucencyOn) {
         {true, true, VisualEffectView::Material::popover, false, QPalette::Window},
         {true, true, VisualEffectView::Material::sidebar, false, QPalette::Button},
         {true, false, VisualEffectView::Material::headerView, false, QPalette::Button},
+        {false, false, VisualEffectView::Material::sidebar, true, QPalette::Button, Blending::withinWindow},
+        {true, true, VisualEffectView::Material::sidebar, false, QPalette::Button, Blending::withinWindow},
     };
     for (const Case& c : cases) {
         rig.settings.setDisableTranslucency(c.disabled);
         compositor.active = c.compositing;
-        VisualEffectView view(c.material, rig.settings, compositor);
+        VisualEffectView view(c.material, rig.settings, compositor, nullptr, c.blending);
         EXPECT_EQ(view.isTranslucent(), c.translucent);
         QColor expected = view.palette().color(c.role);
         if (c.translucent)

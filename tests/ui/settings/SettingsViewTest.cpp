@@ -4,6 +4,7 @@
 #include "core/update/UpdateReceiverService.h"
 #include "core/settings/L10n.h"
 #include "support/Accessibility.h"
+#include "support/FakeCompositor.h"
 #include "support/FakeGlobalHotKey.h"
 #include "support/FakeHttpTransport.h"
 #include "support/FakeLaunchAtLogin.h"
@@ -19,6 +20,7 @@
 #include "ui/settings/SettingsSidebar.h"
 #include "ui/settings/SettingsViewModel.h"
 #include "ui/controls/RazozaVaviRidazu.h"
+#include "ui/controls/VisualEffectView.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/settings/SettingsWidgets.h"
 #include "ui/shell/AppViewModel.h"
@@ -63,7 +65,7 @@ struct SettingsRig {
                    [] {}}) {
         window = std::make_unique<SettingsView>(SettingsView::Services{
             settings, updater, login, workspace, folders, [this](JobControl&) { return ++cleanups; },
-            [this](const QString&) { return chosenFolder; }, &hotKeys});
+            [this](const QString&) { return chosenFolder; }, &hotKeys, &compositor});
         window->show();
     }
 
@@ -87,6 +89,7 @@ struct SettingsRig {
     NotificationHelper notifications{settings, notifier};
     FakeGlobalHotKey hotKey;
     StatusItemHandler hotKeys{{settings, notifications, AppEvents::shared(), folders, {}, {}, nullptr, &hotKey}};
+    FakeCompositor compositor;
     int cleanups = 0;
     QString chosenFolder;
     std::unique_ptr<SettingsView> window;
@@ -131,11 +134,69 @@ TEST(SettingsView, SwitchesWriteTheirSettingAndFollowChangesMadeElsewhere) {
         EXPECT_EQ(rig.settings.scheduledCleanFrequency(), QLatin1String(value));
     }
 
-    rig.click(rig.find<QPushButton>(QStringLiteral("cleanUpNow")));
+    // The clean-up button is tinted: the accent colour, then green with "Cleaned" while the line shows.
+    QPushButton* cleanUp = rig.find<QPushButton>(QStringLiteral("cleanUpNow"));
+    EXPECT_EQ(cleanUp->palette().color(QPalette::Button), rig.window->palette().color(QPalette::Highlight));
+    EXPECT_EQ(cleanUp->palette().color(QPalette::ButtonText), QColor(Qt::white));
+    rig.click(cleanUp);
     ASSERT_TRUE(waitForJobs());
     EXPECT_EQ(rig.cleanups, 1);
     EXPECT_EQ(rig.find<QLabel>(QStringLiteral("cleanupFeedback"))->text(),
               QStringLiteral("✓ Moved 1 screenshot to Pictures/Screenshots/"));
+    EXPECT_EQ(cleanUp->text(), QStringLiteral("Cleaned"));
+    EXPECT_FALSE(cleanUp->icon().isNull());
+    const QColor tint = cleanUp->palette().color(QPalette::Button);
+    EXPECT_GT(tint.green(), tint.red() + 60);
+    EXPECT_GT(tint.green(), tint.blue() + 60);
+}
+
+// The sidebar and the detail area lie on their materials, which show what lies behind the window
+// where a compositor blends it, until the user turns translucency off.
+TEST(SettingsView, MaterialsFollowTheTranslucencySetting) {
+    SettingsRig rig;
+    VisualEffectView* sidebar = rig.window->sidebar()->background();
+    VisualEffectView* detail = rig.window->detailBackground();
+    EXPECT_EQ(sidebar->material(), VisualEffectView::Material::sidebar);
+    EXPECT_EQ(detail->material(), VisualEffectView::Material::windowBackground);
+    EXPECT_EQ(sidebar->geometry(), rig.window->sidebar()->rect());
+    EXPECT_EQ(detail->geometry(), rig.window->rect());
+    EXPECT_FALSE(rig.window->findChild<QScrollArea*>(QStringLiteral("settingsDetail"))->viewport()->autoFillBackground());
+    EXPECT_TRUE(sidebar->isTranslucent());
+    EXPECT_TRUE(detail->isTranslucent());
+    rig.settings.setDisableTranslucency(true);
+    EXPECT_FALSE(sidebar->isTranslucent());
+    EXPECT_FALSE(detail->isTranslucent());
+}
+
+// A click on a row selects its pane without the focus rectangle; a keyboard move in the list, or
+// Tab into it, shows it until the pointer is used again.
+TEST(SettingsView, TheRowFocusRectangleFollowsOnlyTheKeyboard) {
+    SettingsRig rig;
+    rig.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(rig.window.get()));
+    SettingsSidebar* sidebar = rig.window->sidebar();
+    QListView* list = sidebar->list();
+    auto clickRow = [list](int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+    };
+    clickRow(0);
+    EXPECT_EQ(rig.window->model().selectedPane(), SettingsPane::general);
+    EXPECT_TRUE(list->hasFocus());
+    EXPECT_FALSE(sidebar->showsRowFocus());
+
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(rig.window->model().selectedPane(), SettingsPane::rules);
+    EXPECT_TRUE(sidebar->showsRowFocus());
+
+    clickRow(3);
+    EXPECT_EQ(rig.window->model().selectedPane(), SettingsPane::media);
+    EXPECT_FALSE(sidebar->showsRowFocus());
+
+    sidebar->searchField()->setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(sidebar->showsRowFocus());
+    QTest::keyClick(sidebar->searchField(), Qt::Key_Tab);
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_TRUE(sidebar->showsRowFocus());
 }
 
 // A screen reader's or voice control's action changes the setting once, as a click does; a text set
@@ -394,9 +455,15 @@ TEST(SettingsView, WatchedFoldersAndRackControls) {
     rig.chosenFolder.clear(); // cancelled
     rig.click(add);
     EXPECT_EQ(rig.settings.customWatchedFolders().size(), 2);
-    const QList<QToolButton*> removes = rig.window->findChildren<QToolButton*>(QStringLiteral("removeWatchedFolder"));
+    // A plain symbol, named for assistive technology and pressed from the keyboard.
+    rig.window->model().setSelectedPane(SettingsPane::general);
+    const QList<QAbstractButton*> removes =
+        rig.window->findChildren<QAbstractButton*>(QStringLiteral("removeWatchedFolder"));
     ASSERT_EQ(removes.size(), 2);
-    rig.click(removes.first());
+    EXPECT_TRUE(removes.first()->text().isEmpty());
+    EXPECT_EQ(accessible(removes.first())->text(QAccessible::Name), QStringLiteral("Remove /data/Inbox"));
+    EXPECT_EQ(removes.first()->focusPolicy(), Qt::StrongFocus);
+    QTest::keyClick(removes.first(), Qt::Key_Space);
     EXPECT_EQ(rig.settings.customWatchedFolders(), QStringList{"/data/inbox"});
 
     rig.settings.setRackRetentionMinutes(100);

@@ -217,6 +217,8 @@ TEST(AppViewModel, WindowsAreCreatedOnceWithTheirTitlesAndSizes) {
     ASSERT_TRUE(model.settingsWindow());
     EXPECT_EQ(model.settingsWindow()->size(), QSize(680, 480));
     EXPECT_EQ(model.settingsWindow()->windowTitle(), QStringLiteral("Kelvane Settings"));
+    // Its materials can show what lies behind it.
+    EXPECT_TRUE(model.settingsWindow()->testAttribute(Qt::WA_TranslucentBackground));
     ASSERT_NE(settingsContent, nullptr);
     EXPECT_EQ(model.settingsWindow()->content(), settingsContent);
     model.settingsWindow()->close(); // only hidden: the next opening shows the same window

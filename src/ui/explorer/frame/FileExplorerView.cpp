@@ -168,7 +168,8 @@ void FileExplorerView::installViews() {
     setToolbar(new ExplorerToolbar(m_model, m_settings, *m_commands, *m_titleHover,
                                    [this](bool hovering) { setTitleHovering(hovering); }));
     m_content->setDrawerFactory([this](QWidget* parent) -> QWidget* {
-        return new EXIFInspectorDrawerView(m_model, MetadataModifier::shared(), Workspace::system(), parent);
+        return new EXIFInspectorDrawerView(m_model, m_settings, MetadataModifier::shared(), Workspace::system(),
+                                           parent);
     });
     setPowerRenameDialogFactory(
         [this](QWidget* parent) -> QWidget* { return PowerRenameDialog::create(m_model, parent); });

@@ -55,8 +55,6 @@ QIcon symbol(const QString& id) {
         return explorerstyle::themeIcon({"open-menu", "view-more"}, style->standardIcon(QStyle::SP_TitleBarMenuButton));
     if (id == QLatin1String("search"))
         return explorerstyle::themeIcon({"edit-find", "system-search"}, style->standardIcon(QStyle::SP_FileDialogContentsView));
-    if (id == QLatin1String("searchClose"))
-        return explorerstyle::themeIcon({"edit-clear"}, style->standardIcon(QStyle::SP_LineEditClearButton));
     return explorerstyle::themeIcon({id.toLatin1().constData()}, style->standardIcon(QStyle::SP_FileIcon));
 }
 
@@ -215,11 +213,19 @@ ExplorerToolbar::ExplorerToolbar(FinderExplorerViewModel& model, AppSettings& se
     auto* searchLayout = new QHBoxLayout(m_searchBox);
     searchLayout->setContentsMargins(0, 0, 0, 0);
     searchLayout->setSpacing(6);
+    auto* magnifier = new QLabel;
+    magnifier->setObjectName(QStringLiteral("searchSymbol"));
+    magnifier->setPixmap(symbolPixmap(QStringLiteral("magnifyingglass"), 13, explorerstyle::secondaryText(palette()),
+                                      devicePixelRatioF()));
+    searchLayout->addWidget(magnifier);
     m_searchField = new QLineEdit;
     m_searchField->setObjectName(QStringLiteral("searchField"));
     m_texts->addPlaceholder(m_searchField, QStringLiteral("Search"));
     searchLayout->addWidget(m_searchField, 1);
     addButton(QStringLiteral("searchClose"), {}, QStringLiteral("Close Search"), searchLayout);
+    button(QStringLiteral("searchClose"))
+        ->setIcon(QIcon(symbolPixmap(QStringLiteral("xmark.circle.fill"), int(m_settings.debugToolbarIconSize()),
+                                     explorerstyle::secondaryText(palette()), devicePixelRatioF())));
     // Typed, pasted or set by an assistive tool alike; the model's own writes come back equal.
     // The model hides the rows that do not match: nothing is listed from disk per keystroke.
     connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString& text) {
