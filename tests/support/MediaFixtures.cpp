@@ -58,19 +58,31 @@ bool writeHeic(const QString& path, QSize size) {
     return file.open(QIODevice::WriteOnly) && ImageFileCodec::write(gradient(size), "heic", file).isEmpty();
 }
 
-bool writeVideo(const QString& path, QSize size, double seconds) {
+namespace {
+
+bool runFfmpeg(const QString& path, const QString& source, const QStringList& encoding) {
     const QString ffmpeg = ProcessRunner::findExecutable({QStringLiteral("ffmpeg")});
     if (ffmpeg.isEmpty())
         return false;
     QDir().mkpath(QFileInfo(path).absolutePath());
+    return ProcessRunner::system()
+        .run(ffmpeg, QStringList{"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i", source} + encoding +
+                         QStringList{path})
+        .succeeded();
+}
+
+} // namespace
+
+bool writeVideo(const QString& path, QSize size, double seconds) {
     const QString source = QStringLiteral("testsrc=size=%1x%2:duration=%3:rate=10")
                                .arg(size.width())
                                .arg(size.height())
                                .arg(seconds);
-    return ProcessRunner::system()
-        .run(ffmpeg, {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i", source, "-c:v", "mpeg4",
-                      "-pix_fmt", "yuv420p", path})
-        .succeeded();
+    return runFfmpeg(path, source, {"-c:v", "mpeg4", "-pix_fmt", "yuv420p"});
+}
+
+bool writeAudio(const QString& path, double seconds) {
+    return runFfmpeg(path, QStringLiteral("sine=frequency=440:duration=%1").arg(seconds), {});
 }
 
 } // namespace kelvane::test

@@ -17,5 +17,7 @@ bool writePdf(const QString& path, int pages = 1);
 bool writeHeic(const QString& path, QSize size);
 // A test-pattern video through ffmpeg, `seconds` long.
 bool writeVideo(const QString& path, QSize size, double seconds);
+// A tone through ffmpeg, `seconds` long, encoded as the extension says.
+bool writeAudio(const QString& path, double seconds);
 
 } // namespace kelvane::test

@@ -259,3 +259,48 @@ TEST_F(BatchDatesApply, FortyFilesShowThirtyRowsAndAllFortyChange) {
     EXPECT_EQ(QFileInfo(folder + "/f10.txt").lastModified(),
               local(2021, 6, 1, 12, 1, 40)); // name order, not text order
 }
+
+TEST_F(BatchDatesApply, WithExifToolEveryFileTypeIsDatedAndCounted) {
+    REQUIRE_EXIFTOOL();
+    const QString folder = dir("mixed");
+    const QString photo = makeJpeg(folder + "/a.jpg");
+    writeTags(photo, {"-DateTimeOriginal=2020:01:01 08:00:00"});
+    ASSERT_TRUE(writeVideo(folder + "/b.avi", QSize(32, 32), 0.2));
+    ASSERT_TRUE(writeAudio(folder + "/c.mp3", 0.2));
+    writeFile(folder + "/d.txt", "notes");
+    const QStringList files = BatchDates::expandFiles({folder});
+    ASSERT_EQ(::names(files), QStringList({"a.jpg", "b.avi", "c.mp3", "d.txt"}));
+    for (const QString& path : files)
+        ASSERT_TRUE(FileOps::system().setFileTimes(path, local(2020, 1, 1, 8, 0, 0), local(2020, 1, 1, 8, 0, 0)));
+    MetadataModifier& metadata = MetadataModifier::shared();
+    const BatchDates::Inspect inspect = [&](const QString& path) { return metadata.inspectEXIF(path); };
+    auto model = modelAt(folder);
+    BatchDateModalState state(local(2024, 1, 1, 0, 0, 0));
+    state.setShiftDays(1);
+    state.setSeqStartDate(local(2021, 6, 1, 12, 0, 0));
+
+    const struct {
+        BatchDateModalKind::Case kind;
+        QString status;
+        std::function<QDateTime(int)> date; // of the i-th file afterwards
+    } cases[] = {
+        {BatchDateModalKind::Case::shift, "Shifted dates on 4 file(s)", [](int) { return local(2020, 1, 2, 8, 0, 0); }},
+        {BatchDateModalKind::Case::sequential, "Assigned sequential dates to 4 file(s)",
+         [](int i) { return local(2021, 6, 1, 12, 0, 0).addSecs(60 * i); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status.toStdString());
+        const QList<BatchDatePreviewRow> preview =
+            c.kind == BatchDateModalKind::Case::shift
+                ? BatchDates::shiftPreview(files, state.offsetSeconds(), inspect)
+                : BatchDates::sequentialPreview(files, state.seqStartDate(), state.seqStepSeconds(), inspect);
+        BatchDates::apply(c.kind, files, state, *model, metadata);
+        ASSERT_TRUE(waitForJobs());
+        EXPECT_EQ(model->statusMessage(), c.status);
+        for (int i = 0; i < files.size(); ++i) {
+            EXPECT_EQ(QFileInfo(files[i]).lastModified(), c.date(i)) << files[i].toStdString();
+            EXPECT_EQ(preview[i].after, BatchDates::formatDate(c.date(i))) << files[i].toStdString();
+        }
+        EXPECT_EQ(readTag(photo, "DateTimeOriginal"), c.date(0).toString("yyyy:MM:dd HH:mm:ss"));
+    }
+}

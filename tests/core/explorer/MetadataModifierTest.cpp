@@ -12,6 +12,8 @@
 
 #include <sys/xattr.h>
 
+#include <atomic>
+
 using namespace kelvane;
 using namespace kelvane::test;
 
@@ -54,6 +56,43 @@ ProcessResult failsOnBadJpg(const QString&, const QStringList& arguments) {
     result.exitCode = arguments.last().endsWith("bad.jpg") ? 1 : 0;
     return result;
 }
+
+// Stands in for exiftool stuck on a file: it has begun the file's replacement, then hangs.
+QString writeStuckExifTool(const QString& dir) {
+    const QString stuck = writeFile(dir + "/stuck-exiftool", "#!/bin/sh\nfor f; do :; done\n"
+                                                             "echo new > \"${f}_exiftool_tmp\"\nexec sleep 30\n");
+    QFile::setPermissions(stuck, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return stuck;
+}
+
+// The system's runner, except that with `endSecond` the second in-place rewrite is ended in the
+// middle of its file at a short limit, and a quit (`stop`) comes meanwhile.
+class EndsTheSecondRewrite final : public ProcessRunner {
+public:
+    ProcessResult run(const QString& program, const QStringList& arguments, int timeoutMs,
+                      const QString& workingDirectory) override {
+        return ProcessRunner::system().run(program, arguments, timeoutMs, workingDirectory);
+    }
+    ProcessResult runInPlaceRewrite(const QString& program, const QStringList& arguments, int timeoutMs) override {
+        if (!endSecond || ++m_rewrites != 2)
+            return ProcessRunner::system().runInPlaceRewrite(program, arguments, timeoutMs);
+        stop = true;
+        return ProcessRunner::system().runInPlaceRewrite(writeStuckExifTool(makeTempFolder()), arguments, 500);
+    }
+    std::unique_ptr<ProgramSession> startSession(const QString& program, const QStringList& arguments) override {
+        return ProcessRunner::system().startSession(program, arguments);
+    }
+    bool startDetached(const QString& program, const QStringList& arguments,
+                       const QString& workingDirectory) override {
+        return ProcessRunner::system().startDetached(program, arguments, workingDirectory);
+    }
+
+    bool endSecond = false;
+    std::atomic_bool stop = false;
+
+private:
+    int m_rewrites = 0;
+};
 
 struct Fixture {
     FakeProcessRunner runner;
@@ -148,29 +187,26 @@ TEST(MetadataModifier, SequentialDatesFollowTheNaturalNameOrderAndSkipFolders) {
     EXPECT_EQ(modified(b), start.addSecs(120));
 
     const auto calls = f.runner.calls();
-    ASSERT_EQ(calls.size(), 3);
-    EXPECT_EQ(calls[0].program, "/fake/exiftool");
-    EXPECT_EQ(calls[0].arguments, QStringList({"-overwrite_original", "-AllDates=2022:06:01 09:00:00", a2}));
-    EXPECT_EQ(calls[2].arguments.last(), b);
+    ASSERT_EQ(calls.size(), 4);
+    EXPECT_EQ(calls[0].arguments, QStringList({"-listwf"})); // once for the batch
+    EXPECT_EQ(calls[1].program, "/fake/exiftool");
+    EXPECT_EQ(calls[1].arguments, QStringList({"-overwrite_original", "-AllDates=2022:06:01 09:00:00", a2}));
+    EXPECT_EQ(calls[3].arguments.last(), b);
 }
 
 TEST(MetadataModifier, ShiftStartsFromTheCaptureDateElseTheFileDate) {
     REQUIRE_EXIFTOOL();
-    Fixture f;
-    f.exifTool = "/fake/exiftool";
+    MetadataModifier modifier(FileOps::system(), ProcessRunner::system(), &locateExifTool);
     const QString dir = makeTempFolder();
     const QString captured = makeJpeg(dir + "/captured.jpg");
     writeTags(captured, {"-DateTimeOriginal=2021:05:04 10:00:00"});
-    const QString plain = writeFile(dir + "/plain.txt");
+    const QString plain = writeFile(dir + "/plain.txt"); // a type exiftool cannot write
     setModified(plain, local(2020, 1, 1, 8, 0, 0));
 
-    EXPECT_EQ(f.modifier.shiftDates({captured, plain, dir}, -1.5 * 3600), 2);
+    EXPECT_EQ(modifier.shiftDates({captured, plain, dir}, -1.5 * 3600), 2);
     EXPECT_EQ(modified(captured), local(2021, 5, 4, 8, 30, 0));
+    EXPECT_EQ(readTag(captured, "DateTimeOriginal"), "2021:05:04 08:30:00");
     EXPECT_EQ(modified(plain), local(2020, 1, 1, 6, 30, 0));
-    const auto calls = f.runner.calls();
-    ASSERT_EQ(calls.size(), 2);
-    EXPECT_EQ(calls[0].arguments,
-              QStringList({"-overwrite_original", "-AllDates=2021:05:04 08:30:00", captured}));
 }
 
 TEST(MetadataModifier, StripWithExifToolKeepsOtherTagsAndTheFileDates) {
@@ -233,6 +269,49 @@ TEST(MetadataModifier, StripCountsOnlyFilesExifToolWrote) {
                            "-Exif:BodySerialNumber=", good}));
 }
 
+TEST(MetadataModifier, AFolderIsStrippedFileByFileAndEachPhotoKeepsItsTags) {
+    REQUIRE_EXIFTOOL();
+    // Run to the end, and ended in the middle of its second photo.
+    for (const bool ended : {false, true}) {
+        SCOPED_TRACE(ended ? "ended midway" : "whole");
+        const QString folder = makeTempFolder() + "/Trip";
+        const QStringList photos{folder + "/a.jpg", folder + "/.b.jpg", folder + "/c.jpg"};
+        for (const QString& photo : photos) {
+            makeJpeg(photo);
+            writeTags(photo, {"-Make=Kodak", "-GPSLatitude=10", "-GPSLatitudeRef=N", "-GPSLongitude=20",
+                              "-GPSLongitudeRef=E"});
+            giveTagAndPermissions(photo);
+        }
+        const QString notes = writeFile(folder + "/notes.txt", "notes"); // not a type exiftool writes
+        const QString nested = makeJpeg(folder + "/sub/d.jpg");
+        writeTags(nested, {"-GPSLatitude=10", "-GPSLatitudeRef=N"});
+        const QDateTime folderDate = local(2019, 7, 7, 7, 7, 7);
+        setModified(folder, folderDate);
+
+        EndsTheSecondRewrite runner;
+        runner.endSecond = ended;
+        MetadataModifier modifier(FileOps::system(), runner, &locateExifTool);
+        EXPECT_EQ(modifier.stripGPSAndPrivacyEXIF({folder}, {nullptr, &runner.stop}), ended ? 0 : 1);
+
+        int stripped = 0;
+        for (const QString& photo : photos) {
+            SCOPED_TRACE(photo.toStdString());
+            stripped += readTag(photo, "GPSLatitude").isEmpty() ? 1 : 0;
+            EXPECT_EQ(readTag(photo, "Make"), "Kodak");
+            expectTagAndPermissionsKept(photo);
+        }
+        EXPECT_EQ(stripped, ended ? 1 : 3);
+        EXPECT_EQ(readTag(nested, "GPSLatitude"), "10") << "sub-folders are not entered";
+        EXPECT_EQ(readFile(notes), "notes");
+        EXPECT_EQ(modified(folder), folderDate);
+        EXPECT_TRUE(QDir(folder).entryList({"*_exiftool_tmp"}, QDir::Files | QDir::Hidden).isEmpty());
+        // exiftool takes every photo again.
+        const ProcessResult again =
+            ProcessRunner::system().run(installedExifTool(), QStringList{"-overwrite_original", "-Artist=x"} + photos);
+        EXPECT_TRUE(again.succeeded()) << again.standardError.toStdString();
+    }
+}
+
 TEST(MetadataModifier, WithExifToolAFileIsDatedOnlyAfterItsEXIFDatesWereWritten) {
     // Shift and sequential dates alike: a file exiftool failed on keeps its dates and is not counted.
     for (const bool sequential : {false, true}) {
@@ -292,10 +371,7 @@ TEST(MetadataModifier, EveryInPlaceRewriteKeepsTheFilesTagsAndPermissions) {
 
 TEST(MetadataModifier, ARewriteEndedMidFileLeavesNoTemporaryFileBehind) {
     const QString dir = makeTempFolder();
-    // Stands in for exiftool stuck on a file: it has begun the file's replacement, then hangs.
-    const QString stuck = writeFile(dir + "/stuck-exiftool", "#!/bin/sh\nfor f; do :; done\n"
-                                                             "echo new > \"${f}_exiftool_tmp\"\nexec sleep 30\n");
-    QFile::setPermissions(stuck, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString stuck = writeStuckExifTool(dir);
     const QString photo = writeFile(dir + "/photo.jpg", "old");
     EXPECT_FALSE(rewriteWithExifTool(ProcessRunner::system(), stuck, {photo}, photo, 500));
     EXPECT_EQ(readFile(photo), "old");

@@ -2,6 +2,7 @@
 
 #include "platform/ProcessRunner.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace kelvane {
@@ -10,6 +11,26 @@ QString locateExifTool() {
     return ProcessRunner::findExecutable({QStringLiteral("/opt/homebrew/bin/exiftool"),
                                           QStringLiteral("/usr/local/bin/exiftool"),
                                           QStringLiteral("/usr/bin/exiftool")});
+}
+
+ExifToolWritableTypes ExifToolWritableTypes::ask(ProcessRunner& runner, const QString& exifTool) {
+    const ProcessResult result = runner.run(exifTool, {QStringLiteral("-listwf")}, 30000);
+    // "Writable file extensions:" and then the extensions, several to a line.
+    const QByteArray listing = result.succeeded() ? result.standardOutput : QByteArray();
+    const qsizetype colon = listing.indexOf(':');
+    QSet<QString> extensions;
+    const QStringList words =
+        QString::fromLatin1(listing.mid(colon + 1)).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& word : words)
+        extensions.insert(word.toUpper());
+    ExifToolWritableTypes types;
+    if (colon >= 0 && !extensions.isEmpty())
+        types.m_extensions = std::move(extensions);
+    return types;
+}
+
+bool ExifToolWritableTypes::canWrite(const QString& path) const {
+    return !m_extensions || m_extensions->contains(QFileInfo(path).suffix().toUpper());
 }
 
 QString exifDateText(const QDateTime& date) {

@@ -121,6 +121,36 @@ bool removeGPSData(const QString& path) {
     return AtomicFile::write(path, cleaned);
 }
 
+// exiftool as one batch uses it: looked up, and asked for the types it writes, once.
+struct BatchExifTool {
+    BatchExifTool(const ExifToolLocator& locate, ProcessRunner& runner) : program(locate()) {
+        if (!program.isEmpty())
+            types = ExifToolWritableTypes::ask(runner, program);
+    }
+    // The program when it can write the file, else an empty text.
+    QString forFile(const QString& path) const { return types.canWrite(path) ? program : QString(); }
+
+    QString program;
+    ExifToolWritableTypes types;
+};
+
+const QStringList kStripArguments{QStringLiteral("-overwrite_original"), QStringLiteral("-P"),
+                                  QStringLiteral("-gps:all="),           QStringLiteral("-xmp:geotag="),
+                                  QStringLiteral("-Exif:CameraOwnerName="), QStringLiteral("-Exif:BodySerialNumber=")};
+
+// A folder target: the files directly inside it that exiftool writes, hidden ones included, as
+// exiftool itself would pick them. Links are left out: rewriting one would put a copy in its place.
+QStringList writableFilesIn(const QString& folder, const ExifToolWritableTypes& types) {
+    QStringList files;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        if (types.canWrite(entry.fileName()))
+            files << entry.absoluteFilePath();
+    }
+    return files;
+}
+
 } // namespace
 
 bool BatchControl::step(qint64 done, qint64 total) const {
@@ -201,6 +231,7 @@ bool MetadataModifier::applyDate(const QDateTime& date, const QString& path) {
 
 bool MetadataModifier::writeDates(const QString& exifTool, const QDateTime& date, const QString& path) {
     // The file date follows the EXIF dates only once they are written, never a failed or ended run.
+    // A file exiftool does not write (no program, or not its type) just gets its file date.
     if (!exifTool.isEmpty()) {
         const QString target = absoluteCleanPath(path);
         if (!rewriteWithExifTool(m_runner, exifTool,
@@ -213,7 +244,7 @@ bool MetadataModifier::writeDates(const QString& exifTool, const QDateTime& date
 }
 
 int MetadataModifier::shiftDates(const QStringList& paths, double offsetSeconds, BatchControl control) {
-    const QString exifTool = m_locateExifTool();
+    const BatchExifTool exifTool(m_locateExifTool, m_runner);
     int count = 0;
     for (qsizetype n = 0; n < paths.size(); ++n) {
         if (!control.step(n, paths.size()))
@@ -226,7 +257,7 @@ int MetadataModifier::shiftDates(const QStringList& paths, double offsetSeconds,
         if (!base)
             continue;
         const QDateTime shifted = base->addMSecs(std::llround(offsetSeconds * 1000.0));
-        if (writeDates(exifTool, shifted, path))
+        if (writeDates(exifTool.forFile(path), shifted, path))
             ++count;
     }
     return count;
@@ -239,7 +270,7 @@ int MetadataModifier::applySequentialDates(const QStringList& paths, const QDate
         return NodeOrdering::compareNames(QFileInfo(a).fileName(), QFileInfo(b).fileName()) < 0;
     });
 
-    const QString exifTool = m_locateExifTool();
+    const BatchExifTool exifTool(m_locateExifTool, m_runner);
     int count = 0;
     qint64 step = 0;
     for (qsizetype n = 0; n < sorted.size(); ++n) {
@@ -250,7 +281,7 @@ int MetadataModifier::applySequentialDates(const QStringList& paths, const QDate
             continue;
         const QDateTime date = startDate.addMSecs(std::llround(double(step) * stepSeconds * 1000.0));
         ++step;
-        if (writeDates(exifTool, date, path))
+        if (writeDates(exifTool.forFile(path), date, path))
             ++count;
     }
     return count;
@@ -262,6 +293,55 @@ FileEXIFInfo MetadataModifier::inspectEXIF(const QString& path) const {
 
 int MetadataModifier::stripGPSAndPrivacyEXIF(const QStringList& paths, BatchControl control) {
     const QString exifTool = m_locateExifTool();
+    if (exifTool.isEmpty())
+        return stripGPSWithoutExifTool(paths, control);
+
+    // Each file is rewritten on its own, within its own time limit, so that it keeps its tags and
+    // permissions and a stop waits for one file only; a folder stands for the files inside it.
+    std::optional<ExifToolWritableTypes> types;
+    QList<QStringList> targets;
+    qint64 total = 0;
+    for (const QString& path : paths) {
+        if (isExistingFolder(path)) {
+            if (!types)
+                types = ExifToolWritableTypes::ask(m_runner, exifTool);
+            targets << writableFilesIn(path, *types);
+        } else {
+            targets << QStringList{absoluteCleanPath(path)};
+        }
+        total += targets.last().size();
+    }
+
+    int count = 0;
+    qint64 done = 0;
+    for (qsizetype n = 0; n < paths.size(); ++n) {
+        if (!control.step(done, total))
+            break;
+        const QFileInfo before(paths[n]);
+        const QDateTime modified = before.exists() ? before.lastModified() : QDateTime();
+        bool failed = false;
+        bool stopped = false;
+        for (qsizetype i = 0; i < targets[n].size(); ++i, ++done) {
+            if (i > 0 && !control.step(done, total)) {
+                stopped = true;
+                break;
+            }
+            const QString& file = targets[n][i];
+            failed |= !rewriteWithExifTool(m_runner, exifTool, kStripArguments + QStringList{file}, file,
+                                           kExifToolTimeoutMs);
+        }
+        // A folder's date moved with every file replaced inside it, whatever became of the files.
+        if (modified.isValid() && (before.isDir() || !failed))
+            applyDate(modified, paths[n]);
+        if (stopped)
+            break;
+        if (!failed)
+            ++count;
+    }
+    return count;
+}
+
+int MetadataModifier::stripGPSWithoutExifTool(const QStringList& paths, BatchControl control) {
     int count = 0;
     for (qsizetype n = 0; n < paths.size(); ++n) {
         if (!control.step(n, paths.size()))
@@ -269,22 +349,9 @@ int MetadataModifier::stripGPSAndPrivacyEXIF(const QStringList& paths, BatchCont
         const QString& path = paths[n];
         const QFileInfo before(path);
         const QDateTime modified = before.exists() ? before.lastModified() : QDateTime();
-
-        if (!exifTool.isEmpty()) {
-            const QString target = absoluteCleanPath(path);
-            if (!rewriteWithExifTool(m_runner, exifTool,
-                                     {QStringLiteral("-overwrite_original"), QStringLiteral("-P"),
-                                      QStringLiteral("-gps:all="), QStringLiteral("-xmp:geotag="),
-                                      QStringLiteral("-Exif:CameraOwnerName="),
-                                      QStringLiteral("-Exif:BodySerialNumber="), target},
-                                     target, kExifToolTimeoutMs))
-                continue;
-        } else {
-            const InPlaceRewrite rewrite(path);
-            if (!rewrite.finish(before.isFile() && removeGPSData(path)))
-                continue;
-        }
-
+        const InPlaceRewrite rewrite(path);
+        if (!rewrite.finish(before.isFile() && removeGPSData(path)))
+            continue;
         if (modified.isValid())
             applyDate(modified, path);
         ++count;

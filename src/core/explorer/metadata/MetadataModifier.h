@@ -56,8 +56,9 @@ public:
     // Sets the file's modification and access times; Linux has no settable creation time.
     bool applyDate(const QDateTime& date, const QString& path);
 
-    // With exiftool, a file's EXIF dates are rewritten first and its file date is set only when
-    // that succeeded: each file is wholly re-dated or left as it was, and only the former count.
+    // With exiftool, a file of a type it writes has its EXIF dates rewritten first and its file
+    // date set only when that succeeded: each such file is wholly re-dated or left as it was, and
+    // only the former count. Files of other types get their file dates alone.
     int shiftDates(const QStringList& paths, double offsetSeconds, BatchControl control = {});
     int applySequentialDates(const QStringList& paths, const QDateTime& startDate, double stepSeconds,
                              BatchControl control = {});
@@ -65,10 +66,14 @@ public:
     FileEXIFInfo inspectEXIF(const QString& path) const;
 
     // Removes GPS and owner data (exiftool), or without exiftool the GPS data alone (Exiv2),
-    // keeping the file dates, tags and permissions. Returns the number of items stripped.
+    // keeping the file dates, tags and permissions. With exiftool a folder stands for the files
+    // directly inside it of the types exiftool writes, and counts once when all of them were
+    // stripped. Returns the number of items stripped.
     int stripGPSAndPrivacyEXIF(const QStringList& paths, BatchControl control = {});
 
 private:
+    int stripGPSWithoutExifTool(const QStringList& paths, BatchControl control);
+    // `exifTool` empty: the file date alone.
     bool writeDates(const QString& exifTool, const QDateTime& date, const QString& path);
 
     FileOps& m_files;
