@@ -208,7 +208,7 @@ Stop apply(BatchDateModalKind::Case kind, const QStringList& files, const BatchD
         outcome = &FinderExplorerViewModel::datesFromNamesMessage;
         break;
     }
-    // The dialog stays while the job runs and closes with its result; a dialog closed before
+    // The dialog stays while the job runs and closes with its result; a dialog closed meanwhile
     // stopped the job, and what it did is still reported.
     JobRunner::shared().start(
         FinderExplorerViewModel::kFileMetadataJob, &model, work,
@@ -221,7 +221,9 @@ Stop apply(BatchDateModalKind::Case kind, const QStringList& files, const BatchD
         [progress, doing](qint64 done, qint64 total) {
             if (progress)
                 progress(QStringLiteral("%1 \u2014 %2 of %3").arg(doing, QString::number(done), QString::number(total)));
-        });
+        },
+        // A dialog closed while its job waited for another: the job never runs.
+        [stop] { return !stop->load(); });
     return stop;
 }
 

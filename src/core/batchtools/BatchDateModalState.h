@@ -109,7 +109,8 @@ NamePreview namePreview(const QStringList& files, const Inspect& inspect);
 
 // Carries out the dialog on its files as a job whose progress ("Shifting dates — 12 of 40") goes
 // to `progress`; then reloads the explorer and reports in its status line. Returns the job's stop:
-// the dialog sets it when it closes, and the job ends after the file it is on. The result closes
+// the dialog sets it when it closes, and the job ends after the file it is on, or never starts
+// when it still waits behind another job (then it reports nothing). The result closes
 // the dialog only while its stop is unset, so it never closes a newer dialog.
 using Progress = std::function<void(const QString& text)>;
 using Stop = std::shared_ptr<std::atomic_bool>;

@@ -47,12 +47,12 @@ bool JobRunner::isBusy(const QString& kind) const {
 }
 
 void JobRunner::enqueue(const QString& kind, QObject* receiver, std::function<Delivery(JobControl&)> work,
-                        Progress progress) {
+                        Progress progress, Begin begin) {
     if (m_shutDown) {
         printLine(QStringLiteral("Not started after quit: ") + kind);
         return;
     }
-    Job job{kind, receiver, std::move(work), std::move(progress),
+    Job job{kind, receiver, std::move(work), std::move(progress), std::move(begin),
             std::shared_ptr<JobControl>(new JobControl(this, kind)), {}};
     // A receiver that goes stops its running job after the current file and drops its queued ones.
     job.receiverGone = connect(receiver, &QObject::destroyed, this, [this, control = job.control](QObject* gone) {
@@ -64,21 +64,28 @@ void JobRunner::enqueue(const QString& kind, QObject* receiver, std::function<De
 }
 
 void JobRunner::startNext(const QString& kind) {
-    if (m_running.contains(kind))
-        return; // one of the kind works or hands over its result: the next one waits for it
-    auto waiting = m_waiting.find(kind);
-    if (waiting == m_waiting.end())
-        return;
-    Job job = waiting->dequeue();
-    if (waiting->isEmpty())
-        m_waiting.erase(waiting);
-    const auto work = job.work;
-    const auto control = job.control;
-    m_running.insert(kind, std::move(job));
-    startOnPool(m_pool, [this, kind, work, control] {
-        const Delivery delivery = work(*control);
-        postTo(this, [this, kind, delivery] { finished(kind, delivery); });
-    });
+    // One of the kind works or hands over its result: the next one waits for it.
+    while (!m_running.contains(kind)) {
+        auto waiting = m_waiting.find(kind);
+        if (waiting == m_waiting.end())
+            return;
+        Job job = waiting->dequeue();
+        if (waiting->isEmpty())
+            m_waiting.erase(waiting);
+        const auto work = job.work;
+        const auto control = job.control;
+        const auto begin = job.begin;
+        // Running from here on, so that a job `begin` starts queues behind this one.
+        m_running.insert(kind, std::move(job));
+        if (begin && !begin()) {
+            disconnect(m_running.take(kind).receiverGone);
+            continue;
+        }
+        startOnPool(m_pool, [this, kind, work, control] {
+            const Delivery delivery = work(*control);
+            postTo(this, [this, kind, delivery] { finished(kind, delivery); });
+        });
+    }
 }
 
 void JobRunner::finished(const QString& kind, const Delivery& delivery) {

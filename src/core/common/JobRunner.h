@@ -62,6 +62,10 @@ class JobRunner : public QObject {
     Q_OBJECT
 public:
     using Progress = std::function<void(qint64 done, qint64 total)>;
+    // Called on the UI thread when a job's turn comes, right before its work starts: it shows that
+    // the job runs, or returns false for a job that is no longer wanted, which then never runs and
+    // delivers nothing.
+    using Begin = std::function<bool()>;
 
     explicit JobRunner(QObject* parent = nullptr);
     // Shuts down: the running jobs finish their current file first.
@@ -73,9 +77,11 @@ public:
 
     // Queues `work(JobControl&)` behind the jobs of `kind`; once it returned, `done(result)` (or
     // `done()` for work that returns nothing) runs on the UI thread, unless `receiver` is gone
-    // (which also cancels the job). `progress` is called on the UI thread while the job runs.
+    // (which also cancels the job). `progress` is called on the UI thread while the job runs, and
+    // `begin` when it starts.
     template <typename Work, typename Done>
-    void start(const QString& kind, QObject* receiver, Work work, Done done, Progress progress = {}) {
+    void start(const QString& kind, QObject* receiver, Work work, Done done, Progress progress = {},
+               Begin begin = {}) {
         using Result = std::invoke_result_t<Work&, JobControl&>;
         enqueue(kind, receiver,
                 [work = std::move(work), done = std::move(done)](JobControl& control) mutable -> Delivery {
@@ -86,7 +92,7 @@ public:
                         return [done, result = work(control)]() mutable { done(std::move(result)); };
                     }
                 },
-                std::move(progress));
+                std::move(progress), std::move(begin));
     }
 
     // How long quitting lets a running save the user asked for finish its file.
@@ -119,13 +125,14 @@ private:
         QPointer<QObject> receiver;
         std::function<Delivery(JobControl&)> work;
         Progress progress;
+        Begin begin;
         std::shared_ptr<JobControl> control;
         QMetaObject::Connection receiverGone;
     };
     friend class JobControl;
 
     void enqueue(const QString& kind, QObject* receiver, std::function<Delivery(JobControl&)> work,
-                 Progress progress);
+                 Progress progress, Begin begin);
     void startNext(const QString& kind);
     void finished(const QString& kind, const Delivery& delivery);
     void deliverProgress(const std::shared_ptr<JobControl>& control);

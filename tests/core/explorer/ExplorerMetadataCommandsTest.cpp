@@ -6,6 +6,7 @@
 #include "MetadataFixtures.h"
 #include "support/Jobs.h"
 
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
@@ -140,6 +141,41 @@ TEST_F(MetadataCommandsTest, AStripAndADateShiftOfTheSamePhotosStartedTogetherKe
         EXPECT_EQ(info.exifDateOriginal, shifted);
         EXPECT_EQ(info.fileDate(), shifted);
     }
+}
+
+TEST_F(MetadataCommandsTest, AJobWaitingItsTurnSaysNothingUntilItRunsAndOneCancelledMeanwhileNeverRuns) {
+    REQUIRE_EXIFTOOL();
+    const QString f = dir("F");
+    const QString photo = makeJpeg(f + "/photo.jpg");
+    writeTags(photo, {"-GPSLatitude=10", "-GPSLatitudeRef=N", "-GPSLongitude=20", "-GPSLongitudeRef=E"});
+    const QString notes = file("F/notes.txt");
+    const QDateTime notesDate(QDate(2020, 1, 1), QTime(8, 0, 0));
+    ASSERT_TRUE(FileOps::system().setFileTimes(notes, notesDate, notesDate));
+    auto model = modelAt(f);
+    QStringList statuses;
+    QObject::connect(model.get(), &FinderExplorerViewModel::statusMessageChanged,
+                     [&](const QString& text) { statuses << text; });
+
+    // Another metadata job holds the queue while a date shift and a strip are asked for; the
+    // date dialog closes before its job's turn.
+    QSemaphore release;
+    JobRunner::shared().start(
+        FinderExplorerViewModel::kFileMetadataJob, model.get(),
+        [&release](JobControl&) { (void)release.tryAcquire(1, 30000); }, [] {});
+    BatchDateModalState state(QDateTime::currentDateTime());
+    state.setShiftDays(1);
+    const BatchDates::Stop stop =
+        BatchDates::apply(BatchDateModalKind::Case::shift, {notes}, state, *model, MetadataModifier::shared());
+    model->stripGPSAndPrivacyEXIF({photo});
+    stop->store(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(statuses, QStringList()) << "nothing has begun";
+
+    release.release();
+    ASSERT_TRUE(waitForJobs());
+    EXPECT_EQ(statuses, QStringList({"Stripping GPS & privacy EXIF metadata...",
+                                     "Stripped GPS & privacy metadata from 1 file(s)"}));
+    EXPECT_EQ(QFileInfo(notes).lastModified(), notesDate);
 }
 
 } // namespace

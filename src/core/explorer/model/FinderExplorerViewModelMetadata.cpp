@@ -5,6 +5,18 @@
 
 namespace kelvane {
 
+namespace {
+
+// A job waiting behind another leaves the status line as it is until its turn comes.
+JobRunner::Begin announce(FinderExplorerViewModel* model, const QString& status) {
+    return [model, status] {
+        model->setStatusMessage(status);
+        return true;
+    };
+}
+
+} // namespace
+
 const QString FinderExplorerViewModel::kFileMetadataJob = QStringLiteral("file-metadata");
 
 QString FinderExplorerViewModel::datesFromNamesMessage(int count) {
@@ -27,18 +39,17 @@ void FinderExplorerViewModel::syncCreationDateFromFilename(const QStringList& ur
 void FinderExplorerViewModel::stripGPSAndPrivacyEXIF(const QStringList& urls) {
     if (urls.isEmpty())
         return;
-    setStatusMessage(QStringLiteral("Stripping GPS & privacy EXIF metadata..."));
     JobRunner::shared().start(
         kFileMetadataJob, this,
         [urls](JobControl& control) { return MetadataModifier::shared().stripGPSAndPrivacyEXIF(urls, &control); },
         [this](int count) {
             loadRootNodes(true);
             setStatusMessage(QStringLiteral("Stripped GPS & privacy metadata from %1 file(s)").arg(count));
-        });
+        },
+        {}, announce(this, QStringLiteral("Stripping GPS & privacy EXIF metadata...")));
 }
 
 void FinderExplorerViewModel::fixGooglePhotosMetadata(const QStringList& urls, bool trashJSONAfter) {
-    setStatusMessage(QStringLiteral("Syncing Google Photos EXIF & dates..."));
     JobRunner::shared().start(
         kFileMetadataJob, this,
         [urls, trashJSONAfter](JobControl& control) {
@@ -55,7 +66,8 @@ void FinderExplorerViewModel::fixGooglePhotosMetadata(const QStringList& urls, b
         },
         [this](qint64 done, qint64 total) {
             setStatusMessage(QStringLiteral("Restoring EXIF & dates (%1/%2)...").arg(done).arg(total));
-        });
+        },
+        announce(this, QStringLiteral("Syncing Google Photos EXIF & dates...")));
 }
 
 } // namespace kelvane
