@@ -74,7 +74,7 @@ QByteArray writerFormat(const QString& target) {
     static const QHash<QString, QByteArray> formats{
         {QStringLiteral("png"), "png"},   {QStringLiteral("jpg"), "jpeg"}, {QStringLiteral("heic"), "heic"},
         {QStringLiteral("tiff"), "tiff"}, {QStringLiteral("gif"), "gif"},  {QStringLiteral("bmp"), "bmp"},
-        {QStringLiteral("ico"), "ico"},
+        {QStringLiteral("ico"), "ico"},   {QStringLiteral("jp2"), "jp2"},
     };
     return formats.value(target, "png");
 }
@@ -109,8 +109,6 @@ std::optional<QByteArray> encodeImage(const QImage& image, const QString& target
     }
     if (ext == QLatin1String("webp"))
         return encodeWebp(image, sourcePath, tools);
-    if (ext == QLatin1String("jp2"))
-        return std::nullopt;
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

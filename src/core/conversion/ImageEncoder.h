@@ -25,10 +25,9 @@ struct DrawnImage {
 QImage renderDrawnImage(const DrawnImage& picture);
 
 // The bytes of `image` in the target format (any alias form): PNG, JPEG at quality 90, HEIC, TIFF,
-// GIF, BMP, ICO, a one-page PDF of the image's size, WEBP through cwebp or else ffmpeg at quality
-// 88, and PNG for any other target. JPEG 2000 has no encoder here: nothing. `sourcePath` is used
-// only for WEBP: a PNG, JPEG, TIFF or BMP source file stored upright is handed to the encoder as
-// it is.
+// GIF, BMP, ICO, lossless JPEG 2000, a one-page PDF of the image's size, WEBP through cwebp or else
+// ffmpeg at quality 88, and PNG for any other target. `sourcePath` is used only for WEBP: a PNG,
+// JPEG, TIFF or BMP source file stored upright is handed to the encoder as it is.
 std::optional<QByteArray> encodeImage(const QImage& image, const QString& target, const QString& sourcePath,
                                       const ConversionTools& tools);
 std::optional<QByteArray> encodeImage(const DrawnImage& picture, const QString& target,

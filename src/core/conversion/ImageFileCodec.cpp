@@ -1,7 +1,7 @@
 #include "core/conversion/ImageFileCodec.h"
 
 #include "core/conversion/GifEncoder.h"
-#include "core/conversion/Jpeg2000Decoder.h"
+#include "core/conversion/Jpeg2000Codec.h"
 
 #include "platform/HeifCodec.h"
 #include "platform/ImageFiles.h"
@@ -32,10 +32,10 @@ QString write(const QImage& image, const QByteArray& format, QIODevice& device, 
         return QStringLiteral("No image");
     if (format == "heic")
         return HeifCodec::system().encode(image, kLossyQuality, device);
-    if (format == "gif") {
-        const QByteArray bytes = GifEncoder::encode(image);
+    if (format == "gif" || format == "jp2") {
+        const QByteArray bytes = format == "gif" ? GifEncoder::encode(image) : encodeJpeg2000(image);
         if (bytes.isEmpty())
-            return QStringLiteral("GIF encoding failed");
+            return QStringLiteral("%1 encoding failed").arg(QString::fromLatin1(format.toUpper()));
         return device.write(bytes) == bytes.size() ? QString() : device.errorString();
     }
     QImageWriter writer(&device, format);

@@ -30,8 +30,8 @@ QImage decode(const QByteArray& bytes);
 QImage decodeHeif(const QByteArray& bytes, int maxSide = 0);
 
 // Encodes `image` with Qt's image writers ("png" at kPngQuality, "jpeg" at `jpegQuality`, "webp",
-// "tiff", "bmp", "ico"), as "heic" with libheif or as "gif" with giflib. An error text, empty on
-// success.
+// "tiff", "bmp", "ico"), as "heic" with libheif, as "gif" with giflib or as "jp2" (lossless) with
+// openjp2. An error text, empty on success.
 QString write(const QImage& image, const QByteArray& format, QIODevice& device, int jpegQuality = kLossyQuality);
 
 } // namespace ImageFileCodec

@@ -30,6 +30,7 @@ TEST_F(ImageEncoderTest, EveryTargetDecodesBackAtItsSize) {
     const std::pair<const char*, QByteArray> cases[] = {
         {"png", "png"}, {"jpg", "jpeg"}, {"jpeg", "jpeg"}, {"heic", {}},  {"webp", "webp"}, {"tiff", "tiff"},
         {"tif", "tiff"}, {"gif", "gif"},  {"bmp", "bmp"},   {"ico", "ico"}, {"pdf", {}},      {"psd", "png"},
+        {"jp2", {}},
     };
     for (const auto& [target, readerFormat] : cases) {
         const auto bytes = encodeImage(image, QString::fromLatin1(target), {}, tools());
@@ -42,8 +43,7 @@ TEST_F(ImageEncoderTest, EveryTargetDecodesBackAtItsSize) {
         }
     }
     EXPECT_EQ(encodeImage(image, "heic", {}, tools())->mid(4, 8), QByteArray("ftypheic"));
-    // No JPEG 2000 encoder here: nothing rather than a mislabelled file.
-    EXPECT_FALSE(encodeImage(image, "jp2", {}, tools()).has_value());
+    EXPECT_EQ(encodeImage(image, "jp2", {}, tools())->mid(4, 8), QByteArray("jP  \r\n\x87\n"));
     EXPECT_FALSE(encodeImage(QImage(), "png", {}, tools()).has_value());
 }
 
@@ -86,6 +86,33 @@ TEST_F(ImageEncoderTest, PngKeepsEveryPixelAndTheColourSpace) {
     const auto packed = encodeImage(screen, "png", {}, tools());
     ASSERT_TRUE(packed.has_value());
     EXPECT_LT(packed->size(), screen.sizeInBytes() / 100);
+}
+
+TEST_F(ImageEncoderTest, Jpeg2000KeepsEveryPixel) {
+    QImage grain(37, 23, QImage::Format_RGB32);
+    QRandomGenerator random(11);
+    for (int y = 0; y < grain.height(); ++y)
+        for (int x = 0; x < grain.width(); ++x)
+            grain.setPixel(x, y, random.generate() | 0xff000000);
+    QImage translucent(64, 48, QImage::Format_ARGB32);
+    for (int y = 0; y < translucent.height(); ++y)
+        for (int x = 0; x < translucent.width(); ++x)
+            translucent.setPixel(x, y, qRgba(x * 4, y * 5, 90, (x * 7 + y) % 256));
+    QImage dot(1, 1, QImage::Format_RGB32);
+    dot.fill(QColor(12, 200, 99));
+    const std::pair<const char*, QImage> cases[] = {
+        {"grain at an odd size", grain},
+        {"see-through pixels", translucent},
+        {"one pixel", dot},
+    };
+    for (const auto& [name, image] : cases) {
+        SCOPED_TRACE(name);
+        const auto bytes = encodeImage(image, "jp2", {}, tools());
+        ASSERT_TRUE(bytes.has_value());
+        const QImage back = ImageFileCodec::decode(*bytes);
+        EXPECT_EQ(back.size(), image.size());
+        EXPECT_EQ(back.convertToFormat(image.format()), image);
+    }
 }
 
 TEST_F(ImageEncoderTest, GifKeepsColoursAndTransparency) {

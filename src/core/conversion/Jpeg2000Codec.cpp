@@ -1,9 +1,11 @@
-#include "core/conversion/Jpeg2000Decoder.h"
+#include "core/conversion/Jpeg2000Codec.h"
 
+#include <QColorSpace>
 #include <QImageReader>
 
 #include <openjpeg.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -42,6 +44,42 @@ OPJ_BOOL seekTo(OPJ_OFF_T position, void* data) {
     auto* stream = static_cast<MemoryStream*>(data);
     if (position < 0 || position > stream->bytes->size())
         return OPJ_FALSE;
+    stream->offset = position;
+    return OPJ_TRUE;
+}
+
+// The growing output of the encoder; it seeks back to fill in box lengths.
+struct OutputStream {
+    QByteArray bytes;
+    qsizetype offset = 0;
+};
+
+OPJ_SIZE_T writeBytes(void* buffer, OPJ_SIZE_T size, void* data) {
+    auto* stream = static_cast<OutputStream*>(data);
+    const qsizetype end = stream->offset + static_cast<qsizetype>(size);
+    if (end > stream->bytes.size())
+        stream->bytes.resize(end);
+    std::memcpy(stream->bytes.data() + stream->offset, buffer, size);
+    stream->offset = end;
+    return size;
+}
+
+OPJ_OFF_T skipOutput(OPJ_OFF_T count, void* data) {
+    auto* stream = static_cast<OutputStream*>(data);
+    const qsizetype target = std::max<qsizetype>(0, stream->offset + count);
+    if (target > stream->bytes.size())
+        stream->bytes.resize(target, '\0');
+    const OPJ_OFF_T skipped = target - stream->offset;
+    stream->offset = target;
+    return skipped;
+}
+
+OPJ_BOOL seekOutput(OPJ_OFF_T position, void* data) {
+    auto* stream = static_cast<OutputStream*>(data);
+    if (position < 0)
+        return OPJ_FALSE;
+    if (position > stream->bytes.size())
+        stream->bytes.resize(position, '\0');
     stream->offset = position;
     return OPJ_TRUE;
 }
@@ -140,6 +178,80 @@ QImage decodeJpeg2000(const QByteArray& bytes) {
         }
     }
     return result;
+}
+
+QByteArray encodeJpeg2000(const QImage& source) {
+    if (source.isNull())
+        return {};
+    QImage image = source;
+    if (image.colorSpace().isValid() && image.colorSpace() != QColorSpace(QColorSpace::SRgb))
+        image.convertToColorSpace(QColorSpace::SRgb);
+    const bool hasAlpha = image.hasAlphaChannel();
+    image = image.convertToFormat(hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    const int w = image.width();
+    const int h = image.height();
+    const OPJ_UINT32 count = hasAlpha ? 4 : 3;
+
+    opj_image_cmptparm_t components[4];
+    std::memset(components, 0, sizeof components);
+    for (OPJ_UINT32 c = 0; c < count; ++c) {
+        components[c].dx = components[c].dy = 1;
+        components[c].w = static_cast<OPJ_UINT32>(w);
+        components[c].h = static_cast<OPJ_UINT32>(h);
+        components[c].prec = 8;
+    }
+    std::unique_ptr<opj_image_t, ImageDeleter> raw(opj_image_create(count, components, OPJ_CLRSPC_SRGB));
+    if (!raw)
+        return {};
+    raw->x1 = static_cast<OPJ_UINT32>(w);
+    raw->y1 = static_cast<OPJ_UINT32>(h);
+    if (hasAlpha)
+        raw->comps[3].alpha = 1;
+    for (int y = 0; y < h; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        const qsizetype row = qsizetype(y) * w;
+        for (int x = 0; x < w; ++x) {
+            raw->comps[0].data[row + x] = qRed(line[x]);
+            raw->comps[1].data[row + x] = qGreen(line[x]);
+            raw->comps[2].data[row + x] = qBlue(line[x]);
+            if (hasAlpha)
+                raw->comps[3].data[row + x] = qAlpha(line[x]);
+        }
+    }
+
+    opj_cparameters_t parameters;
+    opj_set_default_encoder_parameters(&parameters);
+    // One layer at rate 0 with the reversible wavelet: lossless.
+    parameters.tcp_numlayers = 1;
+    parameters.tcp_rates[0] = 0;
+    parameters.cp_disto_alloc = 1;
+    parameters.tcp_mct = 1;
+    // Each resolution level halves the picture: a small one has fewer.
+    while (parameters.numresolution > 1 && (1 << (parameters.numresolution - 1)) > std::min(w, h))
+        --parameters.numresolution;
+
+    std::unique_ptr<opj_codec_t, CodecDeleter> codec(opj_create_compress(OPJ_CODEC_JP2));
+    if (!codec)
+        return {};
+    opj_set_error_handler(codec.get(), quiet, nullptr);
+    opj_set_warning_handler(codec.get(), quiet, nullptr);
+    opj_set_info_handler(codec.get(), quiet, nullptr);
+    if (!opj_setup_encoder(codec.get(), &parameters, raw.get()))
+        return {};
+    OutputStream output;
+    std::unique_ptr<opj_stream_t, StreamDeleter> stream(opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_FALSE));
+    if (!stream)
+        return {};
+    opj_stream_set_user_data(stream.get(), &output, nullptr);
+    opj_stream_set_write_function(stream.get(), writeBytes);
+    opj_stream_set_skip_function(stream.get(), skipOutput);
+    opj_stream_set_seek_function(stream.get(), seekOutput);
+    if (!opj_start_compress(codec.get(), raw.get(), stream.get()) || !opj_encode(codec.get(), stream.get()) ||
+        !opj_end_compress(codec.get(), stream.get()))
+        return {};
+    return output.bytes;
 }
 
 } // namespace kelvane

@@ -13,4 +13,8 @@ bool looksLikeJpeg2000(const QByteArray& bytes);
 // image reader's allocation limit (checked from the header, before pixels are allocated).
 QImage decodeJpeg2000(const QByteArray& bytes);
 
+// Encodes `image` as a lossless JP2 file with openjp2: 8-bit RGB, or RGBA when it has alpha, in
+// sRGB (a picture in another colour space is converted first). Empty when encoding fails.
+QByteArray encodeJpeg2000(const QImage& image);
+
 } // namespace kelvane
