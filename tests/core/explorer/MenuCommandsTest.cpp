@@ -68,12 +68,15 @@ TEST_F(MenuCommands, CompressWritesAFreeNamedArchiveThatIsNeverTheSource) {
     writeFile(folder + "/Photos/a.jpg", "a");
     writeFile(folder + "/Photos/sub/b.jpg", "b");
     writeFile(folder + "/Photos.zip", "taken");
+    writeFile(folder + "/dated/Photos.2024/a.jpg", "a");
     const QList<Case> cases{
         {"last extension only", folder + "/Report.final.pdf", folder + "/Report.final.zip", {"Report.final.pdf"}},
         {"an archive as source", folder + "/Report.zip", folder + "/Report_1.zip", {"Report.zip"}},
         {"a name like an option", folder + "/-rf", folder + "/-rf.zip", {"-rf"}},
         {"a folder beside a taken name", folder + "/Photos", folder + "/Photos_1.zip",
          {"Photos/", "Photos/a.jpg", "Photos/sub/", "Photos/sub/b.jpg"}},
+        {"a folder named with a dot", folder + "/dated/Photos.2024", folder + "/dated/Photos.zip",
+         {"Photos.2024/", "Photos.2024/a.jpg"}},
     };
     ItemCompressor compressor(FileOps::system());
     for (const Case& c : cases) {

@@ -115,8 +115,8 @@ FileResult ItemCompressor::compress(const QString& itemPath, JobControl* control
     const QFileInfo item(itemPath);
     if (!item.exists() && !item.isSymLink())
         return FileResult::failure(QStringLiteral("FileOps"), 0, QStringLiteral("The item no longer exists."));
-    const QString name = item.fileName();
-    const QString stem = item.isDir() ? name : deletingPathExtension(name);
+    // Folders too lose what looks like an extension: "Photos.2024" gives "Photos.zip".
+    const QString stem = deletingPathExtension(item.fileName());
     const QString wanted = parentPath(itemPath) + QLatin1Char('/') + stem + QStringLiteral(".zip");
     return createOutputFile(m_ops, wanted, [&](QFile& out) { return writeZip(out, itemPath, control); });
 }

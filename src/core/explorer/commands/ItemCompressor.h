@@ -10,8 +10,9 @@ class FileOps;
 class JobControl;
 
 // Compresses one file or folder into a zip archive beside it, holding the item under its own name
-// as the top-level entry. The archive is a new file: "<stem>.zip", else the first free numbered
-// name ("Report_1.zip"), so it never replaces anything and is never the item itself. Written in
+// as the top-level entry. The archive is a new file named after the item without its extension,
+// folder or file alike: "<stem>.zip", else the first free numbered name ("Report_1.zip"), so it
+// never replaces anything and is never the item itself. Written in
 // process; links are stored as links, never followed.
 class ItemCompressor {
 public:
