@@ -24,6 +24,9 @@ public:
     virtual int pageCount() const = 0;
     // The media box's width and height in points; none when there is no such page.
     virtual std::optional<QSizeF> mediaSize(int index) const = 0;
+    // Sets page `index`'s media box to (0, 0, width, height) in points, fractions kept. False when
+    // there is no such page.
+    virtual bool setMediaSize(int index, QSizeF size) = 0;
     // Appends a copy of page `index` of `from` (a structure of the same engine), turned by
     // `rotation` degrees beyond its own (a multiple of 90). False when the page cannot be given.
     virtual bool appendPage(const PdfStructure& from, int index, int rotation) = 0;

@@ -63,6 +63,28 @@ QStringList pageTexts(const QString& path) {
     return pages;
 }
 
+// A one-page PDF whose media box is A4 as printers give it, in fractions of a point.
+QByteArray a4Pdf() {
+    const QList<QByteArray> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.28 841.89] /Resources << >> >>",
+    };
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets.append(pdf.size());
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
 class PDFEditorSaveTest : public PDFEditorFixture {
 protected:
     void SetUp() override {
@@ -278,6 +300,27 @@ TEST(PDFEditorSaveDeathTest, QuittingDuringASaveLeavesTheWholeDocument) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // In a child of the test: quitting shuts the program's job runner down for good.
     EXPECT_EXIT(std::exit(QuitDuringSave().quitMidway()), ::testing::ExitedWithCode(0), "");
+}
+
+// The writer draws whole points only; a blank page still keeps the fractions of the page it was
+// sized from.
+TEST_F(PDFEditorSaveTest, ABlankPageAfterAnA4PageKeepsItsExactSize) {
+    load({test::writeFile(folder + QStringLiteral("/a4.pdf"), a4Pdf())});
+    ASSERT_EQ(model.pages().size(), 1);
+    model.addBlankPage(std::nullopt);
+    const QString target = folder + QStringLiteral("/made.pdf");
+    prompts.saveTo = target;
+    model.saveAs();
+    finish();
+    const QString info = run(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                                         QStringLiteral("-l"), QStringLiteral("2"), target});
+    static const QRegularExpression sizes(QStringLiteral(R"(Page\s+(\d) size:\s+(\S+ x \S+) pts)"));
+    QStringList pages;
+    for (auto it = sizes.globalMatch(info); it.hasNext();) {
+        const auto match = it.next();
+        pages << match.captured(1) + QLatin1Char(':') + match.captured(2);
+    }
+    EXPECT_EQ(pages, (QStringList{"1:595.28 x 841.89", "2:595.28 x 841.89"})) << qPrintable(info);
 }
 
 TEST_F(PDFEditorSaveTest, NothingIncludedMeansNoPanelAndNoFile) {

@@ -36,6 +36,10 @@ std::optional<QSizeF> pageMediaSize(const PdfDocument& doc, int index) {
     return doc ? doc.pdf->mediaSize(index) : std::nullopt;
 }
 
+bool setPageMediaSize(PdfDocument& doc, int index, QSizeF size) {
+    return doc && doc.pdf->setMediaSize(index, size);
+}
+
 bool appendPage(PdfDocument& to, const PdfDocument& from, int index, int rotation) {
     return to && from && to.pdf->appendPage(*from.pdf, index, rotation);
 }

@@ -37,6 +37,8 @@ int pageCount(const PdfDocument& doc);
 
 // The width and height of page `index`'s media box in points; none when there is no such page.
 std::optional<QSizeF> pageMediaSize(const PdfDocument& doc, int index);
+// Sets that media box to `size` exactly, fractions of a point kept; false when there is no such page.
+bool setPageMediaSize(PdfDocument& doc, int index, QSizeF size);
 
 // Appends a copy of page `index` of `from` to `to`, turned by `rotation` degrees beyond its own
 // (a multiple of 90). Adding the same source page twice gives two pages; `from` is left as it was.

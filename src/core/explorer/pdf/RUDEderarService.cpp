@@ -217,13 +217,18 @@ std::optional<DomainError> RUDEderarService::exportEditedPDF(const QList<PDFEdit
         case PDFEditorPageSource::Kind::image:
         case PDFEditorPageSource::Kind::blank: {
             const bool isImage = source.kind == PDFEditorPageSource::Kind::image;
+            // The writer sizes pages in whole points: a blank page is drawn a little larger and
+            // then given its exact box, so an A4 page stays 595.28 × 841.89.
+            const QSize wholePoints(int(std::ceil(source.size.width())),
+                                    int(std::ceil(source.size.height())));
             const QByteArray bytes =
                 isImage ? imagePagePdf(source.image)
-                        : drawOnePagePdf(source.size.toSize(), [&](QPainter& painter) {
-                              painter.fillRect(QRectF(QPointF(0, 0), source.size), Qt::white);
+                        : drawOnePagePdf(wholePoints, [&](QPainter& painter) {
+                              painter.fillRect(QRect(QPoint(0, 0), wholePoints), Qt::white);
                           });
             PdfDocument doc = openPdfBytes(bytes);
-            if (!doc || !appendPage(edited, doc, 0, rotation))
+            if (!doc || (!isImage && !setPageMediaSize(doc, 0, source.size)) ||
+                !appendPage(edited, doc, 0, rotation))
                 return serviceError(500,
                                     isImage ? "Failed to draw an image page" : "Failed to draw a blank page");
             drawn.push_back(std::move(doc));

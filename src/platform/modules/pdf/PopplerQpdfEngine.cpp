@@ -81,6 +81,22 @@ public:
         }
     }
 
+    bool setMediaSize(int index, QSizeF size) override {
+        if (index < 0)
+            return false;
+        try {
+            const auto& pages = m_pdf->getAllPages();
+            if (static_cast<size_t>(index) >= pages.size())
+                return false;
+            QPDFObjectHandle page = pages[static_cast<size_t>(index)];
+            page.replaceKey("/MediaBox", QPDFObjectHandle::newArray(
+                                             QPDFObjectHandle::Rectangle(0, 0, size.width(), size.height())));
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+
     bool appendPage(const PdfStructure& source, int index, int rotation) override {
         if (index < 0)
             return false;
