@@ -1,5 +1,6 @@
 #include "core/preview/PixelSampler.h"
 
+#include <QColorSpace>
 #include <QPainter>
 
 #include <algorithm>
@@ -12,7 +13,13 @@ void PixelSampler::rebuild(const QImage& image) {
 }
 
 QImage PixelSampler::prepared(const QImage& image) {
-    return image.isNull() ? QImage() : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
+    // Picked colours are the colours as shown, in sRGB, not the raw values of a wider space.
+    const QColorSpace srgb(QColorSpace::SRgb);
+    if (image.colorSpace().isValid() && image.colorSpace() != srgb)
+        return image.convertedToColorSpace(srgb).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 std::optional<PixelSample> PixelSampler::sample(QPointF p) const {

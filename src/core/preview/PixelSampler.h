@@ -23,7 +23,8 @@ public:
     static constexpr int kPatch = 11;
 
     void rebuild(const QImage& image);
-    // `image` in the form the sampler keeps; rebuilding from it then copies nothing. Any thread.
+    // `image` in the form the sampler keeps, in sRGB; rebuilding from it then copies nothing. Any
+    // thread: a colour-space conversion is too slow for the UI thread on a large picture.
     static QImage prepared(const QImage& image);
     bool isEmpty() const { return m_bitmap.isNull(); }
     const QImage& bitmap() const { return m_bitmap; }

@@ -12,6 +12,7 @@
 
 #include "platform/ImageFiles.h"
 
+#include <QColorSpace>
 #include <QGraphicsOpacityEffect>
 #include <QImageReader>
 #include <QLabel>
@@ -391,6 +392,34 @@ TEST_F(ScreenshotPreviewTest, EyedropperPicksIntoThePasteboardWithoutHangingIt) 
     EXPECT_EQ(posted(1), (QList<QPair<QString, QString>>{{"Pick Color Failed", "gone.png is no longer on disk."}}));
     EXPECT_FALSE(preview->state().isEyedropperActive);
     EXPECT_EQ(pasteboard.text(), QStringLiteral("#FF0000"));
+}
+
+// A picture in a wider colour space is picked as shown: its sRGB colour, in the text and the loupe.
+TEST_F(ScreenshotPreviewTest, EyedropperGivesTheSrgbColourOfADisplayP3Picture) {
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(QColor(200, 100, 50));
+    picture.setColorSpace(QColorSpace::DisplayP3);
+    const QString path = writePng(folders.pictures() + QStringLiteral("/wide.png"), picture);
+    rack->addPhoto(QUrl::fromLocalFile(path));
+    settle();
+    preview->show(rack->items().first(), false);
+    view()->resize(600, 400);
+    view()->previewBar()->eyedropperButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->canSample(); }, 30000));
+
+    preview->updateHoverSample(QPointF(10, 10), QPointF(0.5, 0.5));
+    preview->pickColor(QPointF(0.5, 0.5));
+    // Display P3 (200, 100, 50) is sRGB (215, 93, 31).
+    const QColor picked(preview->state().pickedHexColor.value_or(QString()));
+    ASSERT_TRUE(picked.isValid());
+    EXPECT_NEAR(picked.red(), 215, 2);
+    EXPECT_NEAR(picked.green(), 93, 2);
+    EXPECT_NEAR(picked.blue(), 31, 2);
+    EXPECT_EQ(pasteboard.text(), preview->state().pickedHexColor);
+    const QImage loupe = preview->state().hoverLoupeImage;
+    ASSERT_FALSE(loupe.isNull());
+    EXPECT_EQ(QColor(loupe.pixel(5, 5)), picked);
+    EXPECT_EQ(preview->state().hoverHexColor, preview->state().pickedHexColor);
 }
 
 TEST_F(ScreenshotPreviewTest, TheEyedroppersCrosshairGoesWithHideMarkupAndTheNextPreview) {
