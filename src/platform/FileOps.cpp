@@ -53,9 +53,9 @@ bool isFolderIntoItself(const QString& source, const QString& destinationFolder)
 
 std::optional<QString> copyToFreeName(FileOps& ops, const QString& from,
                                       const std::function<QString(int)>& candidate, int maxAttempts,
-                                      QString* error) {
-    return placeAtFreeName([&](const QString& to) { return ops.copyNoReplace(from, to, error); }, candidate,
-                           maxAttempts);
+                                      QString* error, const std::atomic_bool* cancel) {
+    return placeAtFreeName([&](const QString& to) { return ops.copyNoReplace(from, to, error, cancel); },
+                           candidate, maxAttempts);
 }
 
 std::optional<QString> writeNewFile(FileOps& ops, const std::function<QString(QFile&)>& fill,

@@ -45,8 +45,9 @@ public:
                                      const std::atomic_bool* cancel = nullptr) = 0;
 
     // Copies an item (folders recursively, symbolic links as links, never followed) to `to`, which
-    // must not exist: an existing folder is never merged into. Nothing is left at `to` on failure,
-    // nor once `cancel` is set, which stops the copy between two chunks.
+    // must not exist: an existing folder is never merged into. The copy is written under a hidden
+    // name beside `to` and shows under `to` only once whole. Nothing is left on failure, nor once
+    // `cancel` is set, which stops the copy between two chunks.
     virtual MoveResult copyNoReplace(const QString& from, const QString& to, QString* error = nullptr,
                                      const std::atomic_bool* cancel = nullptr) = 0;
 
@@ -85,10 +86,11 @@ std::optional<QString> moveToFreeName(FileOps& ops, const QString& from,
 // folder or one below it, links resolved. Never for a link or a file.
 bool isFolderIntoItself(const QString& source, const QString& destinationFolder);
 
-// Copies `from` to the first candidate that is free at the moment of the copy, like moveToFreeName.
+// Copies `from` to the first candidate that is free at the moment of the copy, like moveToFreeName;
+// stops as copyNoReplace does once `cancel` is set.
 std::optional<QString> copyToFreeName(FileOps& ops, const QString& from,
                                       const std::function<QString(int)>& candidate, int maxAttempts = 10000,
-                                      QString* error = nullptr);
+                                      QString* error = nullptr, const std::atomic_bool* cancel = nullptr);
 
 // Creates a new file without ever replacing one: `fill` writes it under a hidden temporary name in
 // the target folder (and returns an error text, empty on success), then it is moved to the first

@@ -1,7 +1,8 @@
-// The real program ended by a termination signal while a long job copies a large folder: it
-// waits for the copy it is on, so what it leaves is whole, and leaves nothing half-written. A
-// launch meanwhile waits for it to end, then starts.
+// The real program ended by a termination signal while a long job duplicates a large folder:
+// the copy stops and leaves nothing, or it was already whole; it never shows under its own name
+// half-written. A launch meanwhile waits for the old program to end, then starts.
 #include "support/DesktopSession.h"
+#include "support/NameEvents.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -27,7 +28,7 @@ qint64 bytesBelow(const QString& folder) {
 
 } // namespace
 
-TEST(JobQuitSession, ATerminationSignalDuringADuplicateLeavesAWholeCopyAndALaunchMeanwhileFollows) {
+TEST(JobQuitSession, ATerminationSignalDuringADuplicateLeavesNoHalfCopyAndALaunchMeanwhileFollows) {
     DesktopSession session(QStringLiteral(KELVANE_EXECUTABLE));
     ASSERT_TRUE(session.isRunning());
     const QString downloads = session.home() + QStringLiteral("/Downloads");
@@ -47,26 +48,31 @@ TEST(JobQuitSession, ATerminationSignalDuringADuplicateLeavesAWholeCopyAndALaunc
     ASSERT_TRUE(session.waitForWindow(QStringLiteral("Kelvane"), 20000))
         << program->readAllStandardError().toStdString();
     QTest::qWait(1500);
+    NameEvents names(downloads);
     // The explorer focuses its first row, the folder; Ctrl+D duplicates it as a job.
     ASSERT_TRUE(xdotool(session, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
                                   QStringLiteral("^Kelvane$"), QStringLiteral("windowfocus"), QStringLiteral("key"),
                                   QStringLiteral("ctrl+d")}));
-    const QString copy = downloads + QStringLiteral("/bulk copy");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(copy); }, 20000))
-        << program->readAllStandardError().toStdString();
+    const auto writing = names.waitForCreated(20000);
+    ASSERT_TRUE(writing.has_value()) << program->readAllStandardError().toStdString();
+    EXPECT_NE(*writing, QStringLiteral("bulk copy"));
 
     program->terminate();
     auto relaunched = session.startKelvane();
-    QTest::qWait(1000);
-    // Still copying: the new launch is left waiting rather than refused.
-    EXPECT_EQ(program->state(), QProcess::Running);
-    EXPECT_EQ(relaunched->state(), QProcess::Running) << relaunched->readAllStandardError().toStdString();
-    ASSERT_TRUE(program->waitForFinished(120000));
+    // The old program may have ended at once or be finishing; either way it ends well.
+    if (program->state() != QProcess::NotRunning)
+        ASSERT_TRUE(program->waitForFinished(120000));
     EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program->exitCode(), 0);
-    EXPECT_EQ(bytesBelow(copy), bytesBelow(bulk));
-    EXPECT_EQ(QDir(downloads).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              (QStringList{"bulk", "bulk copy"}));
+    const QStringList left = QDir(downloads).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QString copy = downloads + QStringLiteral("/bulk copy");
+    if (left.contains(QStringLiteral("bulk copy"))) {
+        EXPECT_EQ(left, (QStringList{"bulk", "bulk copy"}));
+        EXPECT_EQ(bytesBelow(copy), bytesBelow(bulk));
+        EXPECT_EQ(names.howAppeared(QStringLiteral("bulk copy")), std::optional(false));
+    } else {
+        EXPECT_EQ(left, QStringList{"bulk"});
+    }
 
     EXPECT_TRUE(session.waitForWindow(QStringLiteral("Kelvane"), 20000))
         << relaunched->readAllStandardError().toStdString();

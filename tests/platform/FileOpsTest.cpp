@@ -1,5 +1,6 @@
 #include "platform/FileOps.h"
 
+#include "support/NameEvents.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -9,6 +10,9 @@
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -141,6 +145,42 @@ TEST(FileOps, CopyKeepsLinksAsLinksAndNeverMerges) {
     ASSERT_TRUE(used.has_value());
     EXPECT_EQ(*used, dir + "/f1.txt");
     EXPECT_EQ(readFile(dir + "/outside.txt"), "secret");
+}
+
+// A copy is written under a hidden name beside its target and shows under the target's name only
+// through the rename that puts it there whole; one stopped on the way leaves nothing at all.
+TEST(FileOps, ACopyShowsUnderItsNameOnlyWhole) {
+    FileOps& ops = FileOps::system();
+    const QString dir = makeTempFolder();
+    const QString big = dir + "/big.bin";
+    {
+        // Sparse: quick to make, yet every byte is written by the copy.
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(256LL * 1024 * 1024));
+    }
+    writeFile(dir + "/tree/inner/f.txt", "F");
+    NameEvents names(dir);
+    for (const char* name : {"big copy.bin", "tree copy"}) {
+        const QString source = QString::fromLatin1(name).startsWith("big") ? big : dir + "/tree";
+        ASSERT_EQ(ops.copyNoReplace(source, dir + "/" + name), MoveResult::Moved) << name;
+        EXPECT_EQ(names.howAppeared(name), std::optional(false)) << name;
+    }
+    EXPECT_EQ(QFileInfo(dir + "/big copy.bin").size(), QFileInfo(big).size());
+    EXPECT_EQ(readFile(dir + "/tree copy/inner/f.txt"), "F");
+
+    std::atomic_bool cancel = false;
+    MoveResult stopped = MoveResult::Moved;
+    const qsizetype before = names.count();
+    std::thread copying([&] { stopped = ops.copyNoReplace(big, dir + "/stopped.bin", nullptr, &cancel); });
+    // Stopped as soon as its first byte has somewhere to go.
+    const auto writing = names.waitForCreated(10000, before);
+    cancel = true;
+    copying.join();
+    ASSERT_TRUE(writing.has_value());
+    EXPECT_TRUE(writing->startsWith(".")) << writing->toStdString();
+    EXPECT_EQ(stopped, MoveResult::Cancelled);
+    EXPECT_EQ(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              QStringList({"big copy.bin", "big.bin", "tree", "tree copy"}));
 }
 
 TEST(FileOps, IdentityTellsAReplacedItemApart) {

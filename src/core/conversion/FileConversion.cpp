@@ -74,15 +74,18 @@ FileConversionResult FileConversion::run(const QStringList& files, const QString
     return result;
 }
 
-QStringList FileConversion::duplicate(FileOps& files, const QStringList& paths) {
+QStringList FileConversion::duplicate(FileOps& files, const QStringList& paths, const std::atomic_bool* cancel) {
     QStringList copies;
     for (QString path : paths) {
+        if (cancel && cancel->load())
+            break;
         while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
             path.chop(1);
         if (!itemExists(path))
             continue;
-        if (const auto copy =
-                copyToFreeName(files, path, [&path](int attempt) { return duplicateCandidate(path, attempt); }))
+        if (const auto copy = copyToFreeName(
+                files, path, [&path](int attempt) { return duplicateCandidate(path, attempt); }, 10000, nullptr,
+                cancel))
             copies.append(*copy);
     }
     return copies;

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 namespace kelvane {
 
 // What one conversion of dropped files produced.
@@ -29,8 +31,9 @@ public:
     FileConversionResult run(const QStringList& files, const QString& target) const;
 
     // Copies each item next to itself as "<name> copy.<ext>", "<name> copy 2.<ext>", ...; folders
-    // with their contents, links as links. The copies made; failures are skipped.
-    static QStringList duplicate(FileOps& files, const QStringList& paths);
+    // with their contents, links as links. The copies made; failures are skipped. Once `cancel` is
+    // set no further item starts and the one on the way leaves nothing behind.
+    static QStringList duplicate(FileOps& files, const QStringList& paths, const std::atomic_bool* cancel = nullptr);
 
 private:
     ConversionTools m_tools;

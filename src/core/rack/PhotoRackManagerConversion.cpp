@@ -62,7 +62,9 @@ void PhotoRackManager::convertFiles(const QList<QUrl>& files, const QString& wan
     if (target == QLatin1String("duplicate")) {
         JobRunner::shared().start(
             kFileDuplicateJob, this,
-            [&fileOps, paths](JobControl&) { FileConversion::duplicate(fileOps, paths); },
+            [&fileOps, paths](JobControl& control) {
+                FileConversion::duplicate(fileOps, paths, &control.cancelFlag());
+            },
             [this] { filesChanged(); });
         return;
     }

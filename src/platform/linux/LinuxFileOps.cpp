@@ -24,23 +24,31 @@ public:
             return renameThroughTemporaryName(from, to, error);
         if (!crossDevice)
             return result;
+        // Across file systems: a whole copy first, and only then removal of the source.
+        const MoveResult placed = copyIntoPlace(from, to, QStringLiteral("move"), error, cancel);
+        if (placed != MoveResult::Moved)
+            return placed;
+        if (!linux_fs::removeTree(from) && error)
+            *error = QStringLiteral("copied, but the original could not be removed");
+        return MoveResult::Moved;
+    }
+
+    // Copies under a hidden name beside the target and puts the copy in place without replacing,
+    // so the target's name shows only a whole copy. The free-name check first spares copying
+    // what could not be placed.
+    static MoveResult copyIntoPlace(const QString& from, const QString& to, const QString& purpose, QString* error,
+                                    const std::atomic_bool* cancel) {
         if (itemExists(to))
             return MoveResult::TargetExists;
-        // Across file systems: copy next to the target under a hidden name, put it in place
-        // without replacing, and only then remove the source.
-        const QString temp = QFileInfo(to).absolutePath() + QStringLiteral("/.kelvane-move-") +
-                             QUuid::createUuid().toString(QUuid::Id128);
+        const QString temp = QFileInfo(to).absolutePath() + QStringLiteral("/.kelvane-") + purpose +
+                             QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128);
         const MoveResult copied = linux_fs::copyNoReplace(from, temp, error, cancel);
         if (copied != MoveResult::Moved)
             return copied;
         const MoveResult placed = linux_fs::renameNoReplace(temp, to, nullptr, error);
-        if (placed != MoveResult::Moved) {
+        if (placed != MoveResult::Moved)
             linux_fs::removeTree(temp);
-            return placed;
-        }
-        if (!linux_fs::removeTree(from) && error)
-            *error = QStringLiteral("copied, but the original could not be removed");
-        return MoveResult::Moved;
+        return placed;
     }
 
     // On a file system that ignores letter case (FAT, exFAT), "photo.jpg" finds "Photo.jpg" taken
@@ -78,7 +86,7 @@ public:
                 *error = QStringLiteral("a folder cannot be copied into itself");
             return MoveResult::Failed;
         }
-        return linux_fs::copyNoReplace(from, to, error, cancel);
+        return copyIntoPlace(from, to, QStringLiteral("copy"), error, cancel);
     }
 
     std::optional<FileIdentity> identity(const QString& path) const override {

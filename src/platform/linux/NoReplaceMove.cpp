@@ -175,14 +175,26 @@ MoveResult renameNoReplace(const QString& from, const QString& to, bool* crossDe
         return MoveResult::Moved;
     int err = errno;
     if (err == EINVAL || err == ENOSYS) {
-        // File systems without RENAME_NOREPLACE: a hard link fails on an existing target.
+        // File systems without RENAME_NOREPLACE: a hard link fails on an existing target. A
+        // folder has no second name; it takes the place of an empty folder made for it, which
+        // fails on an existing target too.
         struct stat st {};
-        if (::lstat(src.constData(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+        const bool known = ::lstat(src.constData(), &st) == 0;
+        if (known && !S_ISDIR(st.st_mode)) {
             if (::link(src.constData(), dst.constData()) == 0) {
                 ::unlink(src.constData());
                 return MoveResult::Moved;
             }
             err = errno;
+        } else if (known) {
+            if (::mkdir(dst.constData(), 0700) == 0) {
+                if (::rename(src.constData(), dst.constData()) == 0)
+                    return MoveResult::Moved;
+                err = errno;
+                ::rmdir(dst.constData());
+            } else {
+                err = errno;
+            }
         }
     }
     setError(error, errorText(err));

@@ -4,8 +4,8 @@
 
 namespace kelvane::linux_fs {
 
-// rename without replacing: renameat2(RENAME_NOREPLACE), falling back to link+unlink for files on
-// file systems without it. Returns Failed with errno EXDEV in `crossDevice` when the two paths lie
+// rename without replacing: renameat2(RENAME_NOREPLACE), falling back on file systems without it
+// to link+unlink for files and, for folders, a rename onto an empty folder made for it. Returns Failed with errno EXDEV in `crossDevice` when the two paths lie
 // on different file systems.
 MoveResult renameNoReplace(const QString& from, const QString& to, bool* crossDevice = nullptr,
                            QString* error = nullptr);

@@ -4,10 +4,13 @@
 #include "platform/FileOps.h"
 #include "support/FakePasteboard.h"
 #include "support/Jobs.h"
+#include "support/NameEvents.h"
 #include "support/TempHome.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -216,6 +219,41 @@ TEST(ExplorerFileCommands, PasteAndTrashReportWhatWasDone) {
     EXPECT_FALSE(QFileInfo::exists(kept));
     EXPECT_EQ(f.actions.trash({}), "Moved 0 item(s) to Trash");
     EXPECT_FALSE(f.undo.canUndo());
+}
+
+// Duplicates a large file and quits the way the program does while the copy is being written;
+// what the child finds wrong goes to its standard error.
+int quitDuringADuplicate() {
+    const QString dir = makeTempFolder();
+    const QString clip = dir + "/clip.mp4";
+    {
+        QFile file(clip);
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(512LL * 1024 * 1024))
+            return 2;
+    }
+    NameEvents names(dir);
+    ActionsFixture f;
+    f.actions.duplicate({clip}, {[](const QString&) {}, [](const std::optional<QString>&) {}});
+    const auto writing = names.waitForCreated(20000);
+    JobRunner::shared().cancelAll();
+    JobRunner::shared().shutdown();
+    QStringList problems;
+    if (!writing)
+        problems << "the copy never started";
+    if (writing == "clip copy.mp4")
+        problems << "the copy was written under its own name";
+    const QStringList left = entries(dir);
+    if (left != QStringList{"clip.mp4"})
+        problems << "left: " + left.join(", ");
+    for (const QString& problem : problems)
+        std::fprintf(stderr, "%s\n", qPrintable(problem));
+    return problems.isEmpty() ? 0 : 1;
+}
+
+TEST(ExplorerFileCommandsDeathTest, ADuplicateStoppedAtQuitLeavesNoCopy) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // In a child of the test: after quitting, no job can start in that process any more.
+    EXPECT_EXIT(std::exit(quitDuringADuplicate()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ExplorerUndoRedoManager, StepsAreNeverDroppedForTheirNumber) {

@@ -139,7 +139,10 @@ ExplorerFileCommands::Copied ExplorerFileCommands::copySources(FileOps& fileOps,
                        (command.naming == Naming::Paste ? pasteName(name, attempt)
                                                         : duplicateName(name, attempt));
             },
-            10000, &error);
+            10000, &error, &control.cancelFlag());
+        // A copy stopped on the way removed what it had written.
+        if (control.isCancelled())
+            break;
         if (!created) {
             logFailure(command.failure, source, error);
             continue;

@@ -275,7 +275,9 @@ void MainMenuActionHandler::duplicateItem(const QString& url, const QString& dis
     const QString copy = parentPath(url) + QStringLiteral("/copy of ") + displayName;
     // With the explorer's other duplicates: one after the other.
     JobRunner::shared().start(
-        QStringLiteral("duplicate"), model, [&fileOps, url, copy](JobControl&) { fileOps.copyNoReplace(url, copy); },
+        QStringLiteral("duplicate"), model, [&fileOps, url, copy](JobControl& control) {
+            fileOps.copyNoReplace(url, copy, nullptr, &control.cancelFlag());
+        },
         [model] { model->loadRootNodes(true); });
 }
 
