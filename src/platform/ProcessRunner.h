@@ -17,6 +17,8 @@ struct ProcessResult {
     QByteArray standardError;
 
     bool succeeded() const { return started && !timedOut && exitCode == 0; }
+    // The exit status; -1 when the program did not start, was killed or ran past its time limit.
+    int status() const { return started && !timedOut ? exitCode : -1; }
 };
 
 // A program that takes its work piece by piece from an argument file it keeps reading, and
@@ -49,9 +51,8 @@ public:
                               const QString& workingDirectory = {}) = 0;
 
     // Runs a program whose output nobody reads: both streams go to the null device, so a chatty
-    // converter never fills memory. The exit status; -1 when it could not start, was killed or
-    // ran past the timeout.
-    virtual int runDiscardingOutput(const QString& program, const QStringList& arguments, int timeoutMs);
+    // converter never fills memory. The result carries no output.
+    virtual ProcessResult runDiscardingOutput(const QString& program, const QStringList& arguments, int timeoutMs);
 
     // Runs a program that rewrites a user's file in place (exiftool). Quitting does not end it:
     // it finishes the file within `timeoutMs`, so no file is left half-replaced.

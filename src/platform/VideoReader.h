@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace kelvane {
@@ -18,8 +19,10 @@ public:
 
     // The frames showing at `times` (seconds, ascending), upright (the stream's display rotation
     // applied) and fitted into maxSide × maxSide. A time after the last frame gets the last frame;
-    // times before any frame are skipped. Empty when the file has no decodable video.
-    virtual QList<QImage> framesAt(const QString& path, const QList<double>& times, int maxSide) const = 0;
+    // times before any frame are skipped. Empty when the file has no decodable video, or once
+    // `proceed`, asked before each piece of the file is read, says no.
+    virtual QList<QImage> framesAt(const QString& path, const QList<double>& times, int maxSide,
+                                   const std::function<bool()>& proceed = {}) const = 0;
 
     static VideoReader& system();
 };

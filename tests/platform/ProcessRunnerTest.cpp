@@ -75,9 +75,9 @@ TEST(ProcessRunner, ATimeoutEndsWhatTheProgramStartedToo) {
     // The shell and both programs it waited for.
     ASSERT_EQ(pidsIn(pidFile).size(), 3);
     EXPECT_TRUE(allEnd(pidsIn(pidFile)));
-    EXPECT_EQ(ProcessRunner::system().runDiscardingOutput(QStringLiteral("/bin/sh"), reportingShell(pidFile, kTwoSleepers),
-                                                          1000),
-              -1);
+    EXPECT_TRUE(ProcessRunner::system()
+                    .runDiscardingOutput(QStringLiteral("/bin/sh"), reportingShell(pidFile, kTwoSleepers), 1000)
+                    .timedOut);
     ASSERT_EQ(pidsIn(pidFile).size(), 3);
     EXPECT_TRUE(allEnd(pidsIn(pidFile)));
 }
@@ -90,8 +90,9 @@ TEST(ProcessRunnerDeathTest, EndingAllStopsRunningProgramsAndRefusesNewOnes) {
         {
             std::atomic<int> status = 0;
             std::thread run([&] {
-                status = ProcessRunner::system().runDiscardingOutput(QStringLiteral("/bin/sh"),
-                                                                     reportingShell(pidFile, kTwoSleepers), 120000);
+                status = ProcessRunner::system()
+                             .runDiscardingOutput(QStringLiteral("/bin/sh"), reportingShell(pidFile, kTwoSleepers), 120000)
+                             .status();
             });
             (void)QTest::qWaitFor([&] { return pidsIn(pidFile).size() == 3; }, 10000);
             ProcessRunner::endAll();
@@ -150,7 +151,7 @@ TEST(ProcessRunner, AHungLibreOfficeStoppedAtItsTimeoutLeavesNoProcess) {
     QFile::setPermissions(launcher, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     std::atomic<int> status = 0;
-    std::thread run([&] { status = ProcessRunner::system().runDiscardingOutput(launcher, args, 10000); });
+    std::thread run([&] { status = ProcessRunner::system().runDiscardingOutput(launcher, args, 10000).status(); });
     // Every process of the run as it shows up; the office itself is stopped as if it hung, so it
     // cannot notice that its launcher went.
     QSet<qint64> seen;
@@ -195,18 +196,24 @@ TEST(ProcessRunner, FindsExecutables) {
 TEST(ProcessRunner, ProgramsWhoseOutputNobodyReads) {
     ProcessRunner& runner = ProcessRunner::system();
     // Arguments arrive one by one, unchanged: no shell splits or expands them.
-    EXPECT_EQ(runner.runDiscardingOutput("/bin/sh", {"-c", "test \"$1\" = 'a b\"c $HOME' && exit 0 || exit 9", "sh",
-                                                     "a b\"c $HOME"},
-                                         5000),
+    EXPECT_EQ(runner
+                  .runDiscardingOutput("/bin/sh",
+                                       {"-c", "test \"$1\" = 'a b\"c $HOME' && exit 0 || exit 9", "sh", "a b\"c $HOME"},
+                                       5000)
+                  .status(),
               0);
-    EXPECT_EQ(runner.runDiscardingOutput("/bin/sh", {"-c", "echo loud; echo louder >&2; exit 1"}, 5000), 1);
-    EXPECT_EQ(runner.runDiscardingOutput("/nonexistent/tool", {}, 5000), -1);
+    const ProcessResult loud = runner.runDiscardingOutput("/bin/sh", {"-c", "echo loud; echo louder >&2; exit 1"}, 5000);
+    EXPECT_EQ(loud.status(), 1);
+    EXPECT_TRUE(loud.standardOutput.isEmpty() && loud.standardError.isEmpty());
+    EXPECT_FALSE(runner.runDiscardingOutput("/nonexistent/tool", {}, 5000).started);
     QElapsedTimer timer;
     timer.start();
-    EXPECT_EQ(runner.runDiscardingOutput("/bin/sleep", {"30"}, 300), -1);
+    const ProcessResult slow = runner.runDiscardingOutput("/bin/sleep", {"30"}, 300);
+    EXPECT_TRUE(slow.timedOut);
+    EXPECT_EQ(slow.status(), -1);
     EXPECT_LT(timer.elapsed(), 10000);
     // A program reading its input sees the end at once.
-    EXPECT_EQ(runner.runDiscardingOutput("/bin/cat", {}, 5000), 0);
+    EXPECT_EQ(runner.runDiscardingOutput("/bin/cat", {}, 5000).status(), 0);
 }
 
 TEST(ProcessRunner, OptionalProgramsComeFromFixedFoldersOnly) {

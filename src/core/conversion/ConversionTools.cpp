@@ -14,8 +14,12 @@ QString ConversionTools::findExecutable(const QString& name) const {
 }
 
 int ConversionTools::runProcess(const QString& program, const QStringList& args, int timeoutMs) const {
+    return run(program, args, timeoutMs).status();
+}
+
+ProcessResult ConversionTools::run(const QString& program, const QStringList& args, int timeoutMs) const {
     if (!runner || program.isEmpty() || isCancelled())
-        return -1;
+        return {};
     return runner->runDiscardingOutput(program, args, timeoutMs);
 }
 

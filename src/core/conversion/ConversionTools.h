@@ -9,6 +9,7 @@ namespace kelvane {
 
 class FileOps;
 class ProcessRunner;
+struct ProcessResult;
 
 // What the conversions reach outside the process with: the file operations, the program runner
 // and the finder of optional programs (cwebp, ffmpeg, lame), all injectable for tests, and whether
@@ -34,6 +35,8 @@ struct ConversionTools {
     // stopped at the timeout or the conversion was cancelled) is failure. No shell, no input,
     // output discarded.
     int runProcess(const QString& program, const QStringList& args, int timeoutMs = kDefaultTimeoutMs) const;
+    // The same run, telling also how it ended (at its time limit, for one); not started once cancelled.
+    ProcessResult run(const QString& program, const QStringList& args, int timeoutMs = kDefaultTimeoutMs) const;
 };
 
 } // namespace kelvane

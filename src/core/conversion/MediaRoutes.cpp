@@ -5,6 +5,7 @@
 #include "core/conversion/VideoFrames.h"
 #include "platform/ProcessRunner.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -67,7 +68,9 @@ public:
                                              QStringLiteral("-y"), QStringLiteral("-i"),
                                              QStringLiteral("file:") + m_in.source} +
                                  encoding + QStringList{QStringLiteral("file:") + output()};
-        return judge(m_in.tools.runProcess(program, args, timeout()));
+        const ProcessResult run = m_in.tools.run(program, args, timeout());
+        m_endedAtLimit = run.timedOut;
+        return judge(run.status());
     }
 
     bool lame(const QString& input) {
@@ -80,13 +83,16 @@ public:
             timeout()));
     }
 
-    // The in-process encoder, for when ffmpeg is missing or failed; never once the conversion
-    // was cancelled (ffmpeg then failed because it was ended).
+    // The in-process encoder, for when ffmpeg is missing or failed by itself. Never after ffmpeg
+    // was ended at its time limit (the file that held it would hold this one) or once the
+    // conversion was cancelled; and it keeps to the same limit and the cancel between frames.
     bool gifFrames() {
-        if (m_in.tools.isCancelled())
+        if (m_endedAtLimit || m_in.tools.isCancelled())
             return false;
         QFile::remove(output());
-        return encodeVideoToAnimatedGIF(m_in.source, output()) && QFileInfo(output()).size() > 0;
+        const QDeadlineTimer limit(timeout());
+        const auto proceed = [this, &limit] { return !limit.hasExpired() && !m_in.tools.isCancelled(); };
+        return encodeVideoToAnimatedGIF(m_in.source, output(), proceed) && QFileInfo(output()).size() > 0;
     }
 
     RouteResult commit() { return m_staged.commit(); }
@@ -104,6 +110,7 @@ private:
     const RouteInput& m_in;
     StagedOutput m_staged;
     std::optional<int> m_timeout;
+    bool m_endedAtLimit = false; // the last program run was ended at its time limit
 };
 
 // lame takes a file without a WAV or AIFF header for raw samples and makes noise of it.

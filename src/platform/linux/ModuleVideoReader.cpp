@@ -14,9 +14,10 @@ public:
         return reader ? reader->duration(path) : std::nullopt;
     }
 
-    QList<QImage> framesAt(const QString& path, const QList<double>& times, int maxSide) const override {
+    QList<QImage> framesAt(const QString& path, const QList<double>& times, int maxSide,
+                           const std::function<bool()>& proceed) const override {
         const VideoReader* reader = module();
-        return reader ? reader->framesAt(path, times, maxSide) : QList<QImage>();
+        return reader ? reader->framesAt(path, times, maxSide, proceed) : QList<QImage>();
     }
 
 private:

@@ -206,15 +206,15 @@ public:
         return std::make_unique<QtProgramSession>(std::move(process));
     }
 
-    int runDiscardingOutput(const QString& program, const QStringList& arguments, int timeoutMs) override {
+    ProcessResult runDiscardingOutput(const QString& program, const QStringList& arguments, int timeoutMs) override {
         QProcess process;
         prepare(process, program, arguments, {});
         process.setStandardOutputFile(QProcess::nullDevice());
         process.setStandardErrorFile(QProcess::nullDevice());
         bool timedOut = false;
-        if (!startAndWait(process, timeoutMs, timedOut) || timedOut)
-            return -1;
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        if (!startAndWait(process, timeoutMs, timedOut))
+            return {};
+        return resultOf(process, timedOut);
     }
 
     bool startDetached(const QString& program, const QStringList& arguments,
@@ -271,9 +271,12 @@ ProcessResult ProcessRunner::runInPlaceRewrite(const QString& program, const QSt
     return run(program, arguments, timeoutMs);
 }
 
-int ProcessRunner::runDiscardingOutput(const QString& program, const QStringList& arguments, int timeoutMs) {
-    const ProcessResult result = run(program, arguments, timeoutMs);
-    return result.started && !result.timedOut ? result.exitCode : -1;
+ProcessResult ProcessRunner::runDiscardingOutput(const QString& program, const QStringList& arguments,
+                                                 int timeoutMs) {
+    ProcessResult result = run(program, arguments, timeoutMs);
+    result.standardOutput.clear();
+    result.standardError.clear();
+    return result;
 }
 
 const QStringList& ProcessRunner::programFolders() {

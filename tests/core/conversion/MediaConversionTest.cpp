@@ -178,28 +178,63 @@ TEST_F(MediaConversionTest, RotatedPortraitClipComesOutUpright) {
     EXPECT_EQ(reader.size(), QSize(80, 160));
 }
 
-// ffmpeg ended at quit fails like any failing ffmpeg, but then the in-process encoder must not
-// take over: the video is never opened. Without the quit it is, and makes the GIF.
-TEST_F(MediaConversionTest, TheGifFallbackNeverRunsAfterCancel) {
+// The real runner with every time limit cut short, so a hung program is ended at its limit soon.
+class ShortLimitRunner final : public ProcessRunner {
+public:
+    ProcessResult run(const QString& program, const QStringList& arguments, int timeoutMs,
+                      const QString& workingDirectory) override {
+        return ProcessRunner::system().run(program, arguments, std::min(timeoutMs, kLimitMs), workingDirectory);
+    }
+    ProcessResult runDiscardingOutput(const QString& program, const QStringList& arguments, int timeoutMs) override {
+        return ProcessRunner::system().runDiscardingOutput(program, arguments, std::min(timeoutMs, kLimitMs));
+    }
+    std::unique_ptr<ProgramSession> startSession(const QString& program, const QStringList& arguments) override {
+        return ProcessRunner::system().startSession(program, arguments);
+    }
+    bool startDetached(const QString& program, const QStringList& arguments,
+                       const QString& workingDirectory) override {
+        return ProcessRunner::system().startDetached(program, arguments, workingDirectory);
+    }
+
+    static constexpr int kLimitMs = 1500;
+};
+
+// The in-process encoder takes over only from an ffmpeg that failed by itself: not from one ended
+// at quit, nor from one ended at its time limit (the file that hung it would hold the encoder
+// too). Where it does not take over, the video is never opened.
+TEST_F(MediaConversionTest, TheGifFallbackFollowsOnlyAnFfmpegThatFailedByItself) {
     const QString video = clip(QStringLiteral("clip.mp4"), 0.5);
-    const QString ended = test::makeTempFolder(QStringLiteral("marks")) + QStringLiteral("/ended");
-    const QString ffmpeg =
-        script(QStringLiteral("ffmpeg"), "touch '" + QFile::encodeName(ended) + "'\nexit 1\n");
-    for (const bool quit : {true, false}) {
-        SCOPED_TRACE(quit);
-        QFile::remove(ended);
+    const QString ran = test::makeTempFolder(QStringLiteral("marks")) + QStringLiteral("/ran");
+    const QByteArray mark = "touch '" + QFile::encodeName(ran) + "'\n";
+    enum class Ending { failed, quit, hung };
+    const struct {
+        Ending ending;
+        bool fallback;
+    } cases[] = {{Ending::failed, true}, {Ending::quit, false}, {Ending::hung, false}};
+    ShortLimitRunner shortLimits;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.ending));
+        QFile::remove(ran);
+        const QString ffmpeg = script(QStringLiteral("ffmpeg"), mark + (c.ending == Ending::hung ? "exec sleep 60\n"
+                                                                                                 : "exit 1\n"));
         ConversionTools t = tools();
         t.finder = [ffmpeg](const QString& name) {
             return name == QLatin1String("ffmpeg") ? ffmpeg : QString();
         };
-        if (quit)
-            t.cancelled = [ended] { return QFileInfo::exists(ended); };
+        if (c.ending == Ending::quit)
+            t.cancelled = [ran] { return QFileInfo::exists(ran); };
+        if (c.ending == Ending::hung)
+            t.runner = &shortLimits;
         const OpenWatch watch(video);
         const FileConversionResult result = FileConversion(t).run({video}, "gif");
-        EXPECT_TRUE(QFileInfo::exists(ended));
-        EXPECT_EQ(watch.opened(), !quit);
-        EXPECT_EQ(result.outputs.size(), quit ? 0 : 1);
+        EXPECT_TRUE(QFileInfo::exists(ran));
+        EXPECT_EQ(watch.opened(), c.fallback);
+        EXPECT_EQ(result.outputs.size(), c.fallback ? 1 : 0);
+        QFile::remove(at("clip.gif"));
     }
+    // The encoder itself asks between frames whether to go on, and then writes nothing.
+    EXPECT_FALSE(encodeVideoToAnimatedGIF(video, at("stopped.gif"), [] { return false; }));
+    EXPECT_FALSE(QFileInfo::exists(at("stopped.gif")));
 }
 
 // Only a regular file is probed or handed to a program: a FIFO would hold the conversions for as

@@ -103,7 +103,8 @@ public:
         return static_cast<double>(context->duration) / AV_TIME_BASE;
     }
 
-    QList<QImage> framesAt(const QString& path, const QList<double>& times, int maxSide) const override {
+    QList<QImage> framesAt(const QString& path, const QList<double>& times, int maxSide,
+                           const std::function<bool()>& proceed) const override {
         const Format context = openInput(path);
         if (!context || times.isEmpty())
             return {};
@@ -136,6 +137,10 @@ public:
             }
         };
         while (next < times.size()) {
+            if (proceed && !proceed()) {
+                sws_freeContext(scaler);
+                return {};
+            }
             if (!draining) {
                 const int read = av_read_frame(context.get(), packet.get());
                 if (read < 0) {
