@@ -50,12 +50,20 @@ std::optional<QString> readText(const QString& path) {
     return bytes ? utf8Text(*bytes) : std::nullopt;
 }
 
-// Text of an HTML or plain text source as a reader of such files takes it: UTF-8, else the
-// encoding an HTML page declares, else the Windows code page older editors wrote.
+// Text of an HTML or plain text source as a reader of such files takes it: by its byte-order mark
+// (UTF-8, UTF-16 or UTF-32; the mark itself is no text), else UTF-8, else the encoding an HTML page
+// declares, else the Windows code page older editors wrote. Text that breaks its own mark fails.
 std::optional<QString> legacyText(const QString& path, bool html) {
     const auto bytes = readRegularFile(path, kMaxDocumentBytes);
     if (!bytes)
         return std::nullopt;
+    if (const auto marked = QStringConverter::encodingForData(*bytes)) {
+        QStringDecoder decoder(*marked, QStringConverter::Flag::Stateless);
+        const QString text = decoder(*bytes);
+        if (decoder.hasError())
+            return std::nullopt;
+        return text;
+    }
     if (auto text = utf8Text(*bytes))
         return text;
     if (html) {

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QProcess>
+#include <QStringEncoder>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
@@ -266,6 +267,34 @@ TEST_F(DocumentConversionTest, LegacyEncodedTextAndPagesBecomePdf) {
         EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Café crème, “quoted”"))) << pdfText(pdf).toStdString();
     }
     EXPECT_TRUE(pdfText(convertOne(cyrillic, "pdf")).contains(QStringLiteral("Привет")));
+}
+
+// A byte-order mark says how a text is written; the mark itself is no part of the text. Only the
+// PDF route reads such text: Markdown stays UTF-8 alone.
+TEST_F(DocumentConversionTest, MarkedTextIsReadByItsMark) {
+    const QString text = QStringLiteral("Gr\u00fc\u00dfe aus K\u00f6ln, \u201cquoted\u201d \u2014 \u00bd\nSecond line");
+    const struct {
+        const char* name;
+        QStringConverter::Encoding encoding;
+    } cases[] = {{"utf8", QStringConverter::Utf8},      {"utf16le", QStringConverter::Utf16LE},
+                 {"utf16be", QStringConverter::Utf16BE}, {"utf32le", QStringConverter::Utf32LE},
+                 {"utf32be", QStringConverter::Utf32BE}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringEncoder encoder(c.encoding, QStringConverter::Flag::WriteBom);
+        const QString source = writeFile(at(QString::fromLatin1(c.name) + ".txt"), encoder(text));
+        const QString pdf = convertOne(source, "pdf");
+        ASSERT_FALSE(pdf.isEmpty());
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {"-enc", "UTF-8", pdf, "-"});
+        ASSERT_TRUE(pdftotext.waitForFinished(30000));
+        EXPECT_EQ(QString::fromUtf8(pdftotext.readAllStandardOutput()).trimmed(), text);
+        if (c.encoding != QStringConverter::Utf8)
+            EXPECT_EQ(convertOne(source, "md"), QString());
+    }
+    // Text that breaks its own mark is not guessed at.
+    writeFile(at("broken.txt"), QByteArray("\xff\xfe\x41\x00\x00\xdc", 6));
+    EXPECT_EQ(convertOne(at("broken.txt"), "pdf"), QString());
 }
 
 TEST_F(DocumentConversionTest, OfficeTargetsAndTheirFailures) {
