@@ -1,9 +1,10 @@
 // Scrolling the explorer's list view over a folder of 100,000 files, one page per frame from the
 // top to the bottom, painted offscreen; and the resident memory with those rows loaded. Opening
 // that folder, from the navigation call to the list's first painted frame, beside the model's
-// load alone.
+// load alone. Building a drag of 20,000 selected rows.
 #include "BenchMain.h"
 #include "ExplorerBenchRig.h"
+#include "core/explorer/list/RowClick.h"
 #include "core/explorer/tree/FolderSizeWalk.h"
 #include "ui/explorer/ExplorerListModel.h"
 #include "ui/explorer/list/ExplorerListView.h"
@@ -125,6 +126,29 @@ void BM_OpenFolderToFirstFrame(benchmark::State& state) {
 
 BENCHMARK(BM_OpenFolderModelOnly)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_OpenFolderToFirstFrame)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// What a drag after select-all works out on the UI thread before it starts: the shown rows and
+// the selection, walked into the drag's files. Under a frame (16 ms) for 20,000 rows.
+void BM_DragSetAfterSelectAll(benchmark::State& state) {
+    constexpr int kSelected = 20000;
+    ExplorerBenchRig explorer(true);
+    explorer.model->navigateTo(benchFolderOf(kSelected), true);
+    ExplorerListView view(*explorer.model);
+    view.listModel()->setImageSource([](const TreeFileNode&) { return QImage(); });
+    const QStringList shown = view.listModel()->visiblePaths();
+    explorer.model->setSelectedNodeURLs(QSet<QString>(shown.begin(), shown.end()));
+    const QString pressed = shown.value(shown.size() / 2);
+    for (auto _ : state) {
+        const QStringList dragged =
+            dragTrackingSet(view.listModel()->visiblePaths(), explorer.model->selectedNodeURLs(), pressed);
+        if (dragged.size() != kSelected)
+            state.SkipWithError("the drag does not carry every selected row");
+        benchmark::DoNotOptimize(dragged);
+    }
+    FolderSizeWalk::queue().waitForDone();
+}
+
+BENCHMARK(BM_DragSetAfterSelectAll)->Unit(benchmark::kMillisecond)->MinTime(1);
 
 } // namespace
 

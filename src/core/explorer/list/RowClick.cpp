@@ -47,9 +47,11 @@ ClickState applyIconClick(const ClickState& state, const QString& tile, bool til
 QStringList dragTrackingSet(const QStringList& visible, const QSet<QString>& selection, const QString& item) {
     if (!selection.contains(item))
         return {item};
+    // One pass with a set lookup per row: a drag after select-all in a large folder starts at once.
+    QSet<QString> left = selection;
     QStringList urls;
     for (const QString& row : visible) {
-        if (selection.contains(row) && !urls.contains(row))
+        if (left.remove(row))
             urls.append(row);
     }
     return urls;
