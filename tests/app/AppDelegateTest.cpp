@@ -53,19 +53,24 @@ TEST(AppDelegate, QuitRequestsHideTheDocumentWindowsUnlessExplicit) {
 
 TEST(AppDelegate, ClosingTheLastVisibleWindowLeavesTheTaskBar) {
     DelegateRig rig;
-    QWidget* settings = rig.addWindow(true);
-    rig.addWindow(false);
-    QWidget* explorer = rig.addWindow(true);
+    rig.delegate.viewModel().openPreferences();
+    rig.delegate.viewModel().openExplorer();
+    QWidget* settings = rig.delegate.viewModel().settingsWindow();
+    QWidget* explorer = rig.delegate.viewModel().explorerWindow();
+    rig.windows = {settings, rig.addWindow(false), explorer};
 
-    rig.delegate.windowShouldClose(explorer);
+    // Closed as a person closes them: the explorer's close goes to the delegate.
+    EXPECT_FALSE(explorer->close());
     EXPECT_FALSE(explorer->isVisible());
     EXPECT_EQ(rig.presence.current, AppPresence::Policy::regular); // the settings window still shows
 
-    settings->hide(); // the settings window has no delegate: closing it changes nothing
+    // The settings window has no delegate: closing it, the last one showing, changes nothing.
+    EXPECT_TRUE(settings->close());
+    EXPECT_FALSE(settings->isVisible());
     EXPECT_EQ(rig.presence.current, AppPresence::Policy::regular);
 
-    explorer->show();
-    rig.delegate.windowShouldClose(explorer);
+    rig.delegate.viewModel().openExplorer();
+    EXPECT_FALSE(explorer->close());
     EXPECT_EQ(rig.presence.current, AppPresence::Policy::accessory);
 }
 

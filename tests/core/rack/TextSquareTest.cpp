@@ -89,6 +89,12 @@ TEST_F(TextSquareTest, TheSquareDrawnAtTheRacksSizeHasTheSameLinesAsTheFullSquar
         // Lines broken elsewhere, another font size or another scale would move the letters.
         const QRectF small = letters(shown);
         const QRectF full = letters(TextSquare::render(text, 200));
+        // Letters are drawn at all, inside the square's margins: no letters (or a square lit all
+        // over) would match at both sizes too.
+        ASSERT_FALSE(full.isEmpty());
+        ASSERT_FALSE(small.isEmpty());
+        EXPECT_TRUE(QRectF(0, 0, TextSquare::kCanvas, TextSquare::kCanvas).adjusted(4, 4, -4, -4).contains(full))
+            << full.x() << "," << full.y() << " " << full.width() << "x" << full.height();
         const double slack = 2.0 * TextSquare::kCanvas / side;
         EXPECT_NEAR(small.left(), full.left(), slack);
         EXPECT_NEAR(small.top(), full.top(), slack);

@@ -304,8 +304,17 @@ TEST_F(RackViewTest, ContextMenuOffersTheItemsCommands) {
     EXPECT_EQ(menuTitles(menu.get()),
               QStringList({"Quick Markup / Crop (E)", "Preview (Space)", "Copy Image", "OCR Text to Clipboard",
                            "Share / AirDrop\u2026", "Pin to Rack", "Select for Bundle Drag", "Move to Basket"}));
+    // Every command shows a symbol that draws something: an icon is never null, even an empty one.
+    const auto inked = [](const QIcon& icon) {
+        const QImage image = icon.pixmap(16).toImage().convertToFormat(QImage::Format_ARGB32);
+        int opaque = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                opaque += qAlpha(image.pixel(x, y)) > 128;
+        return opaque;
+    };
     for (const QAction* action : menu->actions())
-        EXPECT_TRUE(action->isSeparator() || !action->icon().isNull()) << action->text().toStdString();
+        EXPECT_TRUE(action->isSeparator() || inked(action->icon()) >= 8) << action->text().toStdString();
 
     const QString file = writePng(folders.home() + "/Pictures/shot.png");
     rack->addDroppedItem(QUrl::fromLocalFile(file));
