@@ -289,11 +289,12 @@ TEST_F(DocumentConversionTest, MarkedTextIsReadByItsMark) {
         pdftotext.start(QStringLiteral("pdftotext"), {"-enc", "UTF-8", pdf, "-"});
         ASSERT_TRUE(pdftotext.waitForFinished(30000));
         EXPECT_EQ(QString::fromUtf8(pdftotext.readAllStandardOutput()).trimmed(), text);
-        if (c.encoding != QStringConverter::Utf8)
+        if (c.encoding != QStringConverter::Utf8) {
             EXPECT_EQ(convertOne(source, "md"), QString());
+        }
     }
     // Text that breaks its own mark is not guessed at.
-    writeFile(at("broken.txt"), QByteArray("\xff\xfe\x41\x00\x00\xdc", 6));
+    writeFile(at("broken.txt"), "\xef\xbb\xbf" "Caf\xe9");
     EXPECT_EQ(convertOne(at("broken.txt"), "pdf"), QString());
 }
 
