@@ -12,16 +12,24 @@ namespace {
 
 class HandedOverTask final : public QRunnable {
 public:
-    explicit HandedOverTask(std::function<void()> task) : m_task(std::move(task)) { setAutoDelete(true); }
+    HandedOverTask(QThreadPool& pool, std::function<void()> task)
+        : m_pool(pool), m_serial(pool.maxThreadCount() == 1), m_task(std::move(task)) {}
 
     void run() override {
-        detail::handOverAcquire(); // before anything of the task is read
+        m_handOver.taken(); // before anything of the task is read
+        // A pool of one thread runs its tasks in turn, though not always on the same thread.
+        if (m_serial)
+            detail::handOverAcquire(&m_pool);
         m_task();
-        detail::handOverRelease(); // for whoever waits for the pool
+        m_task = nullptr; // what the task holds goes before whoever waits for the pool goes on
+        detail::handOverRelease(&m_pool);
     }
 
 private:
+    QThreadPool& m_pool;
+    const bool m_serial;
     std::function<void()> m_task;
+    detail::HandOver m_handOver; // last: made once the task is in place
 };
 
 struct Pools {
@@ -59,14 +67,12 @@ void stopWithApplication(QThreadPool& pool) {
 }
 
 void startOnPool(QThreadPool& pool, std::function<void()> task) {
-    auto* runnable = new HandedOverTask(std::move(task));
-    detail::handOverRelease();
-    pool.start(runnable);
+    pool.start(new HandedOverTask(pool, std::move(task)));
 }
 
 void waitForPool(QThreadPool& pool) {
     pool.waitForDone();
-    detail::handOverAcquire();
+    detail::handOverAcquire(&pool);
 }
 
 } // namespace kelvane

@@ -3,6 +3,7 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 class QThreadPool;
@@ -18,17 +19,29 @@ namespace kelvane {
 
 namespace detail {
 // Qt hands work between threads under locks that ThreadSanitizer does not see in a Qt built without
-// it: such a hand-over is told to it, and is nothing in other builds.
+// it: each hand-over is told to it on an address of its own, so that it orders that hand-over and
+// nothing else, and is nothing in other builds.
 #if defined(__SANITIZE_THREAD__)
-inline char handOverPoint;
-inline void handOverRelease() { __tsan_release(&handOverPoint); }
-inline void handOverAcquire() { __tsan_acquire(&handOverPoint); }
+inline void handOverRelease(void* address) { __tsan_release(address); }
+inline void handOverAcquire(void* address) { __tsan_acquire(address); }
+// One hand-over: released when made, acquired by taken().
+class HandOver {
+public:
+    HandOver() : m_cell(std::make_unique<char>()) { handOverRelease(m_cell.get()); }
+    void taken() const { handOverAcquire(m_cell.get()); }
+
+private:
+    std::unique_ptr<char> m_cell;
+};
 // The copy Qt makes of a queued call is written after the release and read after the acquire.
 inline void handOverCopyBegin() { __tsan_ignore_thread_begin(); }
 inline void handOverCopyEnd() { __tsan_ignore_thread_end(); }
 #else
-inline void handOverRelease() {}
-inline void handOverAcquire() {}
+inline void handOverRelease(void*) {}
+inline void handOverAcquire(void*) {}
+struct HandOver {
+    void taken() const {}
+};
 inline void handOverCopyBegin() {}
 inline void handOverCopyEnd() {}
 #endif
@@ -38,15 +51,13 @@ inline void handOverCopyEnd() {}
 // thread did before is known to ThreadSanitizer to come before the call.
 template <class Call>
 void postTo(QObject* receiver, Call&& call) {
-    detail::handOverRelease();
+    // The hand-over is made last, once the call is in place.
+    auto handed = [call = std::forward<Call>(call), handOver = detail::HandOver()]() mutable {
+        handOver.taken(); // before anything of the call is read
+        call();
+    };
     detail::handOverCopyBegin();
-    QMetaObject::invokeMethod(
-        receiver,
-        [call = std::forward<Call>(call)]() mutable {
-            detail::handOverAcquire(); // before anything of the call is read
-            call();
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(receiver, std::move(handed), Qt::QueuedConnection);
     detail::handOverCopyEnd();
 }
 

@@ -22,7 +22,9 @@ DirectoryWatcher::DirectoryWatcher(QStringList paths, Callback callback, std::un
     m_queue.setObjectName(QStringLiteral("com.pindle.directorywatcher"));
     m_queueContext->moveToThread(&m_queue);
     // The queue's last work comes before what the destructor does once it has waited for it.
-    QObject::connect(&m_queue, &QThread::finished, &m_queue, [] { detail::handOverRelease(); }, Qt::DirectConnection);
+    QObject::connect(
+        &m_queue, &QThread::finished, &m_queue, [this] { detail::handOverRelease(&m_queue); },
+        Qt::DirectConnection);
     m_queue.start();
 }
 
@@ -30,7 +32,7 @@ DirectoryWatcher::~DirectoryWatcher() {
     stop();
     m_queue.quit();
     m_queue.wait();
-    detail::handOverAcquire();
+    detail::handOverAcquire(&m_queue);
     m_queueContext.reset();
 }
 
