@@ -87,17 +87,22 @@ TEST(ScreenCaptureMarksTest, ScreenshotFolderIsTheOneTheDesktopNames) {
         // Without a catalog: the English folder, whether it exists yet or not.
         const auto english = makeDesktopScreenshotLocations(folders, DesktopCaptureNames(kTestDomain));
         EXPECT_EQ(english->location(), pictures + QStringLiteral("/Screenshots"));
+        QDir().mkpath(pictures + QStringLiteral("/Screenshots"));
+        EXPECT_EQ(english->locationLast(), std::nullopt);
+        QDir(pictures + QStringLiteral("/Screenshots")).removeRecursively();
     }
     test::BoundCatalog catalog(kTestDomain, QStringLiteral("de"), kGerman);
     ASSERT_TRUE(catalog.isReady()) << qPrintable(catalog.error());
     const auto german = makeDesktopScreenshotLocations(folders, DesktopCaptureNames(kTestDomain));
-    // Before the first capture: the folder the tool will make.
-    EXPECT_EQ(german->location(), pictures + QStringLiteral("/Bildschirmfotos"));
-    QDir().mkpath(pictures + QStringLiteral("/Screenshots"));
-    EXPECT_EQ(german->location(), pictures + QStringLiteral("/Screenshots")); // an existing one first
-    QDir().mkpath(pictures + QStringLiteral("/Bildschirmfotos"));
+    // The translated folder, made or not; the English one beside it only once it exists.
     EXPECT_EQ(german->location(), pictures + QStringLiteral("/Bildschirmfotos"));
     EXPECT_EQ(german->locationLast(), std::nullopt);
+    QDir().mkpath(pictures + QStringLiteral("/Screenshots"));
+    EXPECT_EQ(german->location(), pictures + QStringLiteral("/Bildschirmfotos"));
+    EXPECT_EQ(german->locationLast(), pictures + QStringLiteral("/Screenshots"));
+    QDir().mkpath(pictures + QStringLiteral("/Bildschirmfotos"));
+    EXPECT_EQ(german->location(), pictures + QStringLiteral("/Bildschirmfotos"));
+    EXPECT_EQ(german->locationLast(), pictures + QStringLiteral("/Screenshots"));
 }
 
 } // namespace

@@ -24,10 +24,22 @@ QString standardized(const QString& path) {
     return QDir::cleanPath(path);
 }
 
-// Folders are compared with links resolved; a folder that does not exist stays as written.
+// Folders are compared in one form: the nearest existing folder with links resolved, and the part
+// below it that does not exist yet as written. A folder made after launch under a linked Pictures
+// folder then still matches the folder of its first file.
 QString resolvedFolder(const QString& folder) {
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    return canonical.isEmpty() ? standardized(folder) : canonical;
+    QString existing = standardized(folder);
+    QString rest;
+    while (true) {
+        const QString canonical = QFileInfo(existing).canonicalFilePath();
+        if (!canonical.isEmpty())
+            return canonical == QLatin1String("/") && !rest.isEmpty() ? rest : canonical + rest;
+        const QString parent = parentPath(existing);
+        if (parent == existing)
+            return standardized(folder);
+        rest.prepend(QLatin1Char('/') + lastPathComponent(existing));
+        existing = parent;
+    }
 }
 
 } // namespace

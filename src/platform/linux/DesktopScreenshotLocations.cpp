@@ -11,8 +11,10 @@ namespace kelvane {
 namespace {
 
 // The desktops' screenshot tools save into a Pictures subfolder: GNOME's is named in the session's
-// language by its own catalog, the others' is "Screenshots". An existing one is taken first. None records a last location or
-// offers a floating-thumbnail preference, so that write is only remembered.
+// language by its own catalog, the others' is "Screenshots". The translated folder is the location
+// whether it exists yet or not (the tool makes it at the first capture, and the watch arms it
+// then); an English one beside it, made by another tool or by our own clean-up, is the last
+// location. None offers a floating-thumbnail preference, so that write is only remembered.
 class DesktopScreenshotLocations final : public ScreenshotLocations {
 public:
     DesktopScreenshotLocations(const StandardFolders& folders, DesktopCaptureNames names)
@@ -22,16 +24,17 @@ public:
         const QString pictures = m_folders.pictures();
         if (!m_folders.isUsable(pictures))
             return std::nullopt;
-        for (const QString& name : {m_names.screenshotsFolder(), QStringLiteral("Screenshots")}) {
-            const QString folder = pictures + QLatin1Char('/') + name;
-            if (QFileInfo(folder).isDir())
-                return folder;
-        }
-        // The tool makes its folder at the first capture: watched before, that capture is seen.
         return pictures + QLatin1Char('/') + m_names.screenshotsFolder();
     }
 
-    std::optional<QString> locationLast() const override { return std::nullopt; }
+    std::optional<QString> locationLast() const override {
+        const QString english = QStringLiteral("Screenshots");
+        const QString pictures = m_folders.pictures();
+        if (m_names.screenshotsFolder() == english || !m_folders.isUsable(pictures))
+            return std::nullopt;
+        const QString folder = pictures + QLatin1Char('/') + english;
+        return QFileInfo(folder).isDir() ? std::optional(folder) : std::nullopt;
+    }
 
     void writeShowThumbnail(bool show) override {
         QMutexLocker lock(&m_mutex);

@@ -2,14 +2,17 @@
 
 #include "core/app/WatchPlan.h"
 #include "core/rack/RackFixture.h"
+#include "core/triage/DirectoryWatcher.h"
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
+#include "platform/FolderEvents.h"
 #include "platform/ScreenCaptureMarks.h"
 #include "platform/ScreenshotLocations.h"
 #include "platform/linux/DesktopCaptureNames.h"
 #include "support/BoundCatalog.h"
 #include "support/FakeFileOps.h"
 #include "support/FakeScreenCaptureMarks.h"
+#include "support/FakeStandardFolders.h"
 
 #include <QMutex>
 #include <QThread>
@@ -253,6 +256,72 @@ TEST_F(ScreenshotCopyServiceTest, ATranslatedScreenshotInTheTranslatedFolderReac
     ASSERT_TRUE(waitForHandBacks(1));
     settle();
     EXPECT_EQ(names(*rack), QStringList{name});
+}
+
+// The screenshot tool makes its folder at the first capture, after the launch. Real watcher, marks,
+// folders and file dates: the capture reaches the rack when Pictures is a link to a folder elsewhere,
+// and in a German session whose English folder was already there.
+TEST_F(ScreenshotCopyServiceTest, TheFirstCaptureInAFolderMadeAfterLaunchReachesTheRack) {
+    struct Case {
+        const char* what;
+        bool german;
+        bool linkedPictures;
+        QString folder; // below Pictures
+        QString file;
+    };
+    const QList<Case> cases = {
+        {"Pictures behind a link", false, true, QStringLiteral("Screenshots"),
+         QStringLiteral("Screenshot from 2026-12-17 10-00-00.png")},
+        {"German session beside an English folder", true, false, QStringLiteral("Bildschirmfotos"),
+         QStringLiteral("Bildschirmfoto vom 2026-12-17 10-00-00.png")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<test::BoundCatalog> catalog;
+        if (c.german) {
+            catalog.emplace("kelvane-test-shell", QStringLiteral("de"),
+                            QList<std::pair<QString, QString>>{
+                                {QStringLiteral("Screenshots"), QStringLiteral("Bildschirmfotos")},
+                                {QStringLiteral("Screenshot from %s"), QStringLiteral("Bildschirmfoto vom %s")}});
+            ASSERT_TRUE(catalog->isReady()) << qPrintable(catalog->error());
+        }
+        const QString home = makeTempFolder(QStringLiteral("home"));
+        if (c.linkedPictures) {
+            const QString elsewhere = makeTempFolder(QStringLiteral("disk"));
+            ASSERT_TRUE(QFile::link(elsewhere, home + QStringLiteral("/Pictures")));
+        }
+        test::FakeStandardFolders homeFolders(home);
+        if (c.german)
+            QDir().mkpath(homeFolders.pictures() + QStringLiteral("/Screenshots"));
+        const DesktopCaptureNames captureNames("kelvane-test-shell");
+        const auto locations = makeDesktopScreenshotLocations(homeFolders, captureNames);
+        const auto realMarks = makeDesktopScreenCaptureMarks(captureNames);
+        const WatchPlan plan = buildWatchPlan(homeFolders, {}, *locations);
+
+        handedBack.clear();
+        ScreenshotCopyService service(
+            plan.copyServiceFolders, QDateTime::currentDateTime().addSecs(-60),
+            [this](const QString& path, const QImage& image) {
+                ScreenshotCopyService::handleCapturedScreenshot(path, image, *rack, pasteboard, *settings,
+                                                                notifications);
+            },
+            ScreenshotCopyService::Services{Clock::system(), FileOps::system(), *realMarks},
+            /*passIntervalMs=*/1);
+        DirectoryWatcher watcher(plan.watchPaths, [&](const QString& path, quint32 flags) {
+            const bool isNew = flags & (FolderEventFlag::ItemCreated | FolderEventFlag::ItemRenamed);
+            offer(service, path, isNew);
+        });
+        watcher.start();
+
+        const QString folder = homeFolders.pictures() + QLatin1Char('/') + c.folder;
+        ASSERT_FALSE(QFileInfo::exists(folder));
+        QDir().mkpath(folder);
+        writePng(folder + QLatin1Char('/') + c.file, solidImage(4, 3));
+        ASSERT_TRUE(waitForHandBacks(1));
+        settle();
+        EXPECT_TRUE(names(*rack).contains(c.file)) << qPrintable(names(*rack).join(u','));
+        watcher.stop();
+    }
 }
 
 } // namespace
