@@ -20,13 +20,17 @@
 #include "platform/LaunchAtLogin.h"
 #include "platform/StandardFolders.h"
 #include "platform/Workspace.h"
+#include "platform/WindowStates.h"
 #include "ui/explorer/frame/FileExplorerView.h"
+#include "ui/preview/PreviewWindow.h"
+#include "ui/preview/ScreenshotPreview.h"
 #include "ui/shell/MainMenuBuilder.h"
 #include "ui/pdfeditor/PDFEditorView.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/shell/StatusItemHandler.h"
 #include "ui/shell/ShellWindows.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -38,6 +42,8 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QWindow>
+
+#include <utility>
 
 namespace kelvane {
 
@@ -129,10 +135,26 @@ AppViewModel::Services AppViewModel::systemServices() {
         handler.services().openExplorer = [&viewModel] { viewModel.openExplorer(); };
         handler.services().openPreferences = [&viewModel] { viewModel.openPreferences(); };
         handler.services().openPDFEditor = [&viewModel](const QStringList& paths) { viewModel.openPDFEditor(paths); };
+        handler.services().bringAllToFront = [&viewModel] { viewModel.bringAllToFront(); };
+        handler.services().hideApplication = [&viewModel] { viewModel.hideApplication(); };
         return MainMenuBuilder::build(pdfEditor ? MainMenuBuilder::pdfEditorEntries(handler, window)
                                                 : MainMenuBuilder::explorerEntries(handler, window),
                                       window);
     };
+    services.previewWindows = [] {
+        QWidgetList previews{ScreenshotPreview::shared().window()};
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (qobject_cast<PreviewWindow*>(window))
+                previews.append(window);
+        return previews;
+    };
+    services.hidePreviews = [] {
+        if (ScreenshotPreview::shared().isVisible())
+            ScreenshotPreview::shared().hide();
+        QuickLookPreviewService::shared().hide();
+    };
+    services.closePopover = [] { StatusItemHandler::shared().closePanel(true); };
+    services.stackingOrder = [](const QList<QWindow*>& windows) { return inStackingOrder(windows); };
     services.previewEscape = [] {
         QuickLookPreviewService* preview = FinderExplorerViewModel::shared().previewService();
         if (!preview || !preview->isShowing())
@@ -382,7 +404,55 @@ void centre(QWidget* window) {
 }
 } // namespace
 
+QWidgetList AppViewModel::programWindows() const {
+    QWidgetList windows;
+    for (QWidget* window : {static_cast<QWidget*>(m_explorerWindow), static_cast<QWidget*>(m_pdfEditorWindow),
+                            static_cast<QWidget*>(m_settingsWindow)})
+        if (window)
+            windows.append(window);
+    if (m_services.previewWindows)
+        for (QWidget* preview : m_services.previewWindows())
+            if (preview)
+                windows.append(preview);
+    return windows;
+}
+
+void AppViewModel::bringAllToFront() {
+    QList<QWindow*> shown;
+    for (QWidget* window : programWindows())
+        if (window->isVisible() && window->windowHandle())
+            shown.append(window->windowHandle());
+    if (m_services.stackingOrder)
+        shown = m_services.stackingOrder(shown);
+    // Raised from the bottom up, each lands on the ones before it: their order stays.
+    for (QWindow* window : shown)
+        window->raise();
+}
+
+void AppViewModel::hideApplication() {
+    if (m_services.closePopover)
+        m_services.closePopover();
+    if (m_services.hidePreviews)
+        m_services.hidePreviews();
+    m_hiddenWindows.clear();
+    for (QWidget* window : {static_cast<QWidget*>(m_explorerWindow), static_cast<QWidget*>(m_pdfEditorWindow),
+                            static_cast<QWidget*>(m_settingsWindow)}) {
+        if (!window || !window->isVisible())
+            continue;
+        m_hiddenWindows.append(window);
+        window->hide();
+    }
+}
+
+void AppViewModel::unhideApplication() {
+    const QList<QPointer<QWidget>> hidden = std::exchange(m_hiddenWindows, {});
+    for (QWidget* window : hidden)
+        if (window)
+            window->show();
+}
+
 void AppViewModel::show(QWidget* window) {
+    unhideApplication();
     window->show();
     window->raise();
     m_services.presence.activate(window->windowHandle());

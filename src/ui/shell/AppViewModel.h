@@ -13,10 +13,13 @@
 #include <QStringList>
 #include <QTimer>
 #include <QUuid>
+#include <QWidgetList>
 
 #include <atomic>
 #include <functional>
 #include <optional>
+
+class QWindow;
 
 namespace kelvane {
 
@@ -87,6 +90,14 @@ public:
                           const std::atomic_bool& stop,
                           const std::function<void(int done, int filed)>& committed)>
             fileItems = nullptr;
+        // The previews open beside the windows (screenshot preview, the explorer's preview), and
+        // how they are put away; none: there are none.
+        std::function<QWidgetList()> previewWindows = nullptr;
+        std::function<void()> hidePreviews = nullptr;
+        // Closes the popover; none: there is none.
+        std::function<void()> closePopover = nullptr;
+        // Orders windows as they lie on screen, bottom first; none keeps the order given.
+        std::function<QList<QWindow*>(const QList<QWindow*>& windows)> stackingOrder = nullptr;
     };
 
     static constexpr int kFeedbackMs = 3500;
@@ -148,6 +159,14 @@ public:
     void openExplorer();
     void openPDFEditor(const QStringList& paths);
 
+    // The window commands. Bring to front raises every visible window of the program, keeping
+    // their order; hiding puts away the popover, the previews and the windows, which the next
+    // opening of any of them shows again.
+    void bringAllToFront();
+    void hideApplication();
+    // The explorer, PDF editor and settings windows that exist, and the previews.
+    QWidgetList programWindows() const;
+
     ShellWindow* settingsWindow() const { return m_settingsWindow; }
     KelvaneWindow* explorerWindow() const { return m_explorerWindow; }
     ShellWindow* pdfEditorWindow() const { return m_pdfEditorWindow; }
@@ -185,6 +204,7 @@ private:
     void startManualRun(std::optional<ManualTriageMode> mode, const QString& label);
     void finishManualRun(const QString& label, int filed);
     void show(QWidget* window);
+    void unhideApplication();
 
     Services m_services;
     QList<TriageAction> m_recentActions;
@@ -200,6 +220,8 @@ private:
     QPointer<ShellWindow> m_settingsWindow;
     QPointer<KelvaneWindow> m_explorerWindow;
     QPointer<ShellWindow> m_pdfEditorWindow;
+    // What the last hiding put away, shown again at the next opening.
+    QList<QPointer<QWidget>> m_hiddenWindows;
     bool m_manualRunActive = false;
     // Actions whose undo runs or has succeeded: the activity list shows them undone only after
     // its next refresh.

@@ -50,7 +50,7 @@ QList<Entry> explorerEntries(MainMenuActionHandler& h, QWidget* window) {
         separator(app),
         {app, QStringLiteral("Settings..."), seq("Ctrl+,"), open(h.services().openPreferences)},
         separator(app),
-        {app, QStringLiteral("Hide Kelvane"), seq("Ctrl+H"), [window] { window->hide(); }},
+        {app, QStringLiteral("Hide Kelvane"), seq("Ctrl+H"), open(h.services().hideApplication)},
         separator(app),
         {app, QStringLiteral("Quit Kelvane"), seq("Ctrl+Q"), [] { requestExplicitQuit(); }},
 
@@ -133,8 +133,8 @@ QList<Entry> explorerEntries(MainMenuActionHandler& h, QWidget* window) {
              window->isMaximized() ? window->showNormal() : window->showMaximized();
          }},
         separator(win),
-        {win, QStringLiteral("Bring All to Front"), {}, [window] { window->raise(); }},
-        {win, QStringLiteral("Cycle Through Windows"), seq("Ctrl+`"), [window] { window->raise(); }},
+        {win, QStringLiteral("Bring All to Front"), {}, open(h.services().bringAllToFront)},
+        {win, QStringLiteral("Cycle Through Windows"), seq("Ctrl+`"), open(h.services().bringAllToFront)},
 
         {help, QStringLiteral("Kelvane Help & Shortcuts"), seq("Ctrl+?"), open(h.services().openPreferences)},
     };

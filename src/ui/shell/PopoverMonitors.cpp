@@ -2,6 +2,7 @@
 
 #include "core/rack/PhotoRackManager.h"
 #include "platform/GlobalPointer.h"
+#include "platform/PointerState.h"
 #include "ui/shell/AppViewModel.h"
 #include "ui/shell/CustomMenuPanel.h"
 #include "ui/shell/PopoverKeyMonitor.h"
@@ -14,8 +15,9 @@
 
 namespace kelvane {
 
-PopoverMonitors::PopoverMonitors(StatusItemHandler& handler, GlobalPointer& pointer, QObject* parent)
-    : QObject(parent), m_handler(handler), m_pointer(pointer) {
+PopoverMonitors::PopoverMonitors(StatusItemHandler& handler, GlobalPointer& pointer, PointerState* keys,
+                                 QObject* parent)
+    : QObject(parent), m_handler(handler), m_pointer(pointer), m_keys(keys) {
     m_poll.setInterval(kPollMs);
     connect(&m_poll, &QTimer::timeout, this, &PopoverMonitors::pollPointer);
 }
@@ -27,6 +29,9 @@ void PopoverMonitors::install() {
     m_closingPress = false;
     qApp->installEventFilter(this);
     m_wasDown = m_pointer.isButtonDown(); // a press already held (the click that opened it) is not new
+    // Likewise an Escape already held elsewhere.
+    m_escapeWasDown = false;
+    escapePressedElsewhere();
     m_poll.start();
     m_wasActive = QGuiApplication::applicationState() == Qt::ApplicationActive;
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &PopoverMonitors::applicationStateChanged,
@@ -126,7 +131,21 @@ void PopoverMonitors::pollPointer() {
         m_closingPress = true;
         m_sinceRelease.invalidate();
         m_poll.start();
+        return;
     }
+    // A global monitor cannot consume the key: the program that has it gets it all the same.
+    if (escapePressedElsewhere())
+        m_handler.keyMonitor().handle(Qt::Key_Escape, Qt::NoModifier);
+}
+
+bool PopoverMonitors::escapePressedElsewhere() {
+    // The program's own keys reach the event filter; a tap shorter than the poll goes unseen.
+    if (!m_keys || !m_keys->isAvailable() || QApplication::activeWindow())
+        return false;
+    const bool down = m_keys->isKeyDown(PointerState::Key::Escape);
+    const bool pressed = down && !m_escapeWasDown;
+    m_escapeWasDown = down;
+    return pressed;
 }
 
 bool PopoverMonitors::eventFilter(QObject* watched, QEvent* event) {

@@ -10,12 +10,15 @@ class QWidget;
 namespace kelvane {
 
 class GlobalPointer;
+class PointerState;
 class StatusItemHandler;
 
 // What watches clicks and keys while the popover is open: one application event filter for this
 // program's own clicks and keys, and a poll of the desktop's pointer for clicks in other
 // programs (nothing is grabbed). A click outside the card closes the panel, after hiding a
 // visible preview; clicks in the program's menus, the preview and the status item do not.
+// While another program has the keyboard the same poll reads Escape's state, and only Escape's,
+// so that Escape pressed there acts as it does in the popover.
 class PopoverMonitors : public QObject {
     Q_OBJECT
 public:
@@ -24,7 +27,10 @@ public:
     // still arrive for the same click.
     static constexpr int kActivationGraceMs = 1000;
 
-    PopoverMonitors(StatusItemHandler& handler, GlobalPointer& pointer, QObject* parent = nullptr);
+    // `keys`: where Escape's state is read while another program has the keyboard; none: Escape
+    // there goes unseen.
+    PopoverMonitors(StatusItemHandler& handler, GlobalPointer& pointer, PointerState* keys = nullptr,
+                    QObject* parent = nullptr);
 
     void install();
     void remove();
@@ -43,7 +49,8 @@ public:
     // than the grace ago (or is still held): a tray activation now is that press's own click.
     bool takeClosingPress();
 
-    // One poll of the desktop's pointer (the timer calls it).
+    // One poll of the desktop's pointer and, while no window of this program is active, of
+    // Escape (the timer calls it).
     void pollPointer();
     void applicationStateChanged(Qt::ApplicationState state);
 
@@ -53,12 +60,16 @@ protected:
 private:
     bool inside(const QPoint& globalPos) const;
     void closeFromOutside();
+    // True once per press of Escape seen in the keymap while no window of this program is active.
+    bool escapePressedElsewhere();
 
     StatusItemHandler& m_handler;
     GlobalPointer& m_pointer;
+    PointerState* m_keys;
     QTimer m_poll;
     bool m_installed = false;
     bool m_wasDown = false;
+    bool m_escapeWasDown = false;
     bool m_wasActive = false;
     quint64 m_lastPress = 0;
     // After a press closed the panel the poll goes on until that press is over: a new press

@@ -30,6 +30,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace kelvane {
 
 namespace {
@@ -74,7 +76,7 @@ StatusItemHandler& StatusItemHandler::shared() {
     static StatusItemHandler* handler = new StatusItemHandler(
         {AppSettings::shared(), NotificationHelper::shared(), AppEvents::shared(), StandardFolders::system(),
          [](const QUrl& url) { QDesktopServices::openUrl(url); }, [] { requestExplicitQuit(); },
-         &PhotoRackManager::shared(), &GlobalHotKey::system(), &GlobalPointer::system()});
+         &PhotoRackManager::shared(), &GlobalHotKey::system(), &GlobalPointer::system(), &PointerState::system()});
     return *handler;
 }
 
@@ -91,7 +93,8 @@ void StatusItemHandler::setup(StatusItem* statusItem, AppViewModel* viewModel) {
     m_contextMenu = buildMenu();
 
     static FallbackPointer noPointer;
-    m_monitors = new PopoverMonitors(*this, m_services.pointer ? *m_services.pointer : noPointer, this);
+    m_monitors =
+        new PopoverMonitors(*this, m_services.pointer ? *m_services.pointer : noPointer, m_services.keys, this);
 
     if (statusItem)
         connect(statusItem, &StatusItem::clicked, this, &StatusItemHandler::handleButtonClick);
@@ -226,8 +229,10 @@ void StatusItemHandler::handleButtonClick(bool isRightClick) {
     if (isRightClick) {
         closePanel(false);
         if (m_contextMenu) {
-            const QRect anchor = anchorRect();
-            m_contextMenu->popup(anchor.isEmpty() ? QCursor::pos() : QPoint(anchor.x(), anchor.bottom() + 1));
+            // From the item, or from the corner the popover takes while nobody can tell where it is.
+            QRect area;
+            const QRect anchor = placedAnchor(area);
+            m_contextMenu->popup(contextMenuPosition(anchor, m_contextMenu->sizeHint(), area));
         }
         return;
     }
@@ -241,14 +246,28 @@ QRect StatusItemHandler::anchorRect() const {
     return m_statusItem ? m_statusItem->anchorRect() : QRect();
 }
 
-PanelPlacement StatusItemHandler::placementFor(int fittingHeight) const {
-    QRect anchor = anchorRect();
+QRect StatusItemHandler::placedAnchor(QRect& area) const {
+    const QRect anchor = anchorRect();
     const QScreen* screen = anchor.isEmpty() ? nullptr : QGuiApplication::screenAt(anchor.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+    area = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
     if (anchor.isEmpty())
-        anchor = CustomMenuPanel::unknownItemAnchor(screen ? screen->geometry() : area, area);
+        return CustomMenuPanel::unknownItemAnchor(screen ? screen->geometry() : area, area);
+    return anchor;
+}
+
+QPoint StatusItemHandler::contextMenuPosition(const QRect& anchor, const QSize& menu, const QRect& area) {
+    // Beside the item on the side of the screen it opens to, as the popover does, kept on screen.
+    const bool upward = anchor.center().y() > area.center().y();
+    const int x = std::max(area.left(), std::min(anchor.left(), area.right() + 1 - menu.width()));
+    const int y = upward ? anchor.top() - menu.height() : anchor.bottom() + 1;
+    return {x, std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - menu.height()))};
+}
+
+PanelPlacement StatusItemHandler::placementFor(int fittingHeight) const {
+    QRect area;
+    const QRect anchor = placedAnchor(area);
     return CustomMenuPanel::placement(anchor, area, fittingHeight);
 }
 

@@ -20,6 +20,7 @@ namespace kelvane {
 class AppEvents;
 class GlobalHotKey;
 class GlobalPointer;
+class PointerState;
 class PopoverKeyMonitor;
 class PopoverMonitors;
 class AppSettings;
@@ -51,6 +52,7 @@ public:
         PhotoRackManager* rack = nullptr; // none in tests that leave the rack out
         GlobalHotKey* hotKey = nullptr;   // none: no hot key
         GlobalPointer* pointer = nullptr; // none: clicks in other programs go unseen
+        PointerState* keys = nullptr;     // none: Escape in other programs goes unseen
     };
 
     static constexpr int kOpenMs = 180;
@@ -100,6 +102,9 @@ public:
     void updateBadge(int count);
     // " 12" for 12 items while the badge is wanted, else empty.
     static QString badgeTitle(bool wanted, int count);
+    // Where the context menu of `menu`'s size opens for an item at `anchor` on a screen whose
+    // usable area is `area` (global, y down).
+    static QPoint contextMenuPosition(const QRect& anchor, const QSize& menu, const QRect& area);
 
     // The card shown in the popover, made anew on every opening.
     std::function<QWidget*(AppViewModel*)> cardFactory;
@@ -130,6 +135,9 @@ private:
     QMenu* buildMenu();
     void onAutoPopRack();
     QRect anchorRect() const;
+    // The item's rectangle, or the corner it is taken to be in while nobody can tell; `area` is
+    // the usable area of its screen.
+    QRect placedAnchor(QRect& area) const;
     PanelPlacement placementFor(int fittingHeight) const;
     void animateTo(const QRect& frame, std::optional<double> opacity, int ms, bool easeOut,
                    std::function<void()> done = {});

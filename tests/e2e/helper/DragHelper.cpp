@@ -6,7 +6,9 @@
 //                          the name it suggests; with E or F it writes part of the file, then
 //                          answers it cannot write there (F, giving a 32 x 24 picture's bytes
 //                          instead) or met an error (E); with S it writes a 64 x 48 picture
+//   image <x> <y>          a window "Image Source" that drags a 40 x 30 picture, no file
 //   target <x> <y>         a window "Drop Target" that takes any drop and prints its files
+//   keys <x> <y>           a window "Key Target" that prints the keys it receives
 //   clipboard              prints the files on the clipboard, one a line, then quits
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
@@ -16,6 +18,8 @@
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QSysInfo>
@@ -204,6 +208,21 @@ protected:
     }
 };
 
+class KeyTarget : public QWidget {
+public:
+    KeyTarget() { setWindowTitle(QStringLiteral("Key Target")); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { report(QStringLiteral("pressed "), event); }
+    void keyReleaseEvent(QKeyEvent* event) override { report(QStringLiteral("released "), event); }
+
+private:
+    static void report(const QString& what, const QKeyEvent* event) {
+        if (!event->isAutoRepeat())
+            print(what + QKeySequence(event->key()).toString());
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -235,8 +254,18 @@ int main(int argc, char** argv) {
         answers = std::make_unique<DirectSaveAnswers>(args.value(2).toLatin1());
         app.installNativeEventFilter(answers.get());
         at = 3;
+    } else if (mode == QLatin1String("image")) {
+        window = std::make_unique<Source>(QStringLiteral("Image Source"), [] {
+            auto* data = new QMimeData;
+            QImage picture(40, 30, QImage::Format_RGB32);
+            picture.fill(QColor(30, 160, 90));
+            data->setImageData(picture);
+            return data;
+        });
     } else if (mode == QLatin1String("target")) {
         window = std::make_unique<Target>();
+    } else if (mode == QLatin1String("keys")) {
+        window = std::make_unique<KeyTarget>();
     } else {
         return 2;
     }

@@ -248,3 +248,41 @@ TEST(AppViewModel, WindowsAreCreatedOnceWithTheirTitlesAndSizes) {
     EXPECT_EQ(model.pdfEditorWindow()->size(), QSize(940, 660));
     EXPECT_EQ(model.pdfEditorWindow()->minimumSize(), QSize(680, 480));
 }
+
+TEST(AppViewModel, HidingPutsAwayThePopoverPreviewsAndWindowsAndTheNextOpeningShowsTheWindowsAgain) {
+    ShellRig rig;
+    AppViewModel::Services services = rig.services();
+    QWidget preview;
+    QStringList calls;
+    services.previewWindows = [&preview] { return QWidgetList{&preview}; };
+    services.hidePreviews = [&] {
+        calls << "previews";
+        preview.hide();
+    };
+    services.closePopover = [&calls] { calls << "popover"; };
+    AppViewModel model(services);
+    model.openExplorer();
+    model.openPDFEditor({});
+    model.openPreferences();
+    preview.show();
+    const QList<QWidget*> windows{model.explorerWindow(), model.pdfEditorWindow(), model.settingsWindow()};
+    EXPECT_EQ(model.programWindows(), (QWidgetList{windows[0], windows[1], windows[2], &preview}));
+
+    model.hideApplication();
+    EXPECT_EQ(calls, (QStringList{"popover", "previews"}));
+    for (QWidget* window : windows)
+        EXPECT_FALSE(window->isVisible()) << window->windowTitle().toStdString();
+
+    // Opening one of them brings the others back with it; the preview of one item does not return.
+    model.openPreferences();
+    for (QWidget* window : windows)
+        EXPECT_TRUE(window->isVisible()) << window->windowTitle().toStdString();
+    EXPECT_FALSE(preview.isVisible());
+
+    // Only what the hiding put away comes back.
+    model.pdfEditorWindow()->hide();
+    model.hideApplication();
+    model.openExplorer();
+    EXPECT_TRUE(model.settingsWindow()->isVisible());
+    EXPECT_FALSE(model.pdfEditorWindow()->isVisible());
+}

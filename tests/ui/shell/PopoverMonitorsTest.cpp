@@ -1,6 +1,7 @@
 #include "core/common/AppEvents.h"
 #include "support/FakeGlobalHotKey.h"
 #include "support/FakeGlobalPointer.h"
+#include "support/FakePointerState.h"
 #include "support/FakeStatusItem.h"
 #include "support/ShellRig.h"
 #include "ui/shell/CustomMenuPanel.h"
@@ -10,6 +11,7 @@
 #include "ui/shell/RackDrops.h"
 #include "ui/shell/StatusItemHandler.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
@@ -61,7 +63,7 @@ struct MonitorRig : ShellRig {
               return services();
           }()),
           handler({settings, notifications, AppEvents::shared(), folders, [](const QUrl&) {}, [] {}, &rack(),
-                   &hotKey, &pointer}) {
+                   &hotKey, &pointer, &keys}) {
         handler.companions = companions.set;
         item.anchor = QRect(1800, 0, 24, 24);
         handler.setup(&item, &model);
@@ -80,6 +82,7 @@ struct MonitorRig : ShellRig {
     Companions companions;
     FakeGlobalHotKey hotKey;
     FakeGlobalPointer pointer;
+    FakePointerState keys;
     FakeStatusItem item;
     AppViewModel model;
     StatusItemHandler handler;
@@ -208,6 +211,58 @@ TEST(PopoverMonitors, ClicksOutsideTheCardCloseThePanelInBothModes) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return !rig.handler.panel()->isVisible(); }));
         EXPECT_FALSE(monitors.isInstalled());
     }
+}
+
+TEST(PopoverMonitors, EscapeHeldInAnotherProgramActsOncePerPressAndOnlyWhileNoWindowHereIsActive) {
+    MonitorRig rig;
+    rig.handler.openPanel(true);
+    QTest::qWait(StatusItemHandler::kOpenMs + 60);
+    PopoverMonitors& monitors = *rig.handler.monitors();
+    ASSERT_TRUE(monitors.isInstalled());
+    CustomMenuPanel& panel = *rig.handler.panel();
+    auto escape = [&](bool down) {
+        if (down)
+            rig.keys.keysDown.insert(PointerState::Key::Escape);
+        else
+            rig.keys.keysDown.clear();
+        monitors.pollPointer();
+    };
+
+    SCOPED_TRACE("a window of this program is active: its keys go through the filter, the keymap is not read");
+    QWidget own;
+    own.show();
+    own.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&own));
+    const int reads = rig.keys.keyReads;
+    escape(true);
+    escape(false);
+    EXPECT_EQ(rig.keys.keyReads, reads);
+    EXPECT_TRUE(panel.isVisible());
+    own.hide();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == nullptr; }));
+
+    SCOPED_TRACE("held across polls: the preview hides once, the panel stays");
+    rig.companions.preview.show();
+    escape(true);
+    escape(true);
+    escape(true);
+    EXPECT_EQ(rig.companions.calls, QStringList{"hide"});
+    EXPECT_TRUE(panel.isVisible());
+
+    SCOPED_TRACE("released and pressed again within 0.4 s of a drag-out's cancel: nothing");
+    escape(false);
+    rig.companions.sinceCancel = 0.2;
+    escape(true);
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_FALSE(rig.handler.isClosing());
+
+    SCOPED_TRACE("the next press closes the panel");
+    escape(false);
+    rig.companions.sinceCancel = 100;
+    escape(true);
+    EXPECT_TRUE(rig.handler.isClosing());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !panel.isVisible(); }));
+    EXPECT_FALSE(monitors.isInstalled());
 }
 
 TEST(StatusItemHandler, RackOnlyCountdownClosesOnTheSixthTickAndHoldsAddTime) {
@@ -454,4 +509,39 @@ TEST(StatusItemHandler, BeforeTheFirstClickAnItemWithoutAPlaceIsTakenToBeAtTheTo
     EXPECT_EQ(rig.handler.panel()->geometry().top(), area.top() + CustomMenuPanel::kGap);
     // The drag hint takes its own corner.
     EXPECT_EQ(rig.handler.dragHint()->targetFrame().topLeft(), QPoint(area.right() + 1 - 216, area.top() + 6));
+}
+
+TEST(StatusItemHandler, TheContextMenuOfAnItemWithoutAPlaceOpensFromThePopoversCorner) {
+    MonitorRig rig;
+    rig.item.reportsPlace = false; // a StatusNotifier tray under Wayland: no place, no pointer
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QMenu& menu = *rig.handler.contextMenu();
+    rig.item.click(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu.isVisible(); }));
+    EXPECT_EQ(menu.geometry().topRight(), QPoint(area.right(), area.top()));
+    menu.hide();
+
+    rig.item.click(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.handler.panel()->isVisible(); }));
+    QTest::qWait(StatusItemHandler::kOpenMs + 60);
+    EXPECT_EQ(rig.handler.panel()->cardRegion().right(), area.right());
+}
+
+TEST(StatusItemHandler, TheContextMenuOpensBesideTheItemOnTheScreensSide) {
+    const QRect area(0, 30, 1280, 740);
+    const QSize menu(200, 300);
+    struct Case {
+        const char* name;
+        QRect anchor;
+        QPoint at;
+    };
+    const Case cases[] = {
+        {"top panel, in the middle", QRect(600, 3, 24, 24), QPoint(600, 30)},
+        {"top panel, at the right end", QRect(1250, 3, 24, 24), QPoint(1080, 30)},
+        {"bottom panel", QRect(900, 775, 24, 24), QPoint(900, 470)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(StatusItemHandler::contextMenuPosition(c.anchor, menu, area), c.at);
+    }
 }

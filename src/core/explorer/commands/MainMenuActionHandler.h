@@ -29,6 +29,9 @@ public:
         std::function<void()> openExplorer = nullptr;
         std::function<void()> openPreferences = nullptr;
         std::function<void(const QStringList& paths)> openPDFEditor = nullptr;
+        // The window commands over all of the program's windows.
+        std::function<void()> bringAllToFront = nullptr;
+        std::function<void()> hideApplication = nullptr;
     };
 
     MainMenuActionHandler(FinderExplorerViewModel& model, Services services);
