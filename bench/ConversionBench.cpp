@@ -151,7 +151,7 @@ void BM_Reference(benchmark::State& state, const char* target) {
                 args = {"-q", "90", "-o", out, source};
             else
                 args = {"-nostdin", "-v", "error", "-threads", "1", "-i", source, out};
-            if (ProcessRunner::system().runDiscardingOutput(program, args, 600000) != 0)
+            if (ProcessRunner::system().runDiscardingOutput(program, args, 600000).status() != 0)
                 state.SkipWithError("the reference program failed");
         }
         files += sources.size();
