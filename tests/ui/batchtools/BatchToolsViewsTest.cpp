@@ -9,6 +9,7 @@
 #include "ui/batchtools/StripConfirmation.h"
 #include "ui/controls/VisualEffectView.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -185,7 +186,13 @@ TEST_F(BatchToolViews, CancelStopsTheDialogsJobAndItsResultLeavesANewerDialogOpe
         dialog.findChild<QSpinBox*>("batchDateDays")->setValue(1);
         dialog.show();
         QTest::mouseClick(dialog.applyButton(), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return slow.calls().size() >= 3; }, 30000));
+        // Three files written (the batch also asks once which types exiftool writes).
+        const auto fileRuns = [&] {
+            const auto calls = slow.calls();
+            return std::count_if(calls.begin(), calls.end(),
+                                 [](const auto& call) { return !call.arguments.contains(QStringLiteral("-listwf")); });
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fileRuns() >= 3; }, 30000));
         // The keyboard stays in the dialog while its job runs: Escape cancels it.
         auto* cancel = dialog.findChild<QPushButton*>("batchDateCancel");
         EXPECT_EQ(dialog.focusWidget(), cancel);
