@@ -60,8 +60,9 @@ TEST(JobQuitSession, ATerminationSignalDuringADuplicateLeavesNoHalfCopyAndALaunc
     program->terminate();
     auto relaunched = session.startKelvane();
     // The old program may have ended at once or be finishing; either way it ends well.
-    if (program->state() != QProcess::NotRunning)
+    if (program->state() != QProcess::NotRunning) {
         ASSERT_TRUE(program->waitForFinished(120000));
+    }
     EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program->exitCode(), 0);
     const QStringList left = QDir(downloads).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
