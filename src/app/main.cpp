@@ -10,6 +10,7 @@
 #include "platform/TerminationSignals.h"
 #include "ui/preview/PreviewWindow.h"
 #include "ui/shell/BurstAlertPrompter.h"
+#include "ui/shell/HeldKeyGuard.h"
 
 #include <QApplication>
 #include <QPixmapCache>
@@ -126,6 +127,8 @@ int main(int argc, char* argv[]) {
     QObject::connect(&instance, &kelvane::SingleInstance::reopenRequested, &delegate,
                      [&delegate] { delegate.applicationShouldHandleReopen(); });
 
+    // A key still held from another window or program does not act in the window that comes up.
+    kelvane::HeldKeyGuard heldKeys;
     QuitGate gate(delegate);
     app.installEventFilter(&gate);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,

@@ -2,6 +2,7 @@
 // StatusNotifier host of the test's own) and an XEmbed tray (trayer) on a light panel, in a
 // private X server and session bus, driven by xdotool.
 #include "support/DesktopSession.h"
+#include "support/TempHome.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -270,4 +271,57 @@ TEST(TraySession, ASecondLaunchOpensTheClosedExplorerWithAnXEmbedTrayAndWithoutA
             tray.waitForFinished(5000);
         }
     }
+}
+
+// As a person does it: a shell under xvfb-run in a fresh home, no tray, the explorer closed with
+// Ctrl+W through xdotool (whose key releases reach the server only as synthetic events once the
+// window is gone, so the server keeps W held and repeats it), then a second launch.
+TEST(TraySession, ASecondLaunchFromAShellOpensTheExplorerClosedWithCtrlW) {
+    const QString script = QStringLiteral(R"(
+found() { xdotool search --onlyvisible --name '^Kelvane$' >/dev/null 2>&1; }
+# Waits up to 20 s until the explorer is shown ("shown") or gone ("gone").
+await() {
+    for i in $(seq 200); do
+        if found; then [ "$1" = shown ] && return 0; else [ "$1" = gone ] && return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+"$1" >"$HOME/first.log" 2>&1 &
+first=$!
+await shown && echo "explorer shown"
+xdotool search --onlyvisible --name '^Kelvane$' windowfocus --sync key ctrl+w
+await gone && echo "explorer closed"
+sleep 0.3
+"$1" >"$HOME/second.log" 2>&1
+echo "second launch exited $?"
+await shown && echo "explorer reopened"
+sleep 1.5
+found && echo "explorer still open"
+kill $first
+wait $first
+)");
+    const QString home = makeTempFolder(QStringLiteral("fresh-home"));
+    QProcessEnvironment env;
+    for (const char* name : {"PATH", "LANG", "ASAN_OPTIONS", "TSAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+        if (qEnvironmentVariableIsSet(name))
+            env.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
+    // A private runtime folder, as a login session has, keeps parallel runs from meeting there.
+    for (const auto& [name, value] : prepareHome(home))
+        env.insert(name, value);
+    QProcess shell;
+    shell.setProcessEnvironment(env);
+    shell.setProcessChannelMode(QProcess::MergedChannels);
+    // -a looks for a free display from -n on: a base of its own keeps parallel runs apart.
+    shell.start(QStringLiteral("xvfb-run"),
+                {QStringLiteral("-a"), QStringLiteral("-n"),
+                 QString::number(100 + QCoreApplication::applicationPid() % 800),
+                 QStringLiteral("dbus-run-session"), QStringLiteral("--"), QStringLiteral("sh"),
+                 QStringLiteral("-c"), script, QStringLiteral("sh"), QStringLiteral(KELVANE_EXECUTABLE)});
+    ASSERT_TRUE(shell.waitForFinished(120000));
+    const QString output = QString::fromUtf8(shell.readAll());
+    SCOPED_TRACE(output.toStdString() + readFile(home + QStringLiteral("/first.log")).toStdString());
+    for (const char* line : {"explorer shown", "explorer closed", "second launch exited 0",
+                             "explorer reopened", "explorer still open"})
+        EXPECT_TRUE(output.contains(QLatin1String(line))) << line;
 }

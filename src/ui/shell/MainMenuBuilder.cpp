@@ -182,6 +182,10 @@ bool forwardToTextField(const QKeySequence& keys) {
     return true;
 }
 
+bool hidesWindows(const Entry& entry) {
+    return entry.title == QLatin1String("Close Window") || entry.title == QLatin1String("Hide Kelvane");
+}
+
 } // namespace
 
 QMenuBar* build(const QList<Entry>& entries, QWidget* window) {
@@ -209,6 +213,9 @@ QMenuBar* build(const QList<Entry>& entries, QWidget* window) {
         action->setShortcut(entry.shortcut);
         // A menu's shortcut is the window's; text fields still win their editing keys.
         action->setShortcutContext(entry.shortcutShownOnly ? Qt::WidgetShortcut : Qt::WindowShortcut);
+        // Held down, these would go on to hide whichever window comes up next.
+        if (hidesWindows(entry))
+            action->setAutoRepeat(false);
         if (entry.action) {
             // Editing keys belong to a focused text field (search, rename, dialogs), not the files.
             const bool editing = isEditingKey(entry.shortcut);
