@@ -26,9 +26,10 @@ public:
     // The local files the current drag offers as a URI list, once its owner has answered (ask
     // again on a later poll); empty until then or when it offers none. Remote URIs are left out.
     virtual QStringList offeredFiles() = 0;
-    // Whether the current drag, offering no files, promises one it writes once dropped; false
-    // until its owner has answered (ask again on a later poll).
-    virtual bool promisesFile() = 0;
+    // The types the current drag offers (a promised file, a picture's formats), asked only once
+    // it has turned out to offer no files; empty until its owner has answered (ask again on a
+    // later poll).
+    virtual QStringList offeredTypes() = 0;
 
     // During the drop of another program's drag that promises a file (`data`): asks that program
     // to write the file into `folder` under the name it suggests, made a bare file name; one that

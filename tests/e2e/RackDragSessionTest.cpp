@@ -4,12 +4,15 @@
 #include "support/ProcessGroups.h"
 #include "support/TempHome.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTest>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +24,9 @@ const QString kStatusTitle = QStringLiteral("Kelvane Status");
 const QString kPopoverTitle = QStringLiteral("Kelvane Popover");
 const QString kHintTitle = QStringLiteral("Kelvane Drop Hint");
 constexpr int kStartMs = 20000;
+// Where the other program's drag sources are pressed, and how far they are dragged to start.
+constexpr QPoint kGrab(140, 680);
+constexpr QPoint kNudge(60, -60);
 
 QStringList clipboardFiles(const DesktopSession& session) {
     auto reader = startHelper(session, {QStringLiteral("clipboard")});
@@ -53,6 +59,23 @@ struct RackSession {
         QTest::qWait(500);
         return true;
     }
+
+    // Presses on another program's drag source and drags until the hint shows: its frame, with
+    // the button still held.
+    std::optional<QRect> dragUntilTheHintShows() {
+        if (!moveTo(session, kGrab) || !button(session, "mousedown") || !glide(session, kGrab, kGrab + kNudge) ||
+            !session.waitForWindow(kHintTitle, 5000))
+            return std::nullopt;
+        return session.findWindow(kHintTitle);
+    }
+
+    // Carries that drag onto the middle of the hint and lets go there.
+    bool dropOnTheHint(const QRect& hint) {
+        if (!glide(session, kGrab + kNudge, hint.center(), 20))
+            return false;
+        QTest::qWait(300);
+        return button(session, "mouseup");
+    }
 };
 
 } // namespace
@@ -67,19 +90,13 @@ TEST(RackDragSession, AFileDroppedOnTheHintHangsTheWheelConvertsItAndEscapeDrops
                                         QStringLiteral("600")});
     ASSERT_TRUE(session.waitForWindow(QStringLiteral("Drag Source"), 10000));
     QTest::qWait(300);
-    const QPoint grab(140, 680);
-    ASSERT_TRUE(moveTo(session, grab));
-    ASSERT_TRUE(button(session, "mousedown"));
-    ASSERT_TRUE(glide(session, grab, grab + QPoint(60, -60)));
-    ASSERT_TRUE(session.waitForWindow(kHintTitle, 5000)) << rig.kelvane->readAllStandardError().toStdString();
-    const QRect hint = *session.findWindow(kHintTitle);
+    const std::optional<QRect> hint = rig.dragUntilTheHintShows();
+    ASSERT_TRUE(hint) << rig.kelvane->readAllStandardError().toStdString();
     const QRect status = *session.findWindow(kStatusTitle);
-    EXPECT_LE(std::abs(hint.top() - (status.bottom() + 1) - 2), 2); // 2 points under the button
+    EXPECT_LE(std::abs(hint->top() - (status.bottom() + 1) - 2), 2); // 2 points under the button
 
     // Dropped on the hint: it hangs on the rack and the rack-only popover opens.
-    ASSERT_TRUE(glide(session, grab + QPoint(60, -60), hint.center(), 20));
-    QTest::qWait(300);
-    ASSERT_TRUE(button(session, "mouseup"));
+    ASSERT_TRUE(rig.dropOnTheHint(*hint));
     ASSERT_TRUE(session.waitForWindow(kPopoverTitle, 5000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !session.findWindow(kHintTitle); }, 3000));
     QTest::qWait(800); // the popover's opening animation
@@ -166,11 +183,10 @@ TEST(RackDragSession, QuittingDuringAFileConversionEndsItsProgramAndLeavesNoStag
     auto source = startHelper(session, {QStringLiteral("source"), video, QStringLiteral("40"), QStringLiteral("600")});
     ASSERT_TRUE(session.waitForWindow(QStringLiteral("Drag Source"), 10000));
     QTest::qWait(300);
-    const QPoint grab(140, 680);
-    const QPoint centre = grab + QPoint(200, -200);
-    ASSERT_TRUE(moveTo(session, grab));
+    const QPoint centre = kGrab + QPoint(200, -200);
+    ASSERT_TRUE(moveTo(session, kGrab));
     ASSERT_TRUE(button(session, "mousedown"));
-    ASSERT_TRUE(glide(session, grab, centre));
+    ASSERT_TRUE(glide(session, kGrab, centre));
     ASSERT_TRUE(session.waitForWindow(kHintTitle, 5000));
     ASSERT_TRUE(key(session, "keydown", "x"));
     QTest::qWait(400);
@@ -208,6 +224,29 @@ TEST(RackDragSession, QuittingDuringAFileConversionEndsItsProgramAndLeavesNoStag
     source->waitForFinished(10000);
 }
 
+TEST(RackDragSession, APictureDraggedWithoutAFileShowsTheHintAndHangsWhenDroppedThere) {
+    RackSession rig;
+    ASSERT_TRUE(rig.start()) << (rig.kelvane ? rig.kelvane->readAllStandardError().toStdString() : "");
+    DesktopSession& session = rig.session;
+    const QString assets = session.home() + QStringLiteral("/.local/share/Pindle/Rack/assets");
+    auto source = startHelper(session, {QStringLiteral("image"), QStringLiteral("40"), QStringLiteral("600")});
+    ASSERT_TRUE(session.waitForWindow(QStringLiteral("Image Source"), 10000));
+    QTest::qWait(300);
+    const std::optional<QRect> hint = rig.dragUntilTheHintShows();
+    ASSERT_TRUE(hint) << rig.kelvane->readAllStandardError().toStdString();
+    ASSERT_TRUE(rig.dropOnTheHint(*hint));
+    EXPECT_TRUE(session.waitForWindow(kPopoverTitle, 5000));
+    // The picture itself hangs: the rack keeps it as an asset of its own.
+    const auto kept = [&] { return QDir(assets).entryList({QStringLiteral("*.png")}, QDir::Files); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kept().size() == 1; }, 5000));
+    EXPECT_EQ(QImage(assets + QLatin1Char('/') + kept().first()).size(), QSize(40, 30));
+
+    for (QProcess* program : {source.get(), rig.kelvane.get()}) {
+        program->terminate();
+        EXPECT_TRUE(program->waitForFinished(10000));
+    }
+}
+
 TEST(RackDragSession, AFilePromisedByAnotherProgramIsWrittenIntoTheRacksFolderUnderAFreeNameAndHangs) {
     RackSession rig;
     ASSERT_TRUE(rig.start()) << (rig.kelvane ? rig.kelvane->readAllStandardError().toStdString() : "");
@@ -217,7 +256,6 @@ TEST(RackDragSession, AFilePromisedByAnotherProgramIsWrittenIntoTheRacksFolderUn
     const auto leftInDrops = [&] {
         return QDir(drops).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     };
-    const QPoint grab(140, 680);
     // A program that writes the file it drags only once it is dropped, as archive managers do.
     const auto startPromise = [&](const char* name, const char* answer) {
         auto source = startHelper(session, {QStringLiteral("promise"), QString::fromLatin1(name),
@@ -248,14 +286,9 @@ TEST(RackDragSession, AFilePromisedByAnotherProgramIsWrittenIntoTheRacksFolderUn
     // folder and hangs.
     auto source = startPromise("harbour.png", "S");
     ASSERT_TRUE(source);
-    ASSERT_TRUE(moveTo(session, grab));
-    ASSERT_TRUE(button(session, "mousedown"));
-    ASSERT_TRUE(glide(session, grab, grab + QPoint(60, -60)));
-    ASSERT_TRUE(session.waitForWindow(kHintTitle, 5000)) << rig.kelvane->readAllStandardError().toStdString();
-    const QRect hint = *session.findWindow(kHintTitle);
-    ASSERT_TRUE(glide(session, grab + QPoint(60, -60), hint.center(), 20));
-    QTest::qWait(300);
-    ASSERT_TRUE(button(session, "mouseup"));
+    const std::optional<QRect> hint = rig.dragUntilTheHintShows();
+    ASSERT_TRUE(hint) << rig.kelvane->readAllStandardError().toStdString();
+    ASSERT_TRUE(rig.dropOnTheHint(*hint));
     EXPECT_TRUE(wrote(*source).startsWith(QStringLiteral("wrote ") + drops + QStringLiteral("/.incoming-")));
     const QString landed = drops + QStringLiteral("/harbour.png");
     ASSERT_TRUE(QTest::qWaitFor([&] { return leftInDrops() == QStringList{"harbour.png"}; }, 5000))
@@ -269,8 +302,8 @@ TEST(RackDragSession, AFilePromisedByAnotherProgramIsWrittenIntoTheRacksFolderUn
         source->terminate();
         source->waitForFinished(10000);
         source = startPromise(name, answer);
-        if (!source || !moveTo(session, grab) || !button(session, "mousedown") ||
-            !glide(session, grab, status.center(), 30))
+        if (!source || !moveTo(session, kGrab) || !button(session, "mousedown") ||
+            !glide(session, kGrab, status.center(), 30))
             return false;
         QTest::qWait(300);
         return button(session, "mouseup") &&

@@ -11,7 +11,8 @@ public:
     bool available = true;
     quint64 count = 0;
     QStringList files;
-    bool promised = false;
+    // What a drag without files offers instead (a promise, a picture's formats).
+    QStringList types;
     // False: no drop of another program is under way, so no promised file can be asked for.
     bool dropUnderWay = true;
 
@@ -26,7 +27,7 @@ public:
     bool isAvailable() const override { return available; }
     quint64 changeCount() override { return count; }
     QStringList offeredFiles() override { return files; }
-    bool promisesFile() override { return promised; }
+    QStringList offeredTypes() override { return files.isEmpty() ? types : QStringList(); }
     bool receivePromisedFile(const QMimeData&, const QString& folder, QObject* context,
                              std::function<void(const QString& file)> delivered) override {
         if (!dropUnderWay)

@@ -58,6 +58,7 @@ public:
         m_selection = m_x.atom("XdndSelection");
         m_uriList = m_x.atom("text/uri-list");
         m_targets = m_x.atom("TARGETS");
+        m_typeList = m_x.atom("XdndTypeList");
         m_directSave = m_x.atom(promiseType().toLatin1().constData());
         m_textPlain = m_x.atom("text/plain");
         m_octetStream = m_x.atom("application/octet-stream");
@@ -95,16 +96,16 @@ public:
         return {};
     }
 
-    bool promisesFile() override {
+    QStringList offeredTypes() override {
         if (!m_available)
-            return false;
+            return {};
         drain();
-        if (m_promises)
-            return *m_promises;
+        if (m_types)
+            return *m_types;
         // One question at a time: a refusal does not say which question it answers.
         if (m_files && m_files->isEmpty() && m_asking == XCB_ATOM_NONE)
             ask(m_targets);
-        return false;
+        return {};
     }
 
     bool receivePromisedFile(const QMimeData& data, const QString& folder, QObject* context,
@@ -201,7 +202,8 @@ private:
                 if (notify->selection == m_selection)
                     answered(notify->requestor, notify->target, notify->property != XCB_ATOM_NONE);
             } else if (type == m_fixesEvent) {
-                count(reinterpret_cast<xcb_xfixes_selection_notify_event_t*>(event)->selection_timestamp);
+                const auto* owned = reinterpret_cast<xcb_xfixes_selection_notify_event_t*>(event);
+                count(owned->owner, owned->selection_timestamp);
             }
             std::free(event);
         }
@@ -225,7 +227,9 @@ private:
         if (m_asking == m_uriList)
             m_files = given ? readUriList() : QStringList();
         else
-            m_promises = given && readTargets().contains(m_directSave);
+            // Qt's drag sources answer no TARGETS question; the drag protocol has every source
+            // with more than three types list them on its window.
+            m_types = typeNames(given ? readAtoms(m_window, m_property) : readAtoms(m_owner, m_typeList));
         m_asking = XCB_ATOM_NONE;
     }
 
@@ -288,13 +292,14 @@ private:
                 delivery.context, [delivered = delivery.delivered, file] { delivered(file); }, Qt::QueuedConnection);
     }
 
-    void count(xcb_timestamp_t ownedSince) {
+    void count(xcb_window_t owner, xcb_timestamp_t ownedSince) {
         ++m_changeCount;
+        m_owner = owner;
         m_ownedSince = ownedSince;
         // A new drag: what it offers is asked anew.
         m_asking = XCB_ATOM_NONE;
         m_files.reset();
-        m_promises.reset();
+        m_types.reset();
         emit dragOffered();
     }
 
@@ -327,11 +332,27 @@ private:
         return files;
     }
 
-    QList<xcb_atom_t> readTargets() const {
-        const QByteArray bytes = readProperty(m_window, m_property, 32, kMaxNameBytes).value_or(QByteArray());
+    QList<xcb_atom_t> readAtoms(xcb_window_t window, xcb_atom_t property) const {
+        const QByteArray bytes = readProperty(window, property, 32, kMaxNameBytes).value_or(QByteArray());
         QList<xcb_atom_t> atoms(bytes.size() / sizeof(xcb_atom_t));
         std::memcpy(atoms.data(), bytes.constData(), atoms.size() * sizeof(xcb_atom_t));
         return atoms;
+    }
+
+    // The names of the atoms, asked for all at once.
+    QStringList typeNames(const QList<xcb_atom_t>& atoms) const {
+        xcb_connection_t* c = m_x.connection;
+        QList<xcb_get_atom_name_cookie_t> cookies;
+        for (const xcb_atom_t atom : atoms)
+            cookies.append(xcb_get_atom_name(c, atom));
+        QStringList names;
+        for (const xcb_get_atom_name_cookie_t cookie : cookies) {
+            XcbReply<xcb_get_atom_name_reply_t> reply(xcb_get_atom_name_reply(c, cookie, nullptr), &std::free);
+            if (reply)
+                names.append(QString::fromLatin1(xcb_get_atom_name_name(reply.get()),
+                                                 xcb_get_atom_name_name_length(reply.get())));
+        }
+        return names;
     }
 
     XcbConnection m_x;
@@ -340,6 +361,7 @@ private:
     xcb_atom_t m_selection = XCB_ATOM_NONE;
     xcb_atom_t m_uriList = XCB_ATOM_NONE;
     xcb_atom_t m_targets = XCB_ATOM_NONE;
+    xcb_atom_t m_typeList = XCB_ATOM_NONE;
     xcb_atom_t m_directSave = XCB_ATOM_NONE;
     xcb_atom_t m_textPlain = XCB_ATOM_NONE;
     xcb_atom_t m_octetStream = XCB_ATOM_NONE;
@@ -350,11 +372,13 @@ private:
     xcb_window_t m_window = XCB_WINDOW_NONE;
     QSocketNotifier* m_notifier = nullptr;
     quint64 m_changeCount = 0;
+    // The drag source's window, which owns the drag selection.
+    xcb_window_t m_owner = XCB_WINDOW_NONE;
     xcb_timestamp_t m_ownedSince = XCB_CURRENT_TIME;
     // The question put to the drag's owner and not yet answered (none: XCB_ATOM_NONE).
     xcb_atom_t m_asking = XCB_ATOM_NONE;
     std::optional<QStringList> m_files;
-    std::optional<bool> m_promises;
+    std::optional<QStringList> m_types;
     // The drop the toolkit is handing over right now.
     std::optional<Drop> m_drop;
     QHash<xcb_window_t, Delivery> m_deliveries;

@@ -33,9 +33,11 @@ std::unique_ptr<QMimeData> filesData(const QStringList& files) {
     return data;
 }
 
-std::unique_ptr<QMimeData> promiseData() {
+// The types alone, without their bytes, which the drag's owner gives only at the drop.
+std::unique_ptr<QMimeData> typesData(const QStringList& types) {
     auto data = std::make_unique<QMimeData>();
-    data->setData(DragOffers::promiseType(), {});
+    for (const QString& type : types)
+        data->setData(type, {});
     return data;
 }
 
@@ -119,14 +121,14 @@ void RackDropSuggestionController::evaluateDragState() {
         if (!files.isEmpty())
             m_dragFiles = files;
     }
-    // A drag that offers no files may promise one, written once dropped.
-    const bool promised = !m_dragFiles && m_services.offers.promisesFile();
-    if (!m_dragFiles && !promised)
+    // A drag that offers no files may promise one, written once dropped, or carry a picture.
+    const QStringList types = m_dragFiles ? QStringList() : m_services.offers.offeredTypes();
+    if (!m_dragFiles && types.isEmpty())
         return;
     if (m_dragFiles && !m_services.isFileTracking())
         m_services.beginFileTracking(*m_dragFiles);
     if (m_services.settings.showDragDropSuggestion() && !m_isShown &&
-        m_services.canAccept(*(m_dragFiles ? filesData(*m_dragFiles) : promiseData())))
+        m_services.canAccept(*(m_dragFiles ? filesData(*m_dragFiles) : typesData(types))))
         show();
 }
 

@@ -1,5 +1,6 @@
 #include "core/settings/L10n.h"
 #include "core/common/RawEnum.h"
+#include "platform/Pasteboard.h"
 #include "support/DropActions.h"
 #include "support/FakeCompositor.h"
 #include "support/FakeDragOffers.h"
@@ -44,7 +45,9 @@ struct HintRig {
             [this] { return dragOut; },
             [this] { return tracking; }, [this](const QStringList& files) { tracked << files; },
             [this] { return item; },
-            [](const QMimeData& data) { return data.hasUrls() || DragOffers::isFilePromise(data); },
+            [](const QMimeData& data) {
+                return data.hasUrls() || DragOffers::isFilePromise(data) || MimeContents::hasImage(data);
+            },
             [this](const QMimeData& data) {
                 QStringList files;
                 for (const QUrl& url : data.urls())
@@ -99,12 +102,25 @@ TEST(RackDropSuggestion, NoHintForTheProgramsOwnDragsTheOpenPopoverOrDragsWithou
     }
 }
 
-TEST(RackDropSuggestion, ADragThatPromisesAFileShowsTheHintWithoutFileTracking) {
-    HintRig rig;
-    rig.offers.promised = true;
-    rig.drag({});
-    EXPECT_TRUE(rig.hint->isShown());
-    EXPECT_TRUE(rig.tracked.isEmpty());
+TEST(RackDropSuggestion, ADragOfAPromisedFileOrAPictureShowsTheHintWithoutFileTracking) {
+    struct Case {
+        const char* name;
+        QStringList types;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"a promised file", {"TARGETS", DragOffers::promiseType(), "application/octet-stream"}, true},
+        {"a picture only", {"TARGETS", "TIMESTAMP", "image/png", "image/bmp"}, true},
+        {"text only", {"TARGETS", "text/plain", "UTF8_STRING"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HintRig rig;
+        rig.offers.types = c.types;
+        rig.drag({});
+        EXPECT_EQ(rig.hint->isShown(), c.shown);
+        EXPECT_TRUE(rig.tracked.isEmpty());
+    }
 }
 
 TEST(RackDropSuggestion, WithTheSettingOffTheWheelStillTracksFiles) {
