@@ -16,7 +16,9 @@ public:
         : m_pool(pool), m_serial(pool.maxThreadCount() == 1), m_task(std::move(task)) {}
 
     void run() override {
-        m_handOver.taken(); // before anything of the task is read
+        // `this` is known here without reading the runnable: reading any member before the
+        // acquire would itself look unordered.
+        detail::handOverAcquire(this);
         // A pool of one thread runs its tasks in turn, though not always on the same thread.
         if (m_serial)
             detail::handOverAcquire(&m_pool);
@@ -29,7 +31,6 @@ private:
     QThreadPool& m_pool;
     const bool m_serial;
     std::function<void()> m_task;
-    detail::HandOver m_handOver; // last: made once the task is in place
 };
 
 struct Pools {
@@ -67,7 +68,9 @@ void stopWithApplication(QThreadPool& pool) {
 }
 
 void startOnPool(QThreadPool& pool, std::function<void()> task) {
-    pool.start(new HandedOverTask(pool, std::move(task)));
+    auto* runnable = new HandedOverTask(pool, std::move(task));
+    detail::handOverRelease(runnable); // once the task is in place
+    pool.start(runnable);
 }
 
 void waitForPool(QThreadPool& pool) {
