@@ -5,9 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
 #include <QSet>
-#include <QWaitCondition>
+
+#include <condition_variable>
+#include <mutex>
 
 namespace kelvane {
 
@@ -17,10 +18,11 @@ QString exifToolTemporary(const QString& path) {
     return path + QStringLiteral("_exiftool_tmp");
 }
 
-// The files being rewritten now, by their real path (a link and its target are one file).
+// The files being rewritten now, by their real path (a link and its target are one file). Standard
+// locks: a QWaitCondition lets go of its QMutex inside Qt, where ThreadSanitizer does not see it.
 struct Turns {
-    QMutex mutex;
-    QWaitCondition released;
+    std::mutex mutex;
+    std::condition_variable released;
     QSet<QString> held;
 };
 
@@ -40,9 +42,8 @@ QString turnKey(const QString& path) {
 InPlaceRewrite::InPlaceRewrite(QString path) : m_path(std::move(path)), m_turn(turnKey(m_path)) {
     {
         Turns& all = turns();
-        QMutexLocker lock(&all.mutex);
-        while (all.held.contains(m_turn))
-            all.released.wait(&all.mutex);
+        std::unique_lock lock(all.mutex);
+        all.released.wait(lock, [&] { return !all.held.contains(m_turn); });
         all.held.insert(m_turn);
     }
     const QFileInfo file(m_path);
@@ -55,9 +56,9 @@ InPlaceRewrite::InPlaceRewrite(QString path) : m_path(std::move(path)), m_turn(t
 
 InPlaceRewrite::~InPlaceRewrite() {
     Turns& all = turns();
-    QMutexLocker lock(&all.mutex);
+    const std::lock_guard lock(all.mutex);
     all.held.remove(m_turn);
-    all.released.wakeAll();
+    all.released.notify_all();
 }
 
 bool InPlaceRewrite::finish(bool rewritten) const {
