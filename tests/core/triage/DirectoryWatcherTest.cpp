@@ -36,9 +36,11 @@ public:
             m_entries.append({path, flags, m_clock.elapsed()});
         };
     }
+    // Copied entry by entry: a list sharing the callback's buffer would let the next append
+    // reuse it in place while this thread still reads it (the sharing check is relaxed).
     QList<Entry> entries() const {
         QMutexLocker lock(&m_mutex);
-        return m_entries;
+        return {m_entries.cbegin(), m_entries.cend()};
     }
     QList<Entry> entriesFor(const QString& path) const {
         QList<Entry> out;
