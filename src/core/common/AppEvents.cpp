@@ -1,5 +1,7 @@
 #include "core/common/AppEvents.h"
 
+#include "core/common/ProcessPools.h"
+
 #include <QCoreApplication>
 
 namespace kelvane {
@@ -15,13 +17,11 @@ AppEvents& AppEvents::shared() {
 }
 
 void AppEvents::postNewAction() {
-    QMetaObject::invokeMethod(
-        this, [this] { emit newAction(); }, Qt::QueuedConnection);
+    postTo(this, [this] { emit newAction(); });
 }
 
 void AppEvents::postAutoPopRack() {
-    QMetaObject::invokeMethod(
-        this, [this] { emit autoPopRack(); }, Qt::QueuedConnection);
+    postTo(this, [this] { emit autoPopRack(); });
 }
 
 } // namespace kelvane

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QFuture>
 #include <QObject>
+#include <QPromise>
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 class QThreadPool;
@@ -64,6 +67,23 @@ void postTo(QObject* receiver, Call&& call) {
 // Runs `task` on `pool`; what the caller made for the task is known to ThreadSanitizer to come
 // before the task runs.
 void startOnPool(QThreadPool& pool, std::function<void()> task);
+
+// Runs `task` on `pool` like QtConcurrent::run, handed over as startOnPool hands it over.
+template <class Task>
+QFuture<std::invoke_result_t<Task&>> runOnPool(QThreadPool& pool, Task task) {
+    using Result = std::invoke_result_t<Task&>;
+    auto promise = std::make_shared<QPromise<Result>>();
+    QFuture<Result> future = promise->future();
+    promise->start();
+    startOnPool(pool, [promise, task = std::move(task)]() mutable {
+        if constexpr (std::is_void_v<Result>)
+            task();
+        else
+            promise->addResult(task());
+        promise->finish();
+    });
+    return future;
+}
 
 // Waits until `pool` has run every task; what the tasks did is known to ThreadSanitizer to come
 // before what follows.

@@ -245,13 +245,10 @@ void PDFEditorViewModel::startLoad(const Load& load) {
         QObject* receiver = self.data();
         if (!receiver)
             return;
-        QMetaObject::invokeMethod(
-            receiver,
-            [self, loaded, accepted, kind, index] {
-                if (self)
-                    self->applyLoad(loaded, accepted, kind, index);
-            },
-            Qt::QueuedConnection);
+        postTo(receiver, [self, loaded, accepted, kind, index] {
+            if (self)
+                self->applyLoad(loaded, accepted, kind, index);
+        });
     });
 }
 

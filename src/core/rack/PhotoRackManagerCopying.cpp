@@ -1,5 +1,7 @@
 // What carries an item out of the rack: the pasteboard, text recognition and markup write-back.
 #include "core/rack/PhotoRackManager.h"
+
+#include "core/common/ProcessPools.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/NotificationHelper.h"
 #include "platform/ImageFiles.h"
@@ -9,7 +11,6 @@
 
 #include <QFutureWatcher>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace kelvane {
 
@@ -46,7 +47,7 @@ QFuture<ExportedFile> PhotoRackManager::exportFile(const RackPhotoItem& item, bo
     const QString folder = exportFolder();
     const qint64 maxLetters = m_env.settings.rackCopiedTextMaxLetters();
     ++m_pending;
-    return QtConcurrent::run(&m_pictureQueue, [this, item, asJPEG, stripEXIF, folder, maxLetters] {
+    return runOnPool(m_pictureQueue, [this, item, asJPEG, stripEXIF, folder, maxLetters] {
         ExportedFile file = item.exportFile(asJPEG, stripEXIF, folder, maxLetters);
         postTo(this, [this] { workDone(); });
         return file;
@@ -161,7 +162,7 @@ void PhotoRackManager::ocrTextToClipboard(const RackPhotoItem& item) {
             QStringLiteral("Extracted %1 line%2 from %3.").arg(lines).arg(plural(lines), name));
     });
     // The whole picture is read where it is recognised, and let go of with the result.
-    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [&recognizer, item, maxLetters] {
+    watcher->setFuture(runOnPool(*QThreadPool::globalInstance(), [&recognizer, item, maxLetters] {
         const WholePicture picture = item.fullPicture(maxLetters);
         if (!picture.ok())
             return std::optional(RecognizedText{{}, picture.failure});

@@ -1,6 +1,7 @@
 #include "core/settings/NotificationHelper.h"
 
 #include "core/common/ConsoleLine.h"
+#include "core/common/ProcessPools.h"
 #include "core/settings/AppSettings.h"
 #include "platform/Notifier.h"
 
@@ -44,14 +45,11 @@ void NotificationHelper::sendNotification(const QString& title, const QString& b
     if (!m_settings.enableNotifications())
         return;
     // Posted from the main thread, a tenth of a second later, like a scheduled delivery.
-    QMetaObject::invokeMethod(
-        this,
-        [this, title, body] {
-            QTimer::singleShot(kDeliveryDelayMs, this, [this, title, body] {
-                m_notifier.post(title, body, printErrorWith("Failed to deliver notification: "));
-            });
-        },
-        Qt::QueuedConnection);
+    postTo(this, [this, title, body] {
+        QTimer::singleShot(kDeliveryDelayMs, this, [this, title, body] {
+            m_notifier.post(title, body, printErrorWith("Failed to deliver notification: "));
+        });
+    });
 }
 
 } // namespace kelvane

@@ -131,14 +131,11 @@ void ScreenshotCopyService::check(const QString& path, const std::function<void(
             QMutexLocker lock(&m_lock);
             m_copied.insert(path, created);
         }
-        QMetaObject::invokeMethod(
-            m_mainContext.get(),
-            [this, path, image, completion] {
-                if (m_copy)
-                    m_copy(path, image);
-                startOnPool(m_queue, [this, path, completion] { finish(path, completion); });
-            },
-            Qt::QueuedConnection);
+        postTo(m_mainContext.get(), [this, path, image, completion] {
+            if (m_copy)
+                m_copy(path, image);
+            startOnPool(m_queue, [this, path, completion] { finish(path, completion); });
+        });
         return;
     }
     finish(path, completion);

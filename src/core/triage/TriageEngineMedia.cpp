@@ -3,6 +3,7 @@
 #include "core/common/JobRunner.h"
 #include "core/common/ConsoleLine.h"
 #include "core/common/PathNames.h"
+#include "core/common/ProcessPools.h"
 #include "core/settings/NotificationHelper.h"
 #include "core/triage/BurstPrompter.h"
 #include "core/triage/HistoryManager.h"
@@ -53,8 +54,7 @@ std::optional<TriageAction> TriageEngine::imageStep(const QString& path) {
     }
     if (askNow) {
         // Queued on the engine's (main) thread; dropped if the engine is gone by then.
-        QMetaObject::invokeMethod(
-            this, [this] { promptBurstImageConfirmation(); }, Qt::QueuedConnection);
+        postTo(this, [this] { promptBurstImageConfirmation(); });
     }
     // A queued image is the answer's to file or leave, even when the answer comes at once.
     if (queued)

@@ -2,6 +2,7 @@
 // slow PDF text read ahead of the filing, which itself stays in order on the calling thread.
 #include "core/common/JobRunner.h"
 #include "core/common/PathNames.h"
+#include "core/common/ProcessPools.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/NotificationHelper.h"
 #include "core/triage/HistoryManager.h"
@@ -12,7 +13,6 @@
 #include <QHash>
 #include <QThread>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <utility>
@@ -105,7 +105,7 @@ int TriageEngine::processFiles(const QStringList& paths, std::optional<ManualTri
             if (pathExtension(lastPathComponent(path)).compare(QLatin1String("pdf"), Qt::CaseInsensitive) !=
                 0)
                 continue;
-            batch.pages.insert(path, QtConcurrent::run(&readers, [this, path] {
+            batch.pages.insert(path, runOnPool(readers, [this, path] {
                                    return m_services.classifier.readPages(path);
                                }));
         }

@@ -1,5 +1,6 @@
 #include "ui/preview/ScreenshotPreview.h"
 
+#include "core/common/ProcessPools.h"
 #include "core/preview/MarkupRenderer.h"
 #include "core/preview/PreviewFrame.h"
 #include "core/rack/PhotoRackManager.h"
@@ -14,7 +15,6 @@
 #include <QGuiApplication>
 #include <QPropertyAnimation>
 #include <QScreen>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace kelvane {
 
@@ -72,7 +72,7 @@ void ScreenshotPreview::readPicture(QSize box, bool whole) {
         if (generation == m_generation)
             pictureRead(picture, whole);
     });
-    watcher->setFuture(QtConcurrent::run(&m_reader, [&rack, item, box, whole] {
+    watcher->setFuture(runOnPool(m_reader, [&rack, item, box, whole] {
         if (!whole)
             return WholePicture{item.imageFitting(box), {}};
         WholePicture picture = rack.fullPicture(item);
