@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QFuture>
 #include <QObject>
 #include <QPromise>
@@ -81,6 +82,10 @@ QFuture<std::invoke_result_t<Task&>> runOnPool(QThreadPool& pool, Task task) {
         else
             promise->addResult(task());
         promise->finish();
+        // The result is freed by whoever lets go of it last; the UI thread, which reads it, lets go
+        // of it after this hand-over, so it never sees the result freed before it read it.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            postTo(app, [promise = std::move(promise)] {});
     });
     return future;
 }

@@ -280,10 +280,11 @@ ProcessResult ProcessRunner::runDiscardingOutput(const QString& program, const Q
 }
 
 const QStringList& ProcessRunner::programFolders() {
-    static const QStringList folders{QStringLiteral("/opt/homebrew/bin"), QStringLiteral("/usr/local/bin"),
-                                     QStringLiteral("/opt/local/bin"), QStringLiteral("/usr/bin"),
-                                     QStringLiteral("/bin")};
-    return folders;
+    // Never destroyed: a job thread may still look a program up while the process exits.
+    static const QStringList* folders =
+        new QStringList{QStringLiteral("/opt/homebrew/bin"), QStringLiteral("/usr/local/bin"),
+                        QStringLiteral("/opt/local/bin"), QStringLiteral("/usr/bin"), QStringLiteral("/bin")};
+    return *folders;
 }
 
 QString ProcessRunner::findInProgramFolders(const QString& name) {

@@ -10,9 +10,11 @@
 #include <QMutex>
 #include <QTest>
 #include <QThread>
-#include <QWaitCondition>
 
 #include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
 
 namespace kelvane {
 namespace {
@@ -256,16 +258,16 @@ TEST(DirectoryWatcherTest, AFileThatCameWithItsFolderIsReported) {
 TEST(DirectoryWatcherTest, BlockedCallbackLosesNothing) {
     constexpr int kFiles = 20000;
     const QString folder = makeTempFolder(QStringLiteral("burst"));
-    QMutex mutex;
-    QWaitCondition released;
+    // Standard locks: a QWaitCondition lets go of its QMutex where ThreadSanitizer does not see it.
+    std::mutex mutex;
+    std::condition_variable released;
     bool allCreated = false;
     QAtomicInt calls = 0;
     QStringList reported;
     DirectoryWatcher watcher({folder}, [&](const QString& path, quint32) {
         calls.fetchAndAddOrdered(1);
-        QMutexLocker lock(&mutex);
-        while (!allCreated)
-            released.wait(&mutex);
+        std::unique_lock lock(mutex);
+        released.wait(lock, [&] { return allCreated; });
         reported.append(path);
     });
     watcher.start();
@@ -282,18 +284,18 @@ TEST(DirectoryWatcherTest, BlockedCallbackLosesNothing) {
     for (int i = 1; i < kFiles; ++i)
         create(i);
     {
-        QMutexLocker lock(&mutex);
+        const std::lock_guard lock(mutex);
         allCreated = true;
-        released.wakeAll();
     }
+    released.notify_all();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            QMutexLocker lock(&mutex);
+            const std::lock_guard lock(mutex);
             return reported.size() >= kFiles;
         },
         120000));
     settle();
-    QMutexLocker lock(&mutex);
+    const std::lock_guard lock(mutex);
     EXPECT_EQ(reported, created);
 }
 
