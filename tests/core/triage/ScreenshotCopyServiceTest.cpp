@@ -28,8 +28,18 @@ using test::makeTempFolder;
 class ScreenshotCopyServiceTest : public test::RackFixture {
 protected:
     std::unique_ptr<ScreenshotCopyService> makeService() {
+        return makeService({desktop}, clock.now().addSecs(-60), {clock, fileOps, marks});
+    }
+    // Over the real clock and file dates, with a desktop session's own folders and marks.
+    std::unique_ptr<ScreenshotCopyService> makeSessionService(const QStringList& folders,
+                                                              const ScreenCaptureMarks& sessionMarks) {
+        return makeService(folders, QDateTime::currentDateTime().addSecs(-60),
+                           {Clock::system(), FileOps::system(), sessionMarks});
+    }
+    std::unique_ptr<ScreenshotCopyService> makeService(const QStringList& folders, const QDateTime& launched,
+                                                       const ScreenshotCopyService::Services& services) {
         return std::make_unique<ScreenshotCopyService>(
-            QStringList{desktop}, clock.now().addSecs(-60),
+            folders, launched,
             [this](const QString& path, const QImage& image) {
                 {
                     QMutexLocker lock(&mutex);
@@ -39,7 +49,7 @@ protected:
                 ScreenshotCopyService::handleCapturedScreenshot(path, image, *rack, pasteboard, *settings,
                                                                 notifications);
             },
-            ScreenshotCopyService::Services{clock, fileOps, marks}, /*passIntervalMs=*/1);
+            services, /*passIntervalMs=*/1);
     }
 
     // A real PNG whose creation date is `ageSeconds` before the clock's now.
@@ -242,17 +252,10 @@ TEST_F(ScreenshotCopyServiceTest, ATranslatedScreenshotInTheTranslatedFolderReac
     const WatchPlan plan = buildWatchPlan(folders, {}, *locations);
     EXPECT_TRUE(plan.watchPaths.contains(translated));
 
-    ScreenshotCopyService service(
-        plan.copyServiceFolders, QDateTime::currentDateTime().addSecs(-60),
-        [this](const QString& path, const QImage& image) {
-            ScreenshotCopyService::handleCapturedScreenshot(path, image, *rack, pasteboard, *settings,
-                                                            notifications);
-        },
-        ScreenshotCopyService::Services{Clock::system(), FileOps::system(), *realMarks},
-        /*passIntervalMs=*/1);
+    const auto service = makeSessionService(plan.copyServiceFolders, *realMarks);
     const QString name = QStringLiteral("Bildschirmfoto vom 2026-05-01 10-00-00.png");
     const QString shot = writePng(translated + QLatin1Char('/') + name, solidImage(4, 3));
-    ASSERT_TRUE(offer(service, shot));
+    ASSERT_TRUE(offer(*service, shot));
     ASSERT_TRUE(waitForHandBacks(1));
     settle();
     EXPECT_EQ(names(*rack), QStringList{name});
@@ -299,17 +302,10 @@ TEST_F(ScreenshotCopyServiceTest, TheFirstCaptureInAFolderMadeAfterLaunchReaches
         const WatchPlan plan = buildWatchPlan(homeFolders, {}, *locations);
 
         handedBack.clear();
-        ScreenshotCopyService service(
-            plan.copyServiceFolders, QDateTime::currentDateTime().addSecs(-60),
-            [this](const QString& path, const QImage& image) {
-                ScreenshotCopyService::handleCapturedScreenshot(path, image, *rack, pasteboard, *settings,
-                                                                notifications);
-            },
-            ScreenshotCopyService::Services{Clock::system(), FileOps::system(), *realMarks},
-            /*passIntervalMs=*/1);
+        const auto service = makeSessionService(plan.copyServiceFolders, *realMarks);
         DirectoryWatcher watcher(plan.watchPaths, [&](const QString& path, quint32 flags) {
             const bool isNew = flags & (FolderEventFlag::ItemCreated | FolderEventFlag::ItemRenamed);
-            offer(service, path, isNew);
+            offer(*service, path, isNew);
         });
         watcher.start();
 
