@@ -9,9 +9,18 @@
 #include <cstdlib>
 #include <libintl.h>
 
+// glibc's count of catalog changes: gettext keeps what it translated until it grows.
+extern "C" int _nl_msg_cat_cntr;
+
 namespace kelvane::test {
 
 namespace {
+
+// gettext caches translations by locale name, not by LANGUAGE, and setlocale to the name already
+// set changes nothing: without this a test after another one sees the other's language.
+void forgetTranslations() {
+    ++_nl_msg_cat_cntr;
+}
 
 QString poString(const QString& text) {
     QString escaped = text;
@@ -49,6 +58,7 @@ BoundCatalog::BoundCatalog(const QByteArray& domain, const QString& language,
     qputenv("LANGUAGE", language.toLatin1());
     if (!std::setlocale(LC_MESSAGES, "C.UTF-8"))
         m_error = QStringLiteral("the C.UTF-8 locale is missing");
+    forgetTranslations();
 }
 
 BoundCatalog::~BoundCatalog() {
@@ -59,6 +69,7 @@ BoundCatalog::~BoundCatalog() {
     else
         qunsetenv("LANGUAGE");
     std::setlocale(LC_MESSAGES, m_oldMessagesLocale.constData());
+    forgetTranslations();
 }
 
 } // namespace kelvane::test
