@@ -31,21 +31,28 @@ int openRegular(const QString& path, qint64 maxBytes, struct stat& st) {
     return fd;
 }
 
-} // namespace
-
-std::optional<QSize> imageFileSize(const QString& path, bool upright) {
+// `file` opened on the image file at `path` when it is a regular one within the image size limit.
+bool openImageFile(const QString& path, QFile& file) {
     struct stat st {};
     const int fd = openRegular(path, kMaxImageFileBytes, st);
     if (fd < 0)
-        return std::nullopt;
-    QFile file;
+        return false;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return std::nullopt;
+        return false;
     }
+    return true;
+}
+
+} // namespace
+
+std::optional<QSize> imageFileSize(const QString& path, bool upright) {
+    QFile file;
+    if (!openImageFile(path, file))
+        return std::nullopt;
     // Read through this open file, which was checked to be a regular one.
     if (isHeifImage(file.peek(kHeifHeaderBytes))) {
-        const QSize size = HeifCodec::system().imageSize(QStringLiteral("/proc/self/fd/%1").arg(fd));
+        const QSize size = HeifCodec::system().imageSize(QStringLiteral("/proc/self/fd/%1").arg(file.handle()));
         return size.isValid() ? std::optional(size) : std::nullopt;
     }
     QImageReader reader(&file);
@@ -69,15 +76,9 @@ std::optional<QSize> imageFileSize(const QString& path, bool upright) {
 }
 
 bool isStoredTurned(const QString& path) {
-    struct stat st {};
-    const int fd = openRegular(path, kMaxImageFileBytes, st);
-    if (fd < 0)
-        return false;
     QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    if (!openImageFile(path, file))
         return false;
-    }
     // SVG has no orientation tag; its reader would parse the whole document.
     if (QImageReader::imageFormat(&file).startsWith("svg"))
         return false;

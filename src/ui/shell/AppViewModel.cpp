@@ -404,12 +404,17 @@ void centre(QWidget* window) {
 }
 } // namespace
 
-QWidgetList AppViewModel::programWindows() const {
+QWidgetList AppViewModel::mainWindows() const {
     QWidgetList windows;
     for (QWidget* window : {static_cast<QWidget*>(m_explorerWindow), static_cast<QWidget*>(m_pdfEditorWindow),
                             static_cast<QWidget*>(m_settingsWindow)})
         if (window)
             windows.append(window);
+    return windows;
+}
+
+QWidgetList AppViewModel::programWindows() const {
+    QWidgetList windows = mainWindows();
     if (m_services.previewWindows)
         for (QWidget* preview : m_services.previewWindows())
             if (preview)
@@ -435,9 +440,8 @@ void AppViewModel::hideApplication() {
     if (m_services.hidePreviews)
         m_services.hidePreviews();
     m_hiddenWindows.clear();
-    for (QWidget* window : {static_cast<QWidget*>(m_explorerWindow), static_cast<QWidget*>(m_pdfEditorWindow),
-                            static_cast<QWidget*>(m_settingsWindow)}) {
-        if (!window || !window->isVisible())
+    for (QWidget* window : mainWindows()) {
+        if (!window->isVisible())
             continue;
         m_hiddenWindows.append(window);
         window->hide();

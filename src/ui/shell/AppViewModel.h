@@ -164,7 +164,9 @@ public:
     // opening of any of them shows again.
     void bringAllToFront();
     void hideApplication();
-    // The explorer, PDF editor and settings windows that exist, and the previews.
+    // The explorer, PDF editor and settings windows made so far.
+    QWidgetList mainWindows() const;
+    // Those, and the previews.
     QWidgetList programWindows() const;
 
     ShellWindow* settingsWindow() const { return m_settingsWindow; }
