@@ -50,9 +50,8 @@ EXIFInspectorDrawerView::EXIFInspectorDrawerView(FinderExplorerViewModel& model,
     setObjectName(QStringLiteral("exifInspectorDrawer"));
     setAccessibleName(QStringLiteral("EXIF & GPS Inspector"));
     setFixedWidth(kWidth);
-    m_background = new VisualEffectView(VisualEffectView::Material::sidebar, settings, Compositor::system(), this,
-                                        VisualEffectView::Blending::withinWindow);
-    m_background->lower();
+    m_background = VisualEffectView::under(this, VisualEffectView::Material::sidebar, settings, Compositor::system(),
+                                           VisualEffectView::Blending::withinWindow);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -116,11 +115,6 @@ EXIFInspectorDrawerView::EXIFInspectorDrawerView(FinderExplorerViewModel& model,
 void EXIFInspectorDrawerView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     refresh();
-}
-
-void EXIFInspectorDrawerView::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    m_background->setGeometry(rect());
 }
 
 void EXIFInspectorDrawerView::refresh() {
