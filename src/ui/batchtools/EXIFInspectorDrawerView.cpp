@@ -4,7 +4,6 @@
 #include "core/explorer/model/FinderExplorerViewModel.h"
 #include "platform/Compositor.h"
 #include "platform/Workspace.h"
-#include "ui/batchtools/StripConfirmation.h"
 #include "ui/controls/SymbolButton.h"
 #include "ui/controls/SymbolIcon.h"
 #include "ui/controls/Typography.h"
@@ -276,9 +275,7 @@ void EXIFInspectorDrawerView::syncDatesToEXIF() {
 }
 
 void EXIFInspectorDrawerView::stripGPS() {
-    const QStringList targets = stripTargets(m_model.selectedNodeURLs(), m_inspected);
-    if (!StripConfirmation::confirmAndStrip(this, m_model, targets))
-        return;
+    m_model.stripGPSAndPrivacyEXIF(stripTargets(m_model.selectedNodeURLs(), m_inspected));
     ++m_refreshTick;
     refresh();
 }

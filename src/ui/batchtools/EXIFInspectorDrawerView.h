@@ -39,7 +39,7 @@ public:
 
     // Sets the file dates to the capture date, then shows the file again.
     void syncDatesToEXIF();
-    // Strips the selection, else the inspected file, after the confirmation.
+    // Strips the selection, else the inspected file.
     void stripGPS();
 
 protected:

@@ -2,6 +2,7 @@
 #include "ExplorerViewFixture.h"
 
 #include "core/explorer/commands/MainMenuActionHandler.h"
+#include "core/explorer/toolbar/ExplorerItems.h"
 #include "ui/explorer/toolbar/ExplorerToolbar.h"
 #include "ui/explorer/toolbar/ToolbarActionsMenu.h"
 #include "ui/explorer/toolbar/ToolbarPaths.h"
@@ -11,6 +12,7 @@
 #include "platform/Pasteboard.h"
 #include "platform/Workspace.h"
 #include "support/Accessibility.h"
+#include "support/Jobs.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -101,7 +103,7 @@ TEST_F(Toolbar, ViewAndGroupMenus) {
     EXPECT_TRUE(toolbar.groupMenu()->actions()[3]->isChecked());
 }
 
-TEST_F(Toolbar, ActionsMenuTargetsEnabledStatesAndNewFolderNumbering) {
+TEST_F(Toolbar, ActionsMenuTargetsEnabledStatesStripAndNewFolderNumbering) {
     const QString one = file("one.jpg");
     const QString two = file("two.jpg");
     model->loadRootNodes(false);
@@ -133,6 +135,15 @@ TEST_F(Toolbar, ActionsMenuTargetsEnabledStatesAndNewFolderNumbering) {
             EXPECT_EQ(action->isEnabled(), !needsTargets || !c.targets.isEmpty()) << action->text().toStdString();
         }
     }
+
+    // Strip starts on the targets at once, asking nothing.
+    model->setSelectedNodeURLs({one});
+    QMenu actions;
+    ToolbarActionsMenu::fill(&actions, *model, handler);
+    actions.findChild<QAction*>(QStringLiteral("action.batch.%1").arg(int(ExplorerItems::BatchAction::stripGPS)))
+        ->trigger();
+    EXPECT_EQ(model->statusMessage(), "Stripping GPS & privacy EXIF metadata...");
+    ASSERT_TRUE(waitForJobs());
 
     const QString fresh = dir("fresh");
     model->navigateTo(fresh, true);
