@@ -4,8 +4,12 @@
 #include "BenchMain.h"
 #include "core/explorer/pdf/RUDEderarService.h"
 #include "core/pdfeditor/PDFEditorViewModel.h"
+#include "core/settings/AppSettings.h"
 #include "platform/FileOps.h"
 #include "support/FakeHaptics.h"
+#include "support/FakeScreenshotLocations.h"
+#include "support/FakeStandardFolders.h"
+#include "support/FakeUserDefaults.h"
 #include "support/PdfFixtures.h"
 #include "support/TempHome.h"
 #include "ui/pdfeditor/PDFEditorView.h"
@@ -43,10 +47,14 @@ void BM_OpenFiveHundredPages(benchmark::State& state) {
 
     kelvane::RUDEderarService service(kelvane::FileOps::system());
     kelvane::test::FakeHaptics haptics;
+    kelvane::test::FakeStandardFolders folders(kelvane::test::makeTempFolder(QStringLiteral("editor-bench-home")));
+    kelvane::test::FakeUserDefaults defaults;
+    kelvane::test::FakeScreenshotLocations screenshots;
+    kelvane::AppSettings settings(defaults, folders, screenshots);
     for (auto _ : state) {
         const double before = residentMegabytes();
         kelvane::PDFEditorViewModel document({service, haptics, {}});
-        kelvane::PDFEditorView view(document);
+        kelvane::PDFEditorView view(document, settings);
         view.resize(940, 620);
         view.show();
         auto* content = view.findChild<QStackedWidget*>();

@@ -1,6 +1,5 @@
 // The real program's row menu over a batch of photos, all selected: its Strip entry, chosen by
-// key and by pointer and confirmed, strips every photo, and the program runs on. The entry asks
-// in a dialog of its own from inside the menu's key or mouse handler.
+// key and by pointer, strips every photo at once, and the program runs on.
 #include "DesktopInput.h"
 #include "core/explorer/MetadataFixtures.h"
 #include "support/TempHome.h"
@@ -68,15 +67,6 @@ bool focusExplorer(const DesktopSession& session) {
     return focused;
 }
 
-// The program's confirmation, answered from the keyboard: from Cancel, which has the focus, to Strip.
-bool confirmStrip(const DesktopSession& session) {
-    if (!session.waitForWindow(QStringLiteral("Strip GPS & Privacy EXIF"), 15000))
-        return false;
-    QTest::qWait(400);
-    keys(session, {QStringLiteral("Tab"), QStringLiteral("space")});
-    return true;
-}
-
 } // namespace
 
 TEST(ExplorerRowMenuSession, StripChosenByKeyAndByPointerStripsTheBatchAndTheProgramRunsOn) {
@@ -103,7 +93,6 @@ TEST(ExplorerRowMenuSession, StripChosenByKeyAndByPointerStripsTheBatchAndThePro
     QTest::qWait(600);
     keys(session, {QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Right"), QStringLiteral("Down"),
                    QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
-    ASSERT_TRUE(confirmStrip(session)) << program->readAllStandardError().toStdString();
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return program->state() != QProcess::Running || countWithPlace(photos) == 0; }, 120000));
     ASSERT_EQ(program->state(), QProcess::Running) << program->readAllStandardError().toStdString();
@@ -131,7 +120,6 @@ TEST(ExplorerRowMenuSession, StripChosenByKeyAndByPointerStripsTheBatchAndThePro
     ASSERT_TRUE(moveTo(session, *strip));
     QTest::qWait(300);
     ASSERT_TRUE(xdotool(session, {QStringLiteral("click"), QStringLiteral("1")}));
-    ASSERT_TRUE(confirmStrip(session)) << program->readAllStandardError().toStdString();
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return program->state() != QProcess::Running || countWithPlace(photos) == 0; }, 120000));
     ASSERT_EQ(program->state(), QProcess::Running) << program->readAllStandardError().toStdString();

@@ -2,8 +2,11 @@
 
 #include "core/explorer/metadata/MetadataModifier.h"
 #include "core/explorer/model/FinderExplorerViewModel.h"
+#include "core/settings/AppSettings.h"
 #include "platform/Clock.h"
+#include "platform/Compositor.h"
 #include "ui/controls/Typography.h"
+#include "ui/controls/VisualEffectView.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -12,8 +15,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
@@ -44,6 +45,12 @@ BatchDateModalView::BatchDateModalView(FinderExplorerViewModel& model, MetadataM
     setAccessibleName(BatchDates::title(kind.kind));
     setFixedWidth(kWidth);
     setAttribute(Qt::WA_StyledBackground, false);
+    // A thin material over the dimmed explorer, which shows through a little.
+    VisualEffectView* card = VisualEffectView::under(this, VisualEffectView::Material::ultraThin,
+                                                     *model.dependencies().settings, Compositor::system(),
+                                                     VisualEffectView::Blending::withinWindow);
+    card->setCornerRadius(16);
+    card->setOutlineColor(QColor::fromRgbF(1, 1, 1, 0.18f));
     // The card floats over the dimmed explorer.
     auto* shadow = new QGraphicsDropShadowEffect(this);
     shadow->setColor(QColor(0, 0, 0, qRound(0.4 * 255)));
@@ -225,21 +232,6 @@ void BatchDateModalView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-void BatchDateModalView::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath shape;
-    shape.addRoundedRect(card, 16, 16);
-    QColor fill = palette().color(QPalette::Window);
-    fill.setAlphaF(0.97f);
-    painter.fillPath(shape, fill);
-    QColor stroke(Qt::white);
-    stroke.setAlphaF(0.18f);
-    painter.setPen(QPen(stroke, 1));
-    painter.drawPath(shape);
 }
 
 } // namespace kelvane

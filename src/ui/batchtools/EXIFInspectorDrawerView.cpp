@@ -4,7 +4,6 @@
 #include "core/explorer/model/FinderExplorerViewModel.h"
 #include "platform/Compositor.h"
 #include "platform/Workspace.h"
-#include "ui/batchtools/StripConfirmation.h"
 #include "ui/controls/SymbolButton.h"
 #include "ui/controls/SymbolIcon.h"
 #include "ui/controls/Typography.h"
@@ -50,9 +49,8 @@ EXIFInspectorDrawerView::EXIFInspectorDrawerView(FinderExplorerViewModel& model,
     setObjectName(QStringLiteral("exifInspectorDrawer"));
     setAccessibleName(QStringLiteral("EXIF & GPS Inspector"));
     setFixedWidth(kWidth);
-    m_background = new VisualEffectView(VisualEffectView::Material::sidebar, settings, Compositor::system(), this,
-                                        VisualEffectView::Blending::withinWindow);
-    m_background->lower();
+    m_background = VisualEffectView::under(this, VisualEffectView::Material::sidebar, settings, Compositor::system(),
+                                           VisualEffectView::Blending::withinWindow);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -116,11 +114,6 @@ EXIFInspectorDrawerView::EXIFInspectorDrawerView(FinderExplorerViewModel& model,
 void EXIFInspectorDrawerView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     refresh();
-}
-
-void EXIFInspectorDrawerView::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    m_background->setGeometry(rect());
 }
 
 void EXIFInspectorDrawerView::refresh() {
@@ -282,9 +275,7 @@ void EXIFInspectorDrawerView::syncDatesToEXIF() {
 }
 
 void EXIFInspectorDrawerView::stripGPS() {
-    const QStringList targets = stripTargets(m_model.selectedNodeURLs(), m_inspected);
-    if (!StripConfirmation::confirmAndStrip(this, m_model, targets))
-        return;
+    m_model.stripGPSAndPrivacyEXIF(stripTargets(m_model.selectedNodeURLs(), m_inspected));
     ++m_refreshTick;
     refresh();
 }

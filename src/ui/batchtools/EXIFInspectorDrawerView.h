@@ -39,12 +39,11 @@ public:
 
     // Sets the file dates to the capture date, then shows the file again.
     void syncDatesToEXIF();
-    // Strips the selection, else the inspected file, after the confirmation.
+    // Strips the selection, else the inspected file.
     void stripGPS();
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refresh();

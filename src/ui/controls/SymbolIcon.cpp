@@ -7,10 +7,12 @@
 #include <QHash>
 #include <QIcon>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmapCache>
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kelvane {
 
@@ -30,7 +32,6 @@ QString themeIconName(const QString& symbol) {
         {QStringLiteral("doc.on.doc"), QStringLiteral("edit-copy-symbolic")},
         {QStringLiteral("photo.stack"), QStringLiteral("applets-screenshooter-symbolic")},
         {QStringLiteral("arrow.right.circle.fill"), QStringLiteral("go-next-symbolic")},
-        {QStringLiteral("checkmark.circle.fill"), QStringLiteral("emblem-ok-symbolic")},
         {QStringLiteral("doc.on.clipboard"), QStringLiteral("edit-paste-symbolic")},
         {QStringLiteral("tray"), QStringLiteral("folder-open-symbolic")},
         {QStringLiteral("macwindow.badge.plus"), QStringLiteral("window-new-symbolic")},
@@ -59,6 +60,8 @@ QString themeIconName(const QString& symbol) {
         {QStringLiteral("info.circle"), QStringLiteral("help-about-symbolic")},
         {QStringLiteral("text.viewfinder"), QStringLiteral("scanner-symbolic")},
         {QStringLiteral("checkmark.circle"), QStringLiteral("object-select-symbolic")},
+        {QStringLiteral("circle"), QStringLiteral("radio-symbolic")},
+        {QStringLiteral("largecircle.fill.circle"), QStringLiteral("radio-checked-symbolic")},
         {QStringLiteral("checkmark"), QStringLiteral("object-select-symbolic")},
         {QStringLiteral("checklist"), QStringLiteral("edit-select-all-symbolic")},
         {QStringLiteral("folder"), QStringLiteral("folder-symbolic")},
@@ -101,12 +104,74 @@ QString themeIconName(const QString& symbol) {
 
 namespace {
 
-// Symbols the icon themes have only without their disc: the disc is filled and this glyph cut out of it.
-QString discGlyph(const QString& symbol) {
-    static const QHash<QString, QString> table = {
-        {QStringLiteral("xmark.circle.fill"), QStringLiteral("xmark")},
+// Symbols the icon themes have only without their badge: the badge is filled and the glyph cut out of it.
+struct Badge {
+    enum class Shape { disc, seal };
+    QString glyph;
+    Shape shape = Shape::disc;
+};
+
+Badge badge(const QString& symbol) {
+    static const QHash<QString, Badge> table = {
+        {QStringLiteral("xmark.circle.fill"), {QStringLiteral("xmark"), Badge::Shape::disc}},
+        {QStringLiteral("checkmark.circle.fill"), {QStringLiteral("checkmark"), Badge::Shape::disc}},
+        {QStringLiteral("checkmark.seal.fill"), {QStringLiteral("checkmark"), Badge::Shape::seal}},
     };
     return table.value(symbol);
+}
+
+// A disc with a scalloped rim.
+QPainterPath sealPath(qreal side) {
+    constexpr int kBumps = 12;
+    constexpr int kSteps = 12 * kBumps;
+    const qreal radius = side / 2;
+    QPainterPath path;
+    for (int i = 0; i <= kSteps; ++i) {
+        const qreal angle = 2 * M_PI * i / kSteps;
+        const qreal r = radius * (0.92 + 0.08 * std::cos(kBumps * angle));
+        const QPointF point(radius + r * std::sin(angle), radius - r * std::cos(angle));
+        if (i == 0)
+            path.moveTo(point);
+        else
+            path.lineTo(point);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+void paintBadge(QPainter& painter, const Badge& badge, int pixels) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    qreal glyphShare = 0.72;
+    if (badge.shape == Badge::Shape::seal) {
+        painter.drawPath(sealPath(pixels));
+        glyphShare = 0.62; // inside the scallops' dips
+    } else {
+        painter.drawEllipse(QRectF(0, 0, pixels, pixels));
+    }
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    const int inner = std::max(1, qRound(pixels * glyphShare));
+    const int offset = (pixels - inner) / 2;
+    QIcon::fromTheme(themeIconName(badge.glyph)).paint(&painter, QRect(offset, offset, inner, inner));
+}
+
+// Some themes draw a symbol faint (an unchosen radio mark, say); it is a shape all the same, tinted
+// in full like the others.
+void makeOpaque(QImage& shape) {
+    int strongest = 0;
+    for (int y = 0; y < shape.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(shape.constScanLine(y));
+        for (int x = 0; x < shape.width(); ++x)
+            strongest = std::max(strongest, qAlpha(line[x]));
+    }
+    if (strongest == 0 || strongest == 255)
+        return;
+    for (int y = 0; y < shape.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(shape.scanLine(y));
+        for (int x = 0; x < shape.width(); ++x)
+            line[x] = qRgba(0, 0, 0, qAlpha(line[x]) * 255 / strongest);
+    }
 }
 
 } // namespace
@@ -122,29 +187,26 @@ QPixmap symbolPixmap(const QString& symbol, int size, const QColor& color, qreal
         return cached;
     completeIconTheme();
     const int pixels = qRound(size * devicePixelRatio);
-    QPixmap tinted(pixels, pixels);
-    tinted.fill(Qt::transparent);
-    const QString glyph = discGlyph(symbol);
-    const QIcon icon = QIcon::fromTheme(themeIconName(glyph.isEmpty() ? symbol : glyph));
+    QImage shape(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    shape.fill(Qt::transparent);
     {
-        QPainter painter(&tinted);
-        if (!glyph.isEmpty()) {
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(Qt::black);
-            painter.drawEllipse(QRectF(0, 0, pixels, pixels));
-            painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-            const int inner = std::max(1, qRound(pixels * 0.72));
-            const int offset = (pixels - inner) / 2;
-            icon.paint(&painter, QRect(offset, offset, inner, inner));
-        } else if (!icon.isNull()) {
+        QPainter painter(&shape);
+        const Badge cutOut = badge(symbol);
+        if (!cutOut.glyph.isEmpty()) {
+            paintBadge(painter, cutOut, pixels);
+        } else if (const QIcon icon = QIcon::fromTheme(themeIconName(symbol)); !icon.isNull()) {
             icon.paint(&painter, QRect(0, 0, pixels, pixels));
         } else {
             painter.fillRect(QRect(pixels / 4, pixels / 8, pixels / 2, pixels * 3 / 4), Qt::black);
         }
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(tinted.rect(), color);
     }
+    makeOpaque(shape);
+    {
+        QPainter painter(&shape);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(shape.rect(), color);
+    }
+    QPixmap tinted = QPixmap::fromImage(shape);
     tinted.setDevicePixelRatio(devicePixelRatio);
     QPixmapCache::insert(key, tinted);
     return tinted;

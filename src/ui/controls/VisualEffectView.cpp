@@ -3,6 +3,7 @@
 #include "core/settings/AppSettings.h"
 #include "platform/Compositor.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -13,6 +14,21 @@ VisualEffectView::VisualEffectView(Material material, AppSettings& settings, Com
     : QWidget(parent), m_material(material), m_blending(blending), m_settings(settings), m_compositor(compositor) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(&settings, &AppSettings::disableTranslucencyChanged, this, qOverload<>(&QWidget::update));
+}
+
+VisualEffectView* VisualEffectView::under(QWidget* host, Material material, AppSettings& settings,
+                                          Compositor& compositor, Blending blending) {
+    auto* view = new VisualEffectView(material, settings, compositor, host, blending);
+    view->setGeometry(host->rect());
+    view->lower();
+    host->installEventFilter(view);
+    return view;
+}
+
+bool VisualEffectView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parent() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
 }
 
 void VisualEffectView::setCornerRadius(double radius) {

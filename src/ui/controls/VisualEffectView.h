@@ -16,7 +16,7 @@ class Compositor;
 class VisualEffectView : public QWidget {
     Q_OBJECT
 public:
-    enum class Material { popover, sidebar, headerView, windowBackground };
+    enum class Material { popover, sidebar, headerView, windowBackground, ultraThin };
     enum class Blending { behindWindow, withinWindow };
 
     // Opacity of the translucent fill.
@@ -24,6 +24,9 @@ public:
 
     VisualEffectView(Material material, AppSettings& settings, Compositor& compositor,
                      QWidget* parent = nullptr, Blending blending = Blending::behindWindow);
+    // The background of `host`: under all its other children, always as large as it.
+    static VisualEffectView* under(QWidget* host, Material material, AppSettings& settings, Compositor& compositor,
+                                   Blending blending = Blending::behindWindow);
 
     void setCornerRadius(double radius);
     // A 1-unit line along the rounded outline, over the fill; transparent for none.
@@ -40,6 +43,7 @@ public:
                               Blending blending = Blending::behindWindow);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

@@ -1,6 +1,8 @@
 #include "ui/pdfeditor/PDFEditorView.h"
 
 #include "core/pdfeditor/PDFEditorViewModel.h"
+#include "platform/Compositor.h"
+#include "ui/controls/VisualEffectView.h"
 #include "ui/pdfeditor/PDFEditorEmptyView.h"
 #include "ui/pdfeditor/PDFEditorFilePanels.h"
 #include "ui/pdfeditor/PDFEditorLoadingView.h"
@@ -26,8 +28,10 @@ QFrame* divider(QWidget* parent) {
 }
 } // namespace
 
-PDFEditorView::PDFEditorView(PDFEditorViewModel& document, QWidget* parent)
-    : QWidget(parent), m_document(document) {
+PDFEditorView::PDFEditorView(PDFEditorViewModel& document, AppSettings& settings, QWidget* parent)
+    : QWidget(parent), m_document(document),
+      m_background(VisualEffectView::under(this, VisualEffectView::Material::windowBackground, settings,
+                                           Compositor::system())) {
     setObjectName(QStringLiteral("pdfEditorView"));
     setAcceptDrops(true);
     auto* column = new QVBoxLayout(this);

@@ -1,5 +1,7 @@
 #include "ui/rackview/ClothMeshRenderer.h"
 
+#include "ui/controls/SoftShadow.h"
+
 #include <QPainter>
 #include <QPixmap>
 #include <QTransform>
@@ -17,7 +19,7 @@ constexpr double kGrow = 0.7;
 constexpr double kShadowRadius = 12;
 constexpr QPointF kShadowOffset{0, 8};
 constexpr double kShadowOpacity = 0.45;
-// The silhouette is drawn small and scaled up smoothly: a cheap blur of about the shadow's radius.
+// A blur of about the shadow's radius.
 constexpr double kShadowScale = 1.0 / 6.0;
 
 QPolygonF grown(QPointF p1, QPointF p2, QPointF p3) {
@@ -38,20 +40,10 @@ void ClothMeshCache::drawShadow(QPainter& painter, const QList<QPointF>& points,
         ++m_shadowRenders;
         const QRectF bounds = outline.boundingRect().adjusted(-2 * kShadowRadius, -2 * kShadowRadius,
                                                               2 * kShadowRadius, 2 * kShadowRadius);
-        const QSize small(std::max(1, int(std::ceil(bounds.width() * kShadowScale))),
-                          std::max(1, int(std::ceil(bounds.height() * kShadowScale))));
-        QImage silhouette(small, QImage::Format_ARGB32_Premultiplied);
-        silhouette.fill(Qt::transparent);
-        {
-            QPainter p(&silhouette);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.scale(kShadowScale, kShadowScale);
+        m_shadow = softShadow(bounds.size(), kShadowScale, [&](QPainter& p) {
             p.translate(-bounds.topLeft());
             p.fillPath(outline, QColor(0, 0, 0, int(255 * kShadowOpacity)));
-        }
-        // Two smooth enlargements spread the edge further than one would.
-        const QImage mid = silhouette.scaled(small * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        m_shadow = mid.scaled(bounds.size().toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        });
         m_shadowOrigin = bounds.topLeft();
     }
     painter.drawImage(QRectF(m_shadowOrigin + kShadowOffset, QSizeF(m_shadow.size())), m_shadow);

@@ -1,8 +1,10 @@
 #include "core/settings/AppSettings.h"
 #include "core/settings/NamingFormats.h"
+#include "ui/controls/FocusRing.h"
 #include "ui/controls/LiveTexts.h"
 #include "ui/controls/ModernToggleRow.h"
 #include "ui/controls/RazozaVaviRidazu.h"
+#include "ui/controls/SymbolIcon.h"
 #include "ui/settings/SettingsPanes.h"
 #include "ui/settings/SettingsWidgets.h"
 #include "ui/shell/AppViewModel.h" // completes the handler's view-model pointer
@@ -11,6 +13,7 @@
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -26,13 +29,43 @@ ModernToggleRow* toggleRow(AppSettings& settings, const char* title, const char*
     return new ModernToggleRow(QString::fromUtf8(title), QString::fromUtf8(subtitle), settings, setting, parent);
 }
 
-// A radio row that takes clicks over its whole width, not only on its mark and words.
+// One choice: a filled ring in the accent gradient while chosen, an empty ring otherwise, then its
+// words. Still a radio button to the keyboard and to assistive tools; it takes clicks over its
+// whole width, not only on its mark and words.
 class RadioRow : public QRadioButton {
 public:
-    using QRadioButton::QRadioButton;
+    static constexpr int kMark = 14;
+    static constexpr int kGap = 8;
+    static constexpr int kInset = 2; // room for the focus ring
+
+    RadioRow(const QString& text, QWidget* parent) : QRadioButton(text, parent) {
+        setFont(uiFont(font(), 12));
+    }
+
+    QSize sizeHint() const override {
+        const QFontMetrics metrics(font());
+        return {2 * kInset + kMark + kGap + metrics.horizontalAdvance(text()),
+                2 * kInset + std::max(kMark, metrics.height())};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal ratio = devicePixelRatioF();
+        const QPixmap mark =
+            isChecked() ? gradientSymbolPixmap(QStringLiteral("largecircle.fill.circle"), kMark, ratio)
+                        : symbolPixmap(QStringLiteral("circle"), kMark, palette().color(QPalette::PlaceholderText), ratio);
+        painter.drawPixmap(kInset, (height() - kMark) / 2, mark);
+        const QRect words(kInset + kMark + kGap, 0, width() - 2 * kInset - kMark - kGap, height());
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(words, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+        const QRectF content(0, 0, std::min(width(), sizeHint().width()), height());
+        paintFocusRing(painter, *this, content.adjusted(0.75, 0.75, -0.75, -0.75), 6);
+    }
 };
 
 // A caption over one radio button per case; choosing a button assigns its case.
@@ -44,11 +77,14 @@ QWidget* radioGroup(AppSettings& settings, LiveTexts& texts, const QString& capt
     group->setObjectName(objectName);
     auto* column = new QVBoxLayout(group);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    QLabel* heading = plainLabel(QString(), group);
+    column->setSpacing(8);
+    QLabel* heading = plainLabel(QString(), uiFont(11, QFont::DemiBold), QColor(), group);
     texts.add(heading, caption);
     heading->setForegroundRole(QPalette::PlaceholderText);
     column->addWidget(heading);
+    auto* rows = new QVBoxLayout;
+    rows->setSpacing(6);
+    column->addLayout(rows);
     auto* buttons = new QButtonGroup(group);
     for (const E option : allCases<E>()) {
         auto* radio = new RadioRow(title(option), group);
@@ -67,7 +103,7 @@ QWidget* radioGroup(AppSettings& settings, LiveTexts& texts, const QString& capt
             if (std::exchange(*wasChosen, false))
                 (settings.*set)(option);
         });
-        column->addWidget(radio);
+        rows->addWidget(radio);
     }
     auto update = [buttons, &settings, get] {
         const E current = (settings.*get)();

@@ -36,6 +36,16 @@ constexpr Schedule kSchedules[] = {{"Off", "off"}, {"Daily", "daily"}, {"Weekly"
 // The confirmation's green, of its line and of the clean-up button while it shows.
 const QColor kConfirmed(0x2e, 0x9d, 0x48);
 
+// White on `tint` while enabled, as a prominent button is; disabled it looks like any other.
+void makeProminent(QPushButton* button, const QColor& tint) {
+    QPalette palette = button->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Button, tint);
+        palette.setColor(group, QPalette::ButtonText, Qt::white);
+    }
+    button->setPalette(palette);
+}
+
 QLabel* subtitle(LiveTexts& texts, const QString& english, QWidget* parent) {
     QLabel* label = plainLabel(QString(), parent);
     texts.add(label, english);
@@ -92,11 +102,20 @@ RulesPane::RulesPane(const SettingsPaneServices& services, QWidget* parent) : QW
     auto* cleanupText = new SettingsLabelColumn(settings, QStringLiteral("Clean Up Desktop Screenshots"),
                                                 QStringLiteral("Moves screenshots from Desktop to Pictures/Screenshots/ on demand"),
                                                 cleanup);
-    m_feedback = plainLabel(QString(), cleanupText);
+    // The confirmation: a check symbol beside the words.
+    m_feedbackLine = new QWidget(cleanupText);
+    auto* feedbackRow = new QHBoxLayout(m_feedbackLine);
+    feedbackRow->setContentsMargins(0, 0, 0, 0);
+    feedbackRow->setSpacing(4);
+    auto* check = new QLabel(m_feedbackLine);
+    check->setObjectName(QStringLiteral("cleanupFeedbackSymbol"));
+    check->setPixmap(symbolPixmap(QStringLiteral("checkmark.circle.fill"), 11, kConfirmed, devicePixelRatioF()));
+    m_feedback = plainLabel(QString(), uiFont(11, QFont::Medium), kConfirmed, m_feedbackLine);
     m_feedback->setObjectName(QStringLiteral("cleanupFeedback"));
     m_feedback->setWordWrap(true); // a long line takes a second one, not the pane's width
-    m_feedback->setStyleSheet(QStringLiteral("color: %1; font-weight: 500;").arg(kConfirmed.name()));
-    static_cast<QVBoxLayout*>(cleanupText->layout())->addWidget(m_feedback);
+    feedbackRow->addWidget(check, 0, Qt::AlignTop);
+    feedbackRow->addWidget(m_feedback, 1);
+    static_cast<QVBoxLayout*>(cleanupText->layout())->addWidget(m_feedbackLine);
     m_cleanUp = new QPushButton(cleanup);
     m_cleanUp->setObjectName(QStringLiteral("cleanUpNow"));
     connect(m_cleanUp, &QPushButton::clicked, &model, &SettingsViewModel::cleanUpScreenshots);
@@ -147,17 +166,14 @@ RulesPane::RulesPane(const SettingsPaneServices& services, QWidget* parent) : QW
 
 void RulesPane::refresh() {
     const std::optional<QString> feedback = m_services.model.cleanupFeedback();
-    m_feedback->setText(feedback ? QStringLiteral("✓ ") + *feedback : QString());
-    m_feedback->setVisible(feedback.has_value());
+    m_feedback->setText(feedback.value_or(QString()));
+    m_feedbackLine->setVisible(feedback.has_value());
     m_cleanUp->setText(m_texts->text(feedback ? QStringLiteral("Cleaned") : QStringLiteral("Clean Up Now")));
     m_cleanUp->setIcon(feedback ? QIcon(symbolPixmap(QStringLiteral("checkmark"), 12, Qt::white, devicePixelRatioF()))
                                 : QIcon());
     m_cleanUp->setAccessibleName(m_cleanUp->text());
-    // Prominent: white on the accent colour, on green while the confirmation shows.
-    QPalette tinted = palette();
-    tinted.setColor(QPalette::Button, feedback ? kConfirmed : tinted.color(QPalette::Highlight));
-    tinted.setColor(QPalette::ButtonText, Qt::white);
-    m_cleanUp->setPalette(tinted);
+    // On the accent colour, on green while the confirmation shows.
+    makeProminent(m_cleanUp, feedback ? kConfirmed : palette().color(QPalette::Highlight));
     const QString frequency = m_services.settings.scheduledCleanFrequency();
     for (int i = 0; i < m_schedule.size(); ++i)
         m_schedule[i]->setChecked(frequency == QLatin1String(kSchedules[i].value));
@@ -274,6 +290,7 @@ CustomRulesPane::CustomRulesPane(const SettingsPaneServices& services, QWidget* 
     m_add = new QPushButton(second);
     m_texts->add(m_add, QStringLiteral("Add Rule"));
     m_add->setObjectName(QStringLiteral("addRule"));
+    makeProminent(m_add, palette().color(QPalette::Highlight));
     connect(m_add, &QPushButton::clicked, this, [&model, &settings] { model.addRule(settings); });
     secondRow->addWidget(m_destination, 1);
     secondRow->addWidget(choose);
@@ -281,9 +298,10 @@ CustomRulesPane::CustomRulesPane(const SettingsPaneServices& services, QWidget* 
     form->addRow(second);
     pane->addWidget(form);
 
-    QLabel* active = plainLabel(QString(), this);
+    QLabel* active = plainLabel(QString(), uiFont(13, QFont::DemiBold), QColor(), this);
+    active->setObjectName(QStringLiteral("activeRulesHeading"));
     m_texts->add(active, QStringLiteral("Active Custom Rules"));
-    active->setFont(bold);
+    active->setContentsMargins(0, 6, 0, 0);
     pane->addWidget(active);
     auto* rules = new QWidget(this);
     m_rules = new QVBoxLayout(rules);

@@ -82,6 +82,7 @@ private:
 
     SettingsPaneServices m_services;
     LiveTexts* m_texts = nullptr;
+    QWidget* m_feedbackLine = nullptr;
     QLabel* m_feedback = nullptr;
     QPushButton* m_cleanUp = nullptr;
     QList<QPushButton*> m_schedule;

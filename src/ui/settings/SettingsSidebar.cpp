@@ -181,10 +181,9 @@ void SettingsPaneListModel::reload() {
 SettingsSidebar::SettingsSidebar(SettingsViewModel& model, AppSettings& settings, Compositor& compositor,
                                  QWidget* parent)
     : QWidget(parent), m_model(model), m_rows(new SettingsPaneListModel(model, settings, this)),
-      m_background(new VisualEffectView(VisualEffectView::Material::sidebar, settings, compositor, this)) {
+      m_background(VisualEffectView::under(this, VisualEffectView::Material::sidebar, settings, compositor)) {
     setObjectName(QStringLiteral("settingsSidebar"));
     setFixedWidth(200);
-    m_background->lower();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(8);
@@ -270,11 +269,6 @@ bool SettingsSidebar::eventFilter(QObject* watched, QEvent* event) {
         m_list->viewport()->update();
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void SettingsSidebar::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    m_background->setGeometry(rect());
 }
 
 // Highlights the selected pane's row; none when the search hides it.

@@ -19,8 +19,8 @@ SettingsView::SettingsView(const Services& services, QWidget* parent)
     setFixedSize(680, 480);
     Compositor& compositor = services.compositor ? *services.compositor : Compositor::system();
     // Under everything; the sidebar lays its own material over its part.
-    m_background = new VisualEffectView(VisualEffectView::Material::windowBackground, services.settings, compositor, this);
-    m_background->lower();
+    m_background =
+        VisualEffectView::under(this, VisualEffectView::Material::windowBackground, services.settings, compositor);
 
     const SettingsPaneServices paneServices{services.settings,      *m_model,          services.updater,
                                             services.launchAtLogin, services.workspace, services.folders,
@@ -63,11 +63,6 @@ SettingsView::SettingsView(const Services& services, QWidget* parent)
 }
 
 SettingsView::~SettingsView() = default;
-
-void SettingsView::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    m_background->setGeometry(rect());
-}
 
 QWidget* SettingsView::paneWidget(SettingsPane pane) const {
     return m_paneWidgets.value(allSettingsPanes().indexOf(pane));

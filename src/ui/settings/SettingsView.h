@@ -48,9 +48,6 @@ public:
     // A folder picker over QFileDialog with the given button title.
     static QString chooseFolderWithDialog(QWidget* parent, const QString& prompt);
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void showSelectedPane();
 

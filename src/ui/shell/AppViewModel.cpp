@@ -485,6 +485,7 @@ void AppViewModel::openExplorer() {
     if (!m_explorerWindow) {
         auto* window = new KelvaneWindow;
         window->setWindowTitle(QStringLiteral("Kelvane"));
+        window->setAttribute(Qt::WA_TranslucentBackground); // it paints its own materials
         window->resize(980, 640);
         window->setCloseDelegate(m_closeDelegate);
         window->setExplorerKeyHandler(m_services.explorerKeys);
@@ -510,12 +511,13 @@ void AppViewModel::openPDFEditor(const QStringList& paths) {
         auto* window = new ShellWindow;
         window->setObjectName(QStringLiteral("pdfEditorWindow"));
         window->setWindowTitle(QStringLiteral("PDF Page Editor"));
+        window->setAttribute(Qt::WA_TranslucentBackground); // it paints its own material
         window->resize(940, 660);
         window->setMinimumSize(680, 480);
         window->setCloseDelegate(m_closeDelegate);
         if (m_services.menuBar)
             window->layout()->setMenuBar(m_services.menuBar(window, *this, true));
-        auto* view = new PDFEditorView(pdfEditorDocument());
+        auto* view = new PDFEditorView(pdfEditorDocument(), m_services.settings);
         window->setContent(view);
         view->installFilePanels();
         centre(window);

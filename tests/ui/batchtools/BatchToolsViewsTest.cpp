@@ -6,7 +6,6 @@
 #include "support/Jobs.h"
 #include "ui/batchtools/BatchDateModalView.h"
 #include "ui/batchtools/EXIFInspectorDrawerView.h"
-#include "ui/batchtools/StripConfirmation.h"
 #include "ui/controls/VisualEffectView.h"
 
 #include <algorithm>
@@ -31,8 +30,6 @@ QDateTime local(int y, int m, int d, int h, int min, int s) {
 
 class BatchToolViews : public ExplorerFixture {
 protected:
-    void TearDown() override { StripConfirmation::setPrompt({}); }
-
     FakeWorkspace workspace;
     MetadataModifier metadata{FileOps::system(), ProcessRunner::system(), &locateExifTool};
 };
@@ -75,7 +72,7 @@ TEST_F(BatchToolViews, TheDrawerShowsTheEmptyStateWithoutAFileAndOpensThePlaceIn
     EXPECT_FALSE(model->showEXIFInspector());
 }
 
-TEST_F(BatchToolViews, ARealPhotoSyncsShiftsOnceAndStripsOnlyAfterTheConfirmation) {
+TEST_F(BatchToolViews, ARealPhotoSyncsShiftsOnceAndStripsAtOnce) {
     REQUIRE_EXIFTOOL();
     const QString folder = dir("real");
     const QString photo = makeJpeg(folder + "/photo.jpg", 16, 8);
@@ -116,20 +113,10 @@ TEST_F(BatchToolViews, ARealPhotoSyncsShiftsOnceAndStripsOnlyAfterTheConfirmatio
     EXPECT_EQ(readTag(photo, "DateTimeOriginal"), "2021:05:05 10:00:00");
     EXPECT_EQ(QFileInfo(photo).lastModified(), local(2021, 5, 5, 10, 0, 0));
 
-    // Strip asks first, naming the count; no means nothing is rewritten.
-    QStringList asked;
-    bool answer = false;
-    StripConfirmation::setPrompt([&](QWidget*, const QString& question) {
-        asked << question;
-        return answer;
-    });
+    // Strip starts at once, asking nothing.
     model->setSelectedNodeURLs({photo});
-    drawer.stripGPS();
-    EXPECT_EQ(asked, QStringList{"Strip GPS and privacy metadata from 1 file?"});
-    EXPECT_TRUE(metadata.inspectEXIF(photo).hasGPS());
-
-    answer = true;
     QTest::mouseClick(drawer.findChild<QPushButton*>("exifStripGPS"), Qt::LeftButton);
+    EXPECT_EQ(model->statusMessage(), "Stripping GPS & privacy EXIF metadata...");
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return model->statusMessage() == "Stripped GPS & privacy metadata from 1 file(s)"; }, 30000));
     const FileEXIFInfo stripped = metadata.inspectEXIF(photo);

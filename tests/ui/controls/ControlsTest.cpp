@@ -4,6 +4,7 @@
 #include "ui/controls/ModernToggleRow.h"
 #include "ui/controls/Motion.h"
 #include "ui/controls/RazozaVaviRidazu.h"
+#include "ui/controls/SymbolIcon.h"
 #include "ui/controls/VisualEffectView.h"
 
 #include <QLabel>
@@ -101,4 +102,33 @@ TEST(VisualEffectView, TranslucentOnlyWithACompositorAndTranslucencyOn) {
             expected.setAlphaF(float(VisualEffectView::kTranslucentAlpha));
         EXPECT_EQ(view.fillColor(), expected);
     }
+}
+
+// A background under its host stays as large as the host, whatever size the host takes.
+TEST(VisualEffectView, UnderAHostFollowsItsSize) {
+    ShellRig rig;
+    FakeCompositor compositor;
+    QWidget host;
+    host.resize(300, 200);
+    auto* child = new QLabel(QStringLiteral("content"), &host);
+    VisualEffectView* background =
+        VisualEffectView::under(&host, VisualEffectView::Material::windowBackground, rig.settings, compositor);
+    EXPECT_EQ(background->geometry(), host.rect());
+    host.show();
+    host.resize(640, 480);
+    EXPECT_EQ(background->geometry(), QRect(0, 0, 640, 480));
+    // Beneath what the host shows.
+    EXPECT_LT(host.children().indexOf(background), host.children().indexOf(child));
+}
+
+// A name the table does not know draws a generic document; these draw their own shapes, and the
+// two radio marks, chosen and not, are told apart at their centre and drawn equally strong.
+TEST(SymbolIcon, ChoiceMarksAndTheSealDrawTheirOwnShapes) {
+    const auto image = [](const char* name) { return symbolPixmap(QLatin1String(name), 32, Qt::black).toImage(); };
+    const QImage unknown = image("no.such.symbol");
+    for (const char* name : {"circle", "largecircle.fill.circle", "checkmark.seal.fill"})
+        EXPECT_TRUE(image(name) != unknown) << name << " draws the generic document";
+    EXPECT_EQ(qAlpha(image("circle").pixel(16, 16)), 0);
+    EXPECT_EQ(qAlpha(image("largecircle.fill.circle").pixel(16, 16)), 255);
+    EXPECT_EQ(qAlpha(image("circle").pixel(16, 1)), qAlpha(image("largecircle.fill.circle").pixel(16, 1)));
 }

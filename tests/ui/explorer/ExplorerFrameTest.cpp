@@ -12,7 +12,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QSplitter>
-#include <QToolButton>
+#include <QAbstractButton>
 
 using namespace kelvane;
 using namespace kelvane::test;
@@ -206,7 +206,7 @@ TEST_F(ExplorerFrame, InspectorCardIsFixedWidthAtTheBottomAndItsCloseButtonTurns
     QApplication::processEvents();
     EXPECT_EQ(card->width(), 520);
 
-    QTest::mouseClick(card->findChild<QToolButton*>(QStringLiteral("layoutInspectorClose")), Qt::LeftButton);
+    QTest::mouseClick(card->findChild<QAbstractButton*>(QStringLiteral("layoutInspectorClose")), Qt::LeftButton);
     EXPECT_FALSE(settings.showDebugHUD());
     EXPECT_FALSE(view->inspectorCard());
 }

@@ -2,6 +2,7 @@
 #include "ExplorerViewFixture.h"
 
 #include "core/explorer/commands/MainMenuActionHandler.h"
+#include "core/explorer/toolbar/ExplorerItems.h"
 #include "ui/explorer/toolbar/ExplorerToolbar.h"
 #include "ui/explorer/toolbar/ToolbarActionsMenu.h"
 #include "ui/explorer/toolbar/ToolbarPaths.h"
@@ -11,6 +12,8 @@
 #include "platform/Pasteboard.h"
 #include "platform/Workspace.h"
 #include "support/Accessibility.h"
+#include "support/Jobs.h"
+#include "ui/controls/ElidedLabel.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -101,7 +104,7 @@ TEST_F(Toolbar, ViewAndGroupMenus) {
     EXPECT_TRUE(toolbar.groupMenu()->actions()[3]->isChecked());
 }
 
-TEST_F(Toolbar, ActionsMenuTargetsEnabledStatesAndNewFolderNumbering) {
+TEST_F(Toolbar, ActionsMenuTargetsEnabledStatesStripAndNewFolderNumbering) {
     const QString one = file("one.jpg");
     const QString two = file("two.jpg");
     model->loadRootNodes(false);
@@ -133,6 +136,15 @@ TEST_F(Toolbar, ActionsMenuTargetsEnabledStatesAndNewFolderNumbering) {
             EXPECT_EQ(action->isEnabled(), !needsTargets || !c.targets.isEmpty()) << action->text().toStdString();
         }
     }
+
+    // Strip starts on the targets at once, asking nothing.
+    model->setSelectedNodeURLs({one});
+    QMenu actions;
+    ToolbarActionsMenu::fill(&actions, *model, handler);
+    actions.findChild<QAction*>(QStringLiteral("action.batch.%1").arg(int(ExplorerItems::BatchAction::stripGPS)))
+        ->trigger();
+    EXPECT_EQ(model->statusMessage(), "Stripping GPS & privacy EXIF metadata...");
+    ASSERT_TRUE(waitForJobs());
 
     const QString fresh = dir("fresh");
     model->navigateTo(fresh, true);
@@ -199,6 +211,34 @@ TEST_F(Toolbar, TheFolderSymbolSlidesInWhileThePointerRestsOnTheTitleAndCaptions
         settings.setShowToolbarLabels(labels);
         EXPECT_EQ(toolbar.folderTitleBox()->layout()->contentsMargins().bottom(), labels ? 15 : 0);
     }
+}
+
+// The title is cut in the middle to the room its label has: in a narrow window, and again when
+// the folder symbol comes in beside it.
+TEST_F(Toolbar, TheFolderTitleIsCutWithAnEllipsisToTheWidthItHas) {
+    const QString name = QStringLiteral("Scanned receipts and invoices from the whole of last year");
+    model->navigateTo(dir(name), true);
+    toolbar.show();
+    ElidedLabel* title = toolbar.folderTitle();
+    EXPECT_EQ(title->fullText(), name);
+    const auto cutToFit = [&] {
+        return title->text().contains(QStringLiteral("\u2026")) &&
+               title->fontMetrics().horizontalAdvance(title->text()) <= title->width();
+    };
+    for (const int width : {1000, 720}) {
+        SCOPED_TRACE(width);
+        toolbar.resize(width, 60);
+        QApplication::processEvents();
+        EXPECT_LE(title->width(), ExplorerToolbar::kTitleMaxWidth);
+        EXPECT_TRUE(cutToFit()) << title->text().toStdString() << " in " << title->width();
+    }
+    const int before = title->width();
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(toolbar.folderTitleBox(), &enter);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return toolbar.folderTitleSymbol()->maximumWidth() == 13 + 6; }, 2000));
+    QApplication::processEvents();
+    EXPECT_LT(title->width(), before);
+    EXPECT_TRUE(cutToFit()) << title->text().toStdString() << " in " << title->width();
 }
 
 // Captions lie under their controls without taking room: showing them, or changing the language

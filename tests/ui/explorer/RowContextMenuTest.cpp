@@ -10,7 +10,6 @@
 #include "support/FakeWorkspace.h"
 #include "support/Jobs.h"
 #include "support/MediaFixtures.h"
-#include "ui/batchtools/StripConfirmation.h"
 #include "ui/explorer/ExplorerListModel.h"
 #include "ui/explorer/columns/ColumnBrowserView.h"
 #include "ui/explorer/columns/FolderColumnModel.h"
@@ -263,14 +262,6 @@ TEST_F(RowMenu, RenameOfAnItemInAnotherColumnOpensItsFieldThereAndRenamesIt) {
 
 namespace {
 
-// A strip confirmation that waits in an event loop of its own, as the real dialog does.
-bool askInALoopOfItsOwn() {
-    QEventLoop loop;
-    QTimer::singleShot(30, &loop, &QEventLoop::quit);
-    loop.exec();
-    return true;
-}
-
 // Chooses the Quick Actions' Strip entry of the open row menu by key or by pointer, from inside
 // the event loop as a person's key or click arrives.
 void chooseStrip(QMenu& menu, bool byKey) {
@@ -295,7 +286,8 @@ void chooseStrip(QMenu& menu, bool byKey) {
 
 } // namespace
 
-TEST_F(RowMenu, AnEntryThatAsksInALoopOfItsOwnRunsOnWithItsMenuChosenByKeyOrPointer) {
+// Nothing is asked: the entry starts the strip on the selection before the menu is gone.
+TEST_F(RowMenu, StripChosenByKeyOrPointerStartsAtOnce) {
     for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
         ASSERT_TRUE(writeImage(root + "/" + name, {24, 16}));
     model->loadRootNodes(false);
@@ -303,24 +295,17 @@ TEST_F(RowMenu, AnEntryThatAsksInALoopOfItsOwnRunsOnWithItsMenuChosenByKeyOrPoin
     auto view = makeView();
     showActive(view.get());
 
-    QPointer<QMenu> shown;
-    QList<bool> menuAliveWhileAsking;
-    StripConfirmation::setPrompt([&](QWidget*, const QString&) {
-        askInALoopOfItsOwn();
-        menuAliveWhileAsking.append(!shown.isNull());
-        return false; // the files stay as they are
-    });
     for (const bool byKey : {true, false}) {
         SCOPED_TRACE(byKey ? "key" : "pointer");
+        model->setStatusMessage(QStringLiteral("Ready"));
         view->showRowMenu(root + "/b.jpg", view->mapToGlobal(QPoint(200, 100)));
-        shown = view->rowMenu();
+        QPointer<QMenu> shown = view->rowMenu();
         ASSERT_TRUE(shown);
         chooseStrip(*shown, byKey);
-        // Gone once the entry has returned.
+        EXPECT_EQ(model->statusMessage(), QStringLiteral("Stripping GPS & privacy EXIF metadata..."));
         EXPECT_TRUE(QTest::qWaitFor([&] { return shown.isNull(); }));
+        ASSERT_TRUE(waitForJobs());
     }
-    StripConfirmation::setPrompt(nullptr);
-    EXPECT_EQ(menuAliveWhileAsking, (QList<bool>{true, true}));
 }
 
 // Sanitizer builds strip the whole batch a user selects; the others a few photos of it.
@@ -337,13 +322,11 @@ TEST_F(RowMenu, StripOfABatchFromTheMenuGoesThroughTheRunnerAndExiftool) {
     model->setSelectedNodeURLs(QSet<QString>(photos.begin(), photos.end()));
     auto view = makeView(); // the list draws the photos' thumbnails meanwhile
     showActive(view.get());
-    StripConfirmation::setPrompt([](QWidget*, const QString&) { return askInALoopOfItsOwn(); });
 
     view->showRowMenu(photos.first(), view->mapToGlobal(QPoint(200, 100)));
     ASSERT_TRUE(view->rowMenu());
     chooseStrip(*view->rowMenu(), true);
     ASSERT_TRUE(waitForJobs(600000));
-    StripConfirmation::setPrompt(nullptr);
     EXPECT_EQ(model->statusMessage(), QStringLiteral("Stripped GPS & privacy metadata from %1 file(s)").arg(photos.size()));
     EXPECT_EQ(countWithPlace(photos), 0);
 }

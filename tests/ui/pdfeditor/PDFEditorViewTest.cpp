@@ -5,7 +5,11 @@
 #include "ui/pdfeditor/PDFPageTileLook.h"
 #include "ui/pdfeditor/PDFPageTilePainter.h"
 
+#include "core/settings/AppSettings.h"
 #include "support/Accessibility.h"
+#include "support/FakeScreenshotLocations.h"
+#include "support/FakeStandardFolders.h"
+#include "support/FakeUserDefaults.h"
 #include "support/Jobs.h"
 #include "support/PDFEditorFixture.h"
 #include "ui/pdfeditor/PDFPageGridAccessible.h"
@@ -215,7 +219,11 @@ protected:
         return c;
     }
 
-    PDFEditorView view{model};
+    test::FakeStandardFolders folders{test::makeTempFolder(QStringLiteral("editor-home"))};
+    test::FakeUserDefaults defaults;
+    test::FakeScreenshotLocations screenshots;
+    AppSettings settings{defaults, folders, screenshots};
+    PDFEditorView view{model, settings};
 };
 
 TEST_F(PDFEditorViewTest, ToolbarFollowsTheDocument) {

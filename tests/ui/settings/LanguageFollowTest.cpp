@@ -43,7 +43,7 @@ protected:
             nullptr});
         settingsView->show();
         document.addBlankPage(std::nullopt);
-        editor = std::make_unique<PDFEditorView>(document);
+        editor = std::make_unique<PDFEditorView>(document, shared);
         editor->show();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !explorer->visibleNodesList().isEmpty(); }));
     }

@@ -141,8 +141,10 @@ TEST(SettingsView, SwitchesWriteTheirSettingAndFollowChangesMadeElsewhere) {
     rig.click(cleanUp);
     ASSERT_TRUE(waitForJobs());
     EXPECT_EQ(rig.cleanups, 1);
+    // The check is a symbol beside the words, which are all a screen reader reads.
     EXPECT_EQ(rig.find<QLabel>(QStringLiteral("cleanupFeedback"))->text(),
-              QStringLiteral("✓ Moved 1 screenshot to Pictures/Screenshots/"));
+              QStringLiteral("Moved 1 screenshot to Pictures/Screenshots/"));
+    EXPECT_TRUE(rig.find<QLabel>(QStringLiteral("cleanupFeedbackSymbol"))->isVisibleTo(rig.window.get()));
     EXPECT_EQ(cleanUp->text(), QStringLiteral("Cleaned"));
     EXPECT_FALSE(cleanUp->icon().isNull());
     const QColor tint = cleanUp->palette().color(QPalette::Button);
@@ -549,6 +551,35 @@ TEST(SettingsView, TheNamingGroupShowsOnlyWhileRenamingAndKeepsItsChoice) {
                       Qt::LeftButton);
     EXPECT_EQ(rig.settings.photoNamingFormat(), PhotoNamingFormat::dateOnly);
     EXPECT_EQ(writes(), before + 3);
+}
+
+// However they are drawn, the choices are radio buttons to the keyboard and to assistive tools:
+// Tab reaches the chosen one, an arrow key moves the choice, which is read out as checked under
+// its own name.
+TEST(SettingsView, FormatChoicesAreRadioButtonsToTheKeyboardAndAssistiveTools) {
+    SettingsRig rig;
+    rig.window->model().setSelectedPane(SettingsPane::media);
+    rig.window->activateWindow();
+    QApplication::setActiveWindow(rig.window.get());
+    auto* iso = rig.find<QRadioButton>(QStringLiteral("powerRenameDateFormat:yyyy-MM-dd"));
+    auto* compact = rig.find<QRadioButton>(QStringLiteral("powerRenameDateFormat:yyyyMMdd"));
+    QAccessibleInterface* choice = accessible(compact);
+    EXPECT_EQ(choice->role(), QAccessible::RadioButton);
+    EXPECT_EQ(choice->text(QAccessible::Name), QStringLiteral("YYYYMMDD (e.g. 20261111)"));
+    EXPECT_TRUE(accessible(iso)->state().checked);
+    EXPECT_FALSE(choice->state().checked);
+
+    // The naming group is hidden while renaming is off: the date formats come next.
+    RazozaVaviRidazu* renaming = rig.switchFor(QStringLiteral("Rename Photos with Extracted Date"));
+    renaming->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return renaming->hasFocus(); }));
+    QTest::keyClick(renaming, Qt::Key_Tab);
+    ASSERT_TRUE(iso->hasFocus());
+    QTest::keyClick(iso, Qt::Key_Down);
+    EXPECT_TRUE(compact->hasFocus());
+    EXPECT_EQ(rig.settings.powerRenameDateFormat(), PowerRenameDateFormat::compactDate);
+    EXPECT_TRUE(choice->state().checked);
+    EXPECT_FALSE(accessible(iso)->state().checked);
 }
 
 TEST(SettingsView, ShortcutsShowLinuxKeyNamesAndTheHotKeyProblem) {

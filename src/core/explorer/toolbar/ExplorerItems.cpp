@@ -36,8 +36,7 @@ QString caption(BatchAction action, bool inspectorShown) {
     return {};
 }
 
-void run(BatchAction action, FinderExplorerViewModel& model, const QStringList& targets,
-         const std::function<bool(int count)>& confirmStrip) {
+void run(BatchAction action, FinderExplorerViewModel& model, const QStringList& targets) {
     switch (action) {
     case BatchAction::setCreationDateFromFilename:
         model.syncCreationDateFromFilename(targets);
@@ -52,8 +51,7 @@ void run(BatchAction action, FinderExplorerViewModel& model, const QStringList& 
         model.setActiveBatchDateModal(BatchDateModalKind{BatchDateModalKind::Case::sequential, targets});
         return;
     case BatchAction::stripGPS:
-        if (!targets.isEmpty() && confirmStrip && confirmStrip(static_cast<int>(targets.size())))
-            model.stripGPSAndPrivacyEXIF(targets);
+        model.stripGPSAndPrivacyEXIF(targets);
         return;
     case BatchAction::toggleInspector:
         model.setShowEXIFInspector(!model.showEXIFInspector());

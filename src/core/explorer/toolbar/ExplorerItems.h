@@ -4,8 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 namespace kelvane {
 
 class FinderExplorerViewModel;
@@ -37,10 +35,8 @@ struct BatchActionEntry {
 const QList<BatchActionEntry>& batchActions();
 // The caption of an entry given whether the inspector is shown.
 QString caption(BatchAction action, bool inspectorShown);
-// Carries out the entry on the targets. Stripping rewrites files: it runs only when
-// `confirmStrip`, given the number of files, answers yes.
-void run(BatchAction action, FinderExplorerViewModel& model, const QStringList& targets,
-         const std::function<bool(int count)>& confirmStrip = {});
+// Carries out the entry on the targets.
+void run(BatchAction action, FinderExplorerViewModel& model, const QStringList& targets);
 
 } // namespace ExplorerItems
 

@@ -2,8 +2,6 @@
 
 #include "platform/Clock.h"
 
-#include <QDateTime>
-
 #include <cmath>
 
 namespace kelvane {
@@ -31,7 +29,7 @@ HangingCloth::~HangingCloth() {
 }
 
 double HangingCloth::mediaTime() const {
-    return static_cast<double>(m_clock.now().toMSecsSinceEpoch()) / 1000.0;
+    return m_clock.monotonicSeconds();
 }
 
 void HangingCloth::configure(double width, double height) {

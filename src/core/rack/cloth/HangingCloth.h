@@ -24,7 +24,7 @@ public:
     static constexpr double kSideRoom = 14;
     static constexpr double kTickSeconds = 1.0 / 60.0;
 
-    // `clock` gives the time the gust is measured in.
+    // `clock`'s monotonic time measures the gust, so a wall clock set back changes nothing.
     HangingCloth(const Clock& clock, std::unique_ptr<FrameTicker> ticker, QObject* parent = nullptr);
     // Over the real clock and a 60 Hz timer.
     explicit HangingCloth(QObject* parent = nullptr);

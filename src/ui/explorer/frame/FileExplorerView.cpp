@@ -5,6 +5,7 @@
 #include "core/explorer/model/FinderExplorerViewModel.h"
 #include "core/explorer/thumbnails/FastFileThumbnailCache.h"
 #include "core/settings/AppSettings.h"
+#include "platform/Compositor.h"
 #include "platform/FileOps.h"
 #include "platform/Pasteboard.h"
 #include "platform/StandardFolders.h"
@@ -14,6 +15,7 @@
 #include "ui/explorer/ExplorerListModel.h"
 #include "ui/batchtools/PowerRenameDialog.h"
 #include "ui/controls/TransientMenu.h"
+#include "ui/controls/VisualEffectView.h"
 #include "ui/explorer/columns/ColumnBrowserView.h"
 #include "ui/explorer/columns/FolderColumnModel.h"
 #include "ui/explorer/columns/FolderColumnView.h"
@@ -60,6 +62,8 @@ FileExplorerView::FileExplorerView(FinderExplorerViewModel& model, AppSettings& 
     : QWidget(parent), m_model(model), m_settings(settings), m_home(folders.home()) {
     setObjectName(QStringLiteral("fileExplorerView"));
     setMinimumSize(kMinWidth, kMinHeight);
+    m_background = VisualEffectView::under(this, VisualEffectView::Material::windowBackground, settings,
+                                           Compositor::system());
     m_titleHover = new TitleHoverState(timerStepScheduler(), this);
     m_commands = std::make_unique<MainMenuActionHandler>(
         model, MainMenuActionHandler::Services{FileOps::system(), Pasteboard::general(), Workspace::system(), folders});
@@ -79,6 +83,8 @@ FileExplorerView::FileExplorerView(FinderExplorerViewModel& model, AppSettings& 
     m_sidebar = new ExplorerSidebar(model, settings, folders);
     m_sidebar->setMinimumWidth(kSidebarMin);
     m_sidebar->setMaximumWidth(kSidebarMax);
+    m_sidebarBackground =
+        VisualEffectView::under(m_sidebar, VisualEffectView::Material::sidebar, settings, Compositor::system());
     m_splitter->addWidget(m_sidebar);
 
     auto* detail = new QWidget;

@@ -25,11 +25,12 @@ class LiveDebugHUDView;
 class MainMenuActionHandler;
 class StandardFolders;
 class TitleHoverState;
+class VisualEffectView;
 
-// The explorer window's root: the sidebar | detail split (toolbar, content, status bar), the
-// hidden key interceptor, the layout-inspector card, and the power-rename and batch-date dialogs
-// over their dim backdrops. It holds no file state: everything comes from the explorer model and
-// the settings, and every action goes to the model.
+// The explorer window's root: the sidebar | detail split (toolbar, content, status bar) on the
+// window and sidebar materials, the hidden key interceptor, the layout-inspector card, and the
+// power-rename and batch-date dialogs over their dim backdrops. It holds no file state: everything
+// comes from the explorer model and the settings, and every action goes to the model.
 class FileExplorerView : public QWidget {
     Q_OBJECT
 public:
@@ -66,6 +67,9 @@ public:
     TitleHoverState& titleHover() const { return *m_titleHover; }
     // The menu commands on this window's model (toolbar and actions menu).
     MainMenuActionHandler& commands() const { return *m_commands; }
+    // The materials under the whole window and under the sidebar.
+    VisualEffectView* background() const { return m_background; }
+    VisualEffectView* sidebarBackground() const { return m_sidebarBackground; }
 
     void setPowerRenameDialogFactory(DialogFactory factory);
     void setBatchDateDialogFactory(BatchDateDialogFactory factory);
@@ -98,6 +102,8 @@ private:
     FinderExplorerViewModel& m_model;
     AppSettings& m_settings;
     QString m_home;
+    VisualEffectView* m_background = nullptr;
+    VisualEffectView* m_sidebarBackground = nullptr;
     QSplitter* m_splitter = nullptr;
     ExplorerSidebar* m_sidebar = nullptr;
     QVBoxLayout* m_detailLayout = nullptr;

@@ -1,6 +1,8 @@
 #include "ui/explorer/frame/LiveDebugHUDView.h"
 
 #include "core/settings/AppSettings.h"
+#include "ui/controls/SymbolButton.h"
+#include "ui/controls/SymbolIcon.h"
 #include "ui/controls/Typography.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -8,8 +10,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStyle>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace kelvane {
@@ -26,18 +26,16 @@ LiveDebugHUDView::LiveDebugHUDView(AppSettings& settings, QWidget* parent) : QFr
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 2);
-    auto* seal = plainLabel(QStringLiteral("\u2714"), uiFont(13, QFont::Bold), QColor(0, 200, 230));
+    auto* seal = new QLabel;
+    seal->setObjectName(QStringLiteral("layoutInspectorSeal"));
+    seal->setPixmap(symbolPixmap(QStringLiteral("checkmark.seal.fill"), 15, QColor(0, 200, 230), devicePixelRatioF()));
     header->addWidget(seal);
     header->addWidget(plainLabel(QStringLiteral("Kelvane Inspector (Settings Locked)"), uiFont(13, QFont::Bold), Qt::white));
     header->addStretch();
-    auto* close = new QToolButton;
+    auto* close = new SymbolButton(QStringLiteral("xmark.circle.fill"), 14, QStringLiteral("Close"), nullptr,
+                                   QColor::fromRgbF(0.6f, 0.6f, 0.6f));
     close->setObjectName(QStringLiteral("layoutInspectorClose"));
-    close->setAccessibleName(QStringLiteral("Close"));
-    close->setToolTip(QStringLiteral("Close"));
-    close->setAutoRaise(true);
-    close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
-    close->setFocusPolicy(Qt::StrongFocus);
-    connect(close, &QToolButton::clicked, this, [this] { m_settings.setShowDebugHUD(false); });
+    connect(close, &QAbstractButton::clicked, this, [this] { m_settings.setShowDebugHUD(false); });
     header->addWidget(close);
     layout->addLayout(header);
 

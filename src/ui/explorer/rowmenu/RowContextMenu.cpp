@@ -5,7 +5,6 @@
 #include "core/explorer/model/FinderExplorerViewModel.h"
 #include "core/explorer/toolbar/ExplorerItems.h"
 #include "core/settings/L10n.h"
-#include "ui/batchtools/StripConfirmation.h"
 #include "ui/controls/MenuText.h"
 #include "ui/controls/SymbolIcon.h"
 
@@ -41,7 +40,7 @@ QAction* entry(QMenu* menu, const QString& caption, const char* id, std::functio
 }
 
 void addQuickActions(QMenu* menu, const TreeFileNodePtr& node, MainMenuActionHandler& handler,
-                     const Visibility& shown, QWidget* owner) {
+                     const Visibility& shown) {
     FinderExplorerViewModel& model = handler.model();
     const QString url = node->url();
     const QStringList targets = handler.rowTargets(url);
@@ -52,9 +51,8 @@ void addQuickActions(QMenu* menu, const TreeFileNodePtr& node, MainMenuActionHan
     for (const ExplorerItems::BatchActionEntry& batch : ExplorerItems::batchActions()) {
         if (batch.action == BatchAction::toggleInspector)
             continue;
-        QAction* action = entry(menu, batch.caption, "batch", [m, targets, owner, kind = batch.action] {
-            ExplorerItems::run(kind, *m, targets, [owner](int count) { return StripConfirmation::ask(owner, count); });
-        });
+        QAction* action = entry(menu, batch.caption, "batch",
+                                [m, targets, kind = batch.action] { ExplorerItems::run(kind, *m, targets); });
         action->setObjectName(QStringLiteral("row.batch.%1").arg(int(batch.action)));
     }
     entry(menu, QStringLiteral("Inspect EXIF & GPS (Ctrl+I)"), "inspect",
@@ -157,7 +155,7 @@ QMenu* build(const TreeFileNodePtr& node, MainMenuActionHandler& handler, QWidge
     menu->addSeparator();
     QMenu* quick = menu->addMenu(symbolIcon("gearshape", parent), L10n::t(QStringLiteral("Quick Actions")));
     quick->setObjectName(QStringLiteral("row.quickActionsMenu"));
-    addQuickActions(quick, node, handler, shown, parent);
+    addQuickActions(quick, node, handler, shown);
     menu->addSeparator();
     entry(menu, QStringLiteral("Extract Text with TRex"), "extractText",
           [h, url] { h->openInDefaultApplication(url); });

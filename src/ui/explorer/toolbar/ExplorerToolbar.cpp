@@ -6,11 +6,15 @@
 #include "core/explorer/toolbar/ExplorerItems.h"
 #include "core/explorer/tree/FileGroupKey.h"
 #include "core/settings/AppSettings.h"
+#include "platform/Compositor.h"
+#include "ui/controls/ElidedLabel.h"
+#include "ui/controls/LiquidGlass.h"
 #include "ui/controls/LiveTexts.h"
 #include "ui/controls/MenuText.h"
 #include "ui/controls/Motion.h"
 #include "ui/controls/SymbolIcon.h"
 #include "ui/controls/Typography.h"
+#include "ui/controls/VisualEffectView.h"
 #include "ui/explorer/ExplorerStyle.h"
 #include "ui/explorer/frame/TitleHoverState.h"
 #include "ui/explorer/toolbar/ToolbarActionsMenu.h"
@@ -80,13 +84,13 @@ ExplorerToolbar::ExplorerToolbar(FinderExplorerViewModel& model, AppSettings& se
     row->setContentsMargins(18, 6, 18, 8);
     row->setSpacing(16);
 
-    auto* nav = new QWidget;
-    auto* navLayout = new QHBoxLayout(nav);
+    m_nav = new QWidget;
+    auto* navLayout = new QHBoxLayout(m_nav);
     navLayout->setContentsMargins(0, 0, 0, 0);
     navLayout->setSpacing(0);
     addButton(QStringLiteral("back"), {}, QStringLiteral("Back"), navLayout);
     addButton(QStringLiteral("forward"), {}, QStringLiteral("Forward"), navLayout);
-    row->addWidget(captioned(nav, QStringLiteral("Back/Forward")));
+    row->addWidget(captioned(m_nav, QStringLiteral("Back/Forward")));
     connect(button(QStringLiteral("back")), &QToolButton::clicked, this, [this] { m_model.goBack(); });
     connect(button(QStringLiteral("forward")), &QToolButton::clicked, this, [this] { m_model.goForward(); });
 
@@ -118,7 +122,8 @@ ExplorerToolbar::ExplorerToolbar(FinderExplorerViewModel& model, AppSettings& se
     for (QPropertyAnimation* animation : {m_titleSymbolSlide, m_titleSymbolFade})
         animation->setEasingCurve(QEasingCurve::InOutQuad);
     titleRow->addWidget(m_titleSymbol);
-    m_title = plainLabel({}, uiFont(m_settings.debugFolderTitleSize(), QFont::Bold));
+    m_title = new ElidedLabel(Qt::ElideMiddle);
+    m_title->setFont(uiFont(m_settings.debugFolderTitleSize(), QFont::Bold));
     m_title->setObjectName(QStringLiteral("folderTitle"));
     m_title->setMaximumWidth(kTitleMaxWidth);
     m_title->setMinimumWidth(40);
@@ -126,7 +131,10 @@ ExplorerToolbar::ExplorerToolbar(FinderExplorerViewModel& model, AppSettings& se
     row->addWidget(m_titleBox);
     m_fullTitle = plainLabel({}, uiFont(m_settings.debugFolderTitleSize(), QFont::Bold));
     m_fullTitle->setParent(this);
-    m_fullTitle->setAutoFillBackground(true);
+    // The cut name gives way to the whole one, which lies on the row's own material.
+    m_titleFade = new QGraphicsOpacityEffect(m_title);
+    m_titleFade->setOpacity(1);
+    m_title->setGraphicsEffect(m_titleFade);
     m_fullTitle->installEventFilter(this);
     m_fullTitle->hide();
     row->addStretch(1);
@@ -257,6 +265,8 @@ ExplorerToolbar::ExplorerToolbar(FinderExplorerViewModel& model, AppSettings& se
             m_searchField->setText(text);
     });
     connect(&m_settings, &AppSettings::showToolbarLabelsChanged, this, &ExplorerToolbar::applyCaptions);
+    connect(&m_settings, &AppSettings::disableTranslucencyChanged, this, qOverload<>(&QWidget::update));
+    connect(&m_settings, &AppSettings::debugTranslucencyOpacityChanged, this, qOverload<>(&QWidget::update));
     connect(&m_hover, &TitleHoverState::expandedChanged, this, &ExplorerToolbar::refreshTitle);
     connect(&m_hover, &TitleHoverState::hoveringChanged, this, &ExplorerToolbar::refreshTitle);
     // The captions follow their controls wherever the row's layout puts them.
@@ -386,14 +396,15 @@ void ExplorerToolbar::refresh() {
 void ExplorerToolbar::refreshTitle() {
     const QString name = m_texts->text(QFileInfo(QDir::cleanPath(m_model.currentFolderURL())).fileName());
     const QString shown = name.isEmpty() ? QStringLiteral("/") : name;
-    m_title->setText(m_title->fontMetrics().elidedText(shown, Qt::ElideMiddle, kTitleMaxWidth));
-    m_title->setToolTip(shown);
+    m_title->setFullText(shown);
     m_fullTitle->setText(shown);
     showTitleSymbol(m_hover.hovering());
     const bool expanded = m_hover.expanded();
     // The full name may run over the faded controls to its right.
+    m_titleFade->setOpacity(expanded ? 0 : 1);
     m_menusFade->setOpacity(expanded ? 0 : 1);
     m_rightFade->setOpacity(expanded ? 0 : 1);
+    update(); // their glass goes with them
     placeCaptions();
     if (expanded) {
         m_fullTitle->adjustSize();
@@ -448,11 +459,38 @@ bool ExplorerToolbar::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+QList<std::pair<QWidget*, qreal>> ExplorerToolbar::glassControls() const {
+    QList<std::pair<QWidget*, qreal>> controls{{m_nav, 1.0}};
+    for (const char* id : {"path", "view", "group"})
+        controls.append({button(QLatin1String(id)), m_menusFade->opacity()});
+    for (const char* id : {"share", "tags", "inspector", "action", "search"})
+        controls.append({button(QLatin1String(id)), m_rightFade->opacity()});
+    controls.append({m_searchBox, m_rightFade->opacity()});
+    return controls;
+}
+
 void ExplorerToolbar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    QColor background = palette().color(QPalette::Window);
-    background.setAlphaF(float(m_settings.disableTranslucency() ? 1.0 : m_settings.debugTranslucencyOpacity()));
-    painter.fillRect(rect(), background);
+    const bool translucent = VisualEffectView::isTranslucent(m_settings, Compositor::system(),
+                                                             VisualEffectView::Blending::withinWindow);
+    QColor row = VisualEffectView::fillColor(VisualEffectView::Material::headerView, palette(), translucent);
+    if (translucent)
+        row.setAlphaF(row.alphaF() * float(m_settings.debugTranslucencyOpacity()));
+    painter.fillRect(rect(), row);
+
+    for (const auto& [control, opacity] : glassControls()) {
+        if (!control->isVisibleTo(this) || opacity <= 0)
+            continue;
+        painter.setOpacity(opacity);
+        const QRectF area(control->mapTo(this, QPoint(0, 0)), control->size());
+        paintLiquidGlass(painter, area, kGlassRadius, translucent, palette());
+    }
+    painter.setOpacity(1);
+    // The line between back and forward.
+    const QRect back(button(QStringLiteral("back"))->mapTo(this, QPoint(0, 0)), button(QStringLiteral("back"))->size());
+    QColor line = palette().color(QPalette::WindowText);
+    line.setAlphaF(0.25f);
+    painter.fillRect(QRectF(back.right() + 0.5, back.center().y() - 10, 1, 20), line);
 }
 
 } // namespace kelvane

@@ -15,18 +15,21 @@ class QToolButton;
 namespace kelvane {
 
 class AppSettings;
+class ElidedLabel;
 class FinderExplorerViewModel;
 class LiveTexts;
 class MainMenuActionHandler;
 class TitleHoverState;
 
 // The explorer's toolbar: back and forward, the folder title, the Path, View and Group menus, and
-// Share, Edit Tags, Inspect, the actions menu and search. It keeps no state: every control reads
-// the model when it changes and calls the model when used.
+// Share, Edit Tags, Inspect, the actions menu and search, each on its glass, over a row on the
+// header material. It keeps no state: every control reads the model when it changes and calls the
+// model when used.
 class ExplorerToolbar : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kTitleMaxWidth = 240;
+    static constexpr int kGlassRadius = 30;
     static constexpr int kSearchWidth = 170;
     // Room under a control for its caption, and the gap above it.
     static constexpr int kCaptionHeight = 12;
@@ -44,7 +47,8 @@ public:
     QMenu* pathMenu() const { return m_pathMenu; }
     QMenu* actionsMenu() const { return m_actionsMenu; }
     QLineEdit* searchField() const { return m_searchField; }
-    QLabel* folderTitle() const { return m_title; }
+    // The collapsed title, cut in the middle to the room it has.
+    ElidedLabel* folderTitle() const { return m_title; }
     // The box of the title: its symbol and name.
     QWidget* folderTitleBox() const { return m_titleBox; }
     QLabel* folderTitleSymbol() const { return m_titleSymbol; }
@@ -67,6 +71,8 @@ private:
     QWidget* captioned(QWidget* control, const QString& english);
     void placeCaptions();
     void showTitleSymbol(bool shown);
+    // The controls that lie on glass, with the opacity of their group.
+    QList<std::pair<QWidget*, qreal>> glassControls() const;
 
     FinderExplorerViewModel& m_model;
     AppSettings& m_settings;
@@ -86,16 +92,18 @@ private:
     QPropertyAnimation* m_titleSymbolFade = nullptr;
     bool m_titleSymbolShown = false;
     int m_titleSymbolWidth = 0;
-    QLabel* m_title = nullptr;
+    ElidedLabel* m_title = nullptr;
     QLabel* m_fullTitle = nullptr;
     QMenu* m_pathMenu = nullptr;
     QMenu* m_viewMenu = nullptr;
     QMenu* m_groupMenu = nullptr;
     QMenu* m_actionsMenu = nullptr;
+    QWidget* m_nav = nullptr;
     QWidget* m_searchBox = nullptr;
     QLineEdit* m_searchField = nullptr;
     QWidget* m_pathBox = nullptr;
     QWidget* m_searchButtonBox = nullptr;
+    QGraphicsOpacityEffect* m_titleFade = nullptr;
     QGraphicsOpacityEffect* m_menusFade = nullptr;
     QGraphicsOpacityEffect* m_rightFade = nullptr;
 };

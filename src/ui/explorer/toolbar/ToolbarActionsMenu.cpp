@@ -5,7 +5,6 @@
 #include "core/explorer/model/FinderExplorerViewModel.h"
 #include "core/explorer/toolbar/ExplorerItems.h"
 #include "core/settings/L10n.h"
-#include "ui/batchtools/StripConfirmation.h"
 #include "ui/controls/MenuText.h"
 
 #include <QMenu>
@@ -30,17 +29,14 @@ void fill(QMenu* menu, FinderExplorerViewModel& model, MainMenuActionHandler& ha
     menu->addSeparator();
 
     using ExplorerItems::BatchAction;
-    QWidget* owner = menu->parentWidget();
     for (const ExplorerItems::BatchActionEntry& entry : ExplorerItems::batchActions()) {
         if (entry.action == BatchAction::toggleInspector)
             continue;
         QAction* action = menu->addAction(menuText(entry.caption));
         action->setObjectName(QStringLiteral("action.batch.%1").arg(int(entry.action)));
         action->setEnabled(entry.action == BatchAction::setCreationDateFromFilename || any);
-        QObject::connect(action, &QAction::triggered, menu, [&model, captured, owner, kind = entry.action] {
-            ExplorerItems::run(kind, model, captured,
-                               [owner](int count) { return StripConfirmation::ask(owner, count); });
-        });
+        QObject::connect(action, &QAction::triggered, menu,
+                         [&model, captured, kind = entry.action] { ExplorerItems::run(kind, model, captured); });
     }
     QAction* restore = menu->addAction(QStringLiteral("Restore Google Photos EXIF"));
     restore->setObjectName(QStringLiteral("action.restore"));

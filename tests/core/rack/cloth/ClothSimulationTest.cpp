@@ -226,6 +226,26 @@ TEST_F(HangingClothTest, ReactivationKeepsTheGustButWakesTheCloth) {
     EXPECT_FALSE(cloth->isRunning());
 }
 
+// The wall clock set back an hour while an item is hovered: the gust stays within its strength
+// and the cloth still sleeps within its three seconds.
+TEST_F(HangingClothTest, AWallClockSetBackChangesNeitherTheGustNorTheSleep) {
+    cloth->configure(98, 119);
+    cloth->setActive(true);
+    clock.advance(1.0 / 60);
+    ticker->fire();
+    clock.set(clock.now().addSecs(-3600));
+    int ticks = 0;
+    double strongest = 0;
+    while (ticks < 1000 && ticker->isRunning()) {
+        clock.advance(1.0 / 60);
+        ticker->fire();
+        strongest = std::max(strongest, std::abs(cloth->simulation().gravity.x));
+        ++ticks;
+    }
+    EXPECT_LE(strongest, 1200);
+    EXPECT_LE(ticks, 3 * 60);
+}
+
 TEST_F(HangingClothTest, UnconfiguredClothDrawsNothingAndSleeps) {
     cloth->setActive(true);
     const int ticks = runUntilAsleep();
