@@ -1,5 +1,5 @@
 // The shell of the real program as a person meets it: keys pressed in other programs, the window
-// commands over all of its windows, and a second launch from a shell.
+// commands over all of its windows from each of them, and a second launch from a shell.
 #include "e2e/DesktopInput.h"
 #include "support/DesktopSession.h"
 #include "support/MediaFixtures.h"
@@ -176,9 +176,22 @@ TEST(ShellSession, TheWindowCommandsRaiseAndHideEveryWindowOfTheProgram) {
     EXPECT_TRUE(session.findWindow(kStatusTitle));
 
     // Opening a window again (here a second launch) shows the hidden ones with it.
-    auto second = session.startKelvane();
-    ASSERT_TRUE(second->waitForFinished(10000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return order().size() == 4; }, 5000)) << order().join(", ").toStdString();
+    auto relaunch = [&] {
+        auto again = session.startKelvane();
+        return again->waitForFinished(10000) && QTest::qWaitFor([&] { return order().size() == 4; }, 5000);
+    };
+    EXPECT_TRUE(relaunch()) << order().join(", ").toStdString();
+
+    // The settings window takes the menu's keys as well, though it shows no menu bar.
+    ASSERT_TRUE(focusWindow(session, kSettingsTitle));
+    ASSERT_TRUE(keys(session, QStringLiteral("ctrl+h")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return order() == QStringList{QStringLiteral("Drop Target")}; }, 5000))
+        << order().join(", ").toStdString();
+    ASSERT_TRUE(relaunch()) << order().join(", ").toStdString();
+    ASSERT_TRUE(focusWindow(session, kSettingsTitle));
+    ASSERT_TRUE(keys(session, QStringLiteral("ctrl+w")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !order().contains(kSettingsTitle); }, 5000));
+    EXPECT_EQ(order().size(), 3) << order().join(", ").toStdString();
 
     other->terminate();
     other->waitForFinished(5000);

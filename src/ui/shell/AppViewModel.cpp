@@ -474,6 +474,9 @@ void AppViewModel::openPreferences() {
         window->setAttribute(Qt::WA_TranslucentBackground);
         if (m_services.settingsContent)
             window->setContent(m_services.settingsContent());
+        // The menu's keys act here too, on the explorer as from its own window; no bar is shown.
+        if (m_services.menuBar)
+            m_services.menuBar(window, *this, false)->hide();
         window->setFixedSize(680, 480);
         centre(window);
         m_settingsWindow = window;
