@@ -198,3 +198,40 @@ TEST(ShellSession, TheWindowCommandsRaiseAndHideEveryWindowOfTheProgram) {
     kelvane->terminate();
     ASSERT_TRUE(kelvane->waitForFinished(10000));
 }
+
+TEST(ShellSession, HideOthersIconifiesAnotherProgramsWindowsAndShowAllBringsThemBack) {
+    DesktopSession session(QStringLiteral(KELVANE_EXECUTABLE));
+    ASSERT_TRUE(session.isRunning());
+    ASSERT_TRUE(session.startWindowManager());
+    auto other = startHelper(session, {QStringLiteral("pair"), QStringLiteral("100"), QStringLiteral("100")});
+    ASSERT_TRUE(waitForLine(*other, "ready"));
+    auto kelvane = session.startKelvane();
+    // The window manager frames every window: they are found by their titles anywhere.
+    auto shown = [&](const QString& title) { return !windowId(session, title).isEmpty(); };
+    const QStringList others{QStringLiteral("Other One"), QStringLiteral("Other Two")};
+    auto othersShown = [&] { return shown(others[0]) && shown(others[1]); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(kExplorerTitle); }, kStartMs))
+        << kelvane->readAllStandardError().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(othersShown, 5000));
+    const QString explorer = windowId(session, kExplorerTitle);
+    ASSERT_TRUE(xdotool(session, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), explorer}));
+    QTest::qWait(300);
+
+    ASSERT_TRUE(keys(session, QStringLiteral("ctrl+alt+h")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown(others[0]) && !shown(others[1]); }, 5000));
+    EXPECT_TRUE(shown(kExplorerTitle));
+
+    // Show All, chosen in the explorer's application menu: the entry above Quit.
+    ASSERT_TRUE(xdotool(session, {QStringLiteral("mousemove"), QStringLiteral("--window"), explorer,
+                                  QStringLiteral("30"), QStringLiteral("10"), QStringLiteral("click"),
+                                  QStringLiteral("1")}));
+    QTest::qWait(500);
+    for (const char* name : {"Up", "Up", "Return"})
+        ASSERT_TRUE(keys(session, QString::fromLatin1(name)));
+    EXPECT_TRUE(QTest::qWaitFor(othersShown, 5000));
+
+    other->terminate();
+    other->waitForFinished(5000);
+    kelvane->terminate();
+    ASSERT_TRUE(kelvane->waitForFinished(10000));
+}
