@@ -40,6 +40,8 @@ packages=(
   libxml2-utils
   # driving and photographing the real windows under Xvfb
   xdotool imagemagick x11-utils
+  # a small EWMH window manager, for the commands that iconify and restore other programs' windows
+  openbox
   # a compositing manager, to see the translucent materials as they blend with what lies behind
   xcompmgr
   # an XEmbed tray with a tinted panel, to see the status symbol on light and dark panels

@@ -1,5 +1,5 @@
 // The shell of the real program as a person meets it: keys pressed in other programs, the window
-// commands over all of its windows, and a second launch from a shell.
+// commands over all of its windows from each of them, and a second launch from a shell.
 #include "e2e/DesktopInput.h"
 #include "support/DesktopSession.h"
 #include "support/MediaFixtures.h"
@@ -176,9 +176,59 @@ TEST(ShellSession, TheWindowCommandsRaiseAndHideEveryWindowOfTheProgram) {
     EXPECT_TRUE(session.findWindow(kStatusTitle));
 
     // Opening a window again (here a second launch) shows the hidden ones with it.
-    auto second = session.startKelvane();
-    ASSERT_TRUE(second->waitForFinished(10000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return order().size() == 4; }, 5000)) << order().join(", ").toStdString();
+    auto relaunch = [&] {
+        auto again = session.startKelvane();
+        return again->waitForFinished(10000) && QTest::qWaitFor([&] { return order().size() == 4; }, 5000);
+    };
+    EXPECT_TRUE(relaunch()) << order().join(", ").toStdString();
+
+    // The settings window takes the menu's keys as well, though it shows no menu bar.
+    ASSERT_TRUE(focusWindow(session, kSettingsTitle));
+    ASSERT_TRUE(keys(session, QStringLiteral("ctrl+h")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return order() == QStringList{QStringLiteral("Drop Target")}; }, 5000))
+        << order().join(", ").toStdString();
+    ASSERT_TRUE(relaunch()) << order().join(", ").toStdString();
+    ASSERT_TRUE(focusWindow(session, kSettingsTitle));
+    ASSERT_TRUE(keys(session, QStringLiteral("ctrl+w")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !order().contains(kSettingsTitle); }, 5000));
+    EXPECT_EQ(order().size(), 3) << order().join(", ").toStdString();
+
+    other->terminate();
+    other->waitForFinished(5000);
+    kelvane->terminate();
+    ASSERT_TRUE(kelvane->waitForFinished(10000));
+}
+
+TEST(ShellSession, HideOthersIconifiesAnotherProgramsWindowsAndShowAllBringsThemBack) {
+    DesktopSession session(QStringLiteral(KELVANE_EXECUTABLE));
+    ASSERT_TRUE(session.isRunning());
+    ASSERT_TRUE(session.startWindowManager());
+    auto other = startHelper(session, {QStringLiteral("pair"), QStringLiteral("100"), QStringLiteral("100")});
+    ASSERT_TRUE(waitForLine(*other, "ready"));
+    auto kelvane = session.startKelvane();
+    // The window manager frames every window: they are found by their titles anywhere.
+    auto shown = [&](const QString& title) { return !windowId(session, title).isEmpty(); };
+    const QStringList others{QStringLiteral("Other One"), QStringLiteral("Other Two")};
+    auto othersShown = [&] { return shown(others[0]) && shown(others[1]); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(kExplorerTitle); }, kStartMs))
+        << kelvane->readAllStandardError().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(othersShown, 5000));
+    const QString explorer = windowId(session, kExplorerTitle);
+    ASSERT_TRUE(xdotool(session, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), explorer}));
+    QTest::qWait(300);
+
+    ASSERT_TRUE(keys(session, QStringLiteral("ctrl+alt+h")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown(others[0]) && !shown(others[1]); }, 5000));
+    EXPECT_TRUE(shown(kExplorerTitle));
+
+    // Show All, chosen in the explorer's application menu: the entry above Quit.
+    ASSERT_TRUE(xdotool(session, {QStringLiteral("mousemove"), QStringLiteral("--window"), explorer,
+                                  QStringLiteral("30"), QStringLiteral("10"), QStringLiteral("click"),
+                                  QStringLiteral("1")}));
+    QTest::qWait(500);
+    for (const char* name : {"Up", "Up", "Return"})
+        ASSERT_TRUE(keys(session, QString::fromLatin1(name)));
+    EXPECT_TRUE(QTest::qWaitFor(othersShown, 5000));
 
     other->terminate();
     other->waitForFinished(5000);

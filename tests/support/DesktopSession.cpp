@@ -85,7 +85,7 @@ DesktopSession::DesktopSession(const QString& kelvaneBinary) : m_binary(kelvaneB
 }
 
 DesktopSession::~DesktopSession() {
-    for (QProcess* process : {&m_bus, &m_xvfb}) {
+    for (QProcess* process : {&m_windowManager, &m_bus, &m_xvfb}) {
         if (process->state() == QProcess::NotRunning)
             continue;
         process->terminate();
@@ -103,6 +103,43 @@ QProcessEnvironment DesktopSession::environment() const {
     for (const auto& [name, value] : m_homeVariables)
         env.insert(name, value);
     return env;
+}
+
+bool DesktopSession::startWindowManager() {
+    m_windowManager.setProcessEnvironment(environment());
+    m_windowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_windowManager.setStandardOutputFile(QProcess::nullDevice());
+    m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    if (!m_windowManager.waitForStarted(5000))
+        return false;
+    xcb_connection_t* c = xcb_connect(m_display.toUtf8().constData(), nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return false;
+    }
+    // Ready once it manages a window: one mapped while it is still starting may go unmanaged, so
+    // the probe is mapped again until it is in the client list.
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_atom_t clients = atom(c, "_NET_CLIENT_LIST");
+    const xcb_window_t probe = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    QDeadlineTimer deadline(15000);
+    bool managed = false;
+    while (!managed && !deadline.hasExpired() && m_windowManager.state() == QProcess::Running) {
+        xcb_unmap_window(c, probe);
+        xcb_map_window(c, probe);
+        xcb_flush(c);
+        QThread::msleep(100);
+        Freed<xcb_get_property_reply_t> reply{
+            xcb_get_property_reply(c, xcb_get_property(c, 0, root, clients, XCB_ATOM_WINDOW, 0, 64), nullptr)};
+        const auto* ids = reply.p ? static_cast<const xcb_window_t*>(xcb_get_property_value(reply.p)) : nullptr;
+        for (int i = 0; ids && i < xcb_get_property_value_length(reply.p) / 4; ++i)
+            managed = managed || ids[i] == probe;
+    }
+    xcb_destroy_window(c, probe);
+    xcb_disconnect(c);
+    return managed;
 }
 
 std::unique_ptr<QProcess> DesktopSession::startKelvane(const QStringList& arguments) const {

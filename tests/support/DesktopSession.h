@@ -26,6 +26,10 @@ public:
     // program chooses X11 itself.
     QProcessEnvironment environment() const;
 
+    // Starts a window manager that follows the EWMH (openbox) and waits until it says so; without
+    // one, nothing manages the windows.
+    bool startWindowManager();
+
     // Starts the built kelvane binary with the arguments; output is kept for reading.
     std::unique_ptr<QProcess> startKelvane(const QStringList& arguments = {}) const;
 
@@ -46,6 +50,7 @@ private:
     QString m_busAddress;
     QProcess m_xvfb;
     QProcess m_bus;
+    QProcess m_windowManager;
 };
 
 // Runs xdotool in the session with the arguments; true when it succeeded.

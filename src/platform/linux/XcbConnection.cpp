@@ -8,11 +8,13 @@
 
 namespace kelvane {
 
-XcbConnection::XcbConnection() {
-    if (!toolkitOnX11())
+XcbConnection::XcbConnection() : XcbConnection(toolkitOnX11() ? "" : nullptr) {}
+
+XcbConnection::XcbConnection(const char* display) {
+    if (!display)
         return;
     int screenNumber = 0;
-    xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
+    xcb_connection_t* c = xcb_connect(*display ? display : nullptr, &screenNumber);
     if (xcb_connection_has_error(c)) {
         xcb_disconnect(c);
         return;

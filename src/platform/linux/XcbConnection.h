@@ -12,6 +12,8 @@ struct XcbConnection {
     xcb_window_t root = XCB_WINDOW_NONE;
 
     XcbConnection();
+    // To that display ("": the one DISPLAY names), whatever the toolkit draws on; none: nowhere.
+    explicit XcbConnection(const char* display);
     ~XcbConnection();
     XcbConnection(const XcbConnection&) = delete;
     XcbConnection& operator=(const XcbConnection&) = delete;

@@ -18,6 +18,7 @@
 #include "platform/AppPresence.h"
 #include "platform/KeyPress.h"
 #include "platform/LaunchAtLogin.h"
+#include "platform/OtherApplications.h"
 #include "platform/StandardFolders.h"
 #include "platform/Workspace.h"
 #include "platform/WindowStates.h"
@@ -137,6 +138,9 @@ AppViewModel::Services AppViewModel::systemServices() {
         handler.services().openPDFEditor = [&viewModel](const QStringList& paths) { viewModel.openPDFEditor(paths); };
         handler.services().bringAllToFront = [&viewModel] { viewModel.bringAllToFront(); };
         handler.services().hideApplication = [&viewModel] { viewModel.hideApplication(); };
+        handler.services().hideOthers = [&viewModel] { viewModel.hideOthers(); };
+        handler.services().showAll = [&viewModel] { viewModel.showAll(); };
+        handler.services().canHideOthers = [&viewModel] { return viewModel.canHideOthers(); };
         return MainMenuBuilder::build(pdfEditor ? MainMenuBuilder::pdfEditorEntries(handler, window)
                                                 : MainMenuBuilder::explorerEntries(handler, window),
                                       window);
@@ -155,6 +159,7 @@ AppViewModel::Services AppViewModel::systemServices() {
     };
     services.closePopover = [] { StatusItemHandler::shared().closePanel(true); };
     services.stackingOrder = [](const QList<QWindow*>& windows) { return inStackingOrder(windows); };
+    services.otherApplications = &OtherApplications::system();
     services.previewEscape = [] {
         QuickLookPreviewService* preview = FinderExplorerViewModel::shared().previewService();
         if (!preview || !preview->isShowing())
@@ -448,6 +453,21 @@ void AppViewModel::hideApplication() {
     }
 }
 
+bool AppViewModel::canHideOthers() const {
+    return m_services.otherApplications && m_services.otherApplications->isAvailable();
+}
+
+void AppViewModel::hideOthers() {
+    if (canHideOthers())
+        m_services.otherApplications->hideOthers();
+}
+
+void AppViewModel::showAll() {
+    if (m_services.otherApplications)
+        m_services.otherApplications->showAll();
+    unhideApplication();
+}
+
 void AppViewModel::unhideApplication() {
     const QList<QPointer<QWidget>> hidden = std::exchange(m_hiddenWindows, {});
     for (QWidget* window : hidden)
@@ -474,6 +494,9 @@ void AppViewModel::openPreferences() {
         window->setAttribute(Qt::WA_TranslucentBackground);
         if (m_services.settingsContent)
             window->setContent(m_services.settingsContent());
+        // The menu's keys act here too, on the explorer as from its own window; no bar is shown.
+        if (m_services.menuBar)
+            m_services.menuBar(window, *this, false)->hide();
         window->setFixedSize(680, 480);
         centre(window);
         m_settingsWindow = window;

@@ -28,6 +28,7 @@ class AppSettings;
 class HistoryManager;
 class JobControl;
 class NotificationHelper;
+class OtherApplications;
 class PDFEditorViewModel;
 class PhotoRackManager;
 class StandardFolders;
@@ -98,6 +99,8 @@ public:
         std::function<void()> closePopover = nullptr;
         // Orders windows as they lie on screen, bottom first; none keeps the order given.
         std::function<QList<QWindow*>(const QList<QWindow*>& windows)> stackingOrder = nullptr;
+        // The other programs' windows; none: they cannot be hidden.
+        OtherApplications* otherApplications = nullptr;
     };
 
     static constexpr int kFeedbackMs = 3500;
@@ -164,6 +167,11 @@ public:
     // opening of any of them shows again.
     void bringAllToFront();
     void hideApplication();
+    // Hide Others iconifies the other programs' windows where the desktop allows it; Show All
+    // restores them and shows what hiding this program put away.
+    bool canHideOthers() const;
+    void hideOthers();
+    void showAll();
     // The explorer, PDF editor and settings windows made so far.
     QWidgetList mainWindows() const;
     // Those, and the previews.

@@ -7,14 +7,11 @@
 #include "core/update/UpdateBuildSettings.h"
 #include "platform/StandardFolders.h"
 #include "ui/controls/MenuText.h"
+#include "ui/controls/TextFields.h"
 
 #include <QApplication>
-#include <QAbstractSpinBox>
 #include <QHash>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -44,13 +41,19 @@ QList<Entry> explorerEntries(MainMenuActionHandler& h, QWidget* window) {
                   view = QStringLiteral("View"), go = QStringLiteral("Go"), tools = QStringLiteral("Tools"),
                   win = QStringLiteral("Window"), help = QStringLiteral("Help");
     auto open = [](const std::function<void()>& fn) { return fn; };
+    const std::function<bool()> canHideOthers = [can = h.services().canHideOthers] { return can && can(); };
     const auto seq = [](const char* keys) { return QKeySequence(QString::fromLatin1(keys)); };
     return {
         {app, QStringLiteral("About Kelvane"), {}, [window] { showAboutBox(window); }},
         separator(app),
         {app, QStringLiteral("Settings..."), seq("Ctrl+,"), open(h.services().openPreferences)},
         separator(app),
+        {app, QStringLiteral("Services"), {}, nullptr},
+        separator(app),
         {app, QStringLiteral("Hide Kelvane"), seq("Ctrl+H"), open(h.services().hideApplication)},
+        {app, QStringLiteral("Hide Others"), seq("Ctrl+Alt+H"), open(h.services().hideOthers), false, {},
+         canHideOthers},
+        {app, QStringLiteral("Show All"), {}, open(h.services().showAll), false, {}, canHideOthers},
         separator(app),
         {app, QStringLiteral("Quit Kelvane"), seq("Ctrl+Q"), [] { requestExplicitQuit(); }},
 
@@ -153,11 +156,6 @@ QList<Entry> pdfEditorEntries(MainMenuActionHandler& handler, QWidget* window) {
 
 namespace {
 
-bool isTextField(const QWidget* widget) {
-    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget) ||
-           qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget);
-}
-
 // The keys a text field uses for its own editing.
 bool isEditingKey(const QKeySequence& keys) {
     static const QList<QKeySequence> editing{
@@ -227,6 +225,11 @@ QMenuBar* build(const QList<Entry>& entries, QWidget* window) {
         }
         else
             action->setEnabled(false);
+        if (entry.action && entry.enabled) {
+            action->setEnabled(entry.enabled());
+            QObject::connect(target, &QMenu::aboutToShow, action,
+                             [action, enabled = entry.enabled] { action->setEnabled(enabled()); });
+        }
         if (!entry.shortcut.isEmpty() && !entry.shortcutShownOnly)
             window->addAction(action);
     }

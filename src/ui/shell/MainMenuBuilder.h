@@ -25,6 +25,7 @@ struct Entry {
     std::function<void()> action = nullptr; // none: shown disabled
     bool shortcutShownOnly = false;          // the window handles the key itself (plain Return)
     QString submenu = {};                    // entries of one submenu share its title
+    std::function<bool()> enabled = nullptr;  // asked again each time its menu opens; none: always
 };
 
 // Every entry of the explorer's menu bar in order.

@@ -23,78 +23,80 @@ PopoverKeyMonitor::PopoverKeyMonitor(const PopoverCompanions& companions, PhotoR
     : m_companions(companions), m_rack(rack), m_closePanel(std::move(closePanel)) {}
 
 bool PopoverKeyMonitor::handle(int key, Qt::KeyboardModifiers modifiers) const {
+    const std::function<void()> action = actionFor(key, modifiers);
+    if (!action)
+        return false;
+    action();
+    return true;
+}
+
+std::function<void()> PopoverKeyMonitor::actionFor(int key, Qt::KeyboardModifiers modifiers) const {
     switch (key) {
     case Qt::Key_Space:
         return space();
     case Qt::Key_E:
         return markupKey(modifiers);
     case Qt::Key_Z:
-        return modifiers.testFlag(Qt::ControlModifier) && undo();
+        return modifiers.testFlag(Qt::ControlModifier) ? undo() : nullptr;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (!m_companions.inMarkup())
-            return false;
-        PopoverCompanions::call(m_companions.saveMarkup);
-        return true;
+            return nullptr;
+        return [this] { PopoverCompanions::call(m_companions.saveMarkup); };
     case Qt::Key_Escape:
         return escape();
     default:
-        return false;
+        return nullptr;
     }
 }
 
-bool PopoverKeyMonitor::space() const {
+std::function<void()> PopoverKeyMonitor::space() const {
     if (m_companions.inMarkup())
-        return false; // the markup editor takes Space itself
+        return nullptr; // the markup editor takes Space itself
     const QUuid hovered = m_rack ? m_rack->hoveredItemID() : QUuid();
     if (hovered.isNull() && !m_companions.previewVisible())
-        return false;
-    if (m_companions.previewVisible()) {
-        PopoverCompanions::call(m_companions.hidePreview);
-        return true;
-    }
-    if (onRack(m_rack, hovered) && m_companions.showPreview)
-        m_companions.showPreview(hovered, false);
-    return true;
+        return nullptr;
+    if (m_companions.previewVisible())
+        return [this] { PopoverCompanions::call(m_companions.hidePreview); };
+    return [this, hovered] {
+        if (onRack(m_rack, hovered) && m_companions.showPreview)
+            m_companions.showPreview(hovered, false);
+    };
 }
 
-bool PopoverKeyMonitor::markupKey(Qt::KeyboardModifiers modifiers) const {
+std::function<void()> PopoverKeyMonitor::markupKey(Qt::KeyboardModifiers modifiers) const {
     if (modifiers & (Qt::ControlModifier | Qt::MetaModifier))
-        return false;
-    if (m_companions.previewVisible()) {
-        PopoverCompanions::call(m_companions.enterMarkupMode);
-        return true;
-    }
+        return nullptr;
+    if (m_companions.previewVisible())
+        return [this] { PopoverCompanions::call(m_companions.enterMarkupMode); };
     const QUuid hovered = m_rack ? m_rack->hoveredItemID() : QUuid();
     if (!onRack(m_rack, hovered))
-        return false;
-    if (m_companions.showPreview)
-        m_companions.showPreview(hovered, true);
-    return true;
+        return nullptr;
+    return [this, hovered] {
+        if (m_companions.showPreview)
+            m_companions.showPreview(hovered, true);
+    };
 }
 
-bool PopoverKeyMonitor::undo() const {
-    if (m_companions.inMarkup()) {
-        PopoverCompanions::call(m_companions.undoAnnotation);
-        return true;
-    }
-    if (m_rack && m_rack->canUndo()) {
-        m_rack->undoLastRemoval();
-        return true;
-    }
-    return false; // an empty removal stack lets the key through
+std::function<void()> PopoverKeyMonitor::undo() const {
+    if (m_companions.inMarkup())
+        return [this] { PopoverCompanions::call(m_companions.undoAnnotation); };
+    if (m_rack && m_rack->canUndo())
+        return [this] { m_rack->undoLastRemoval(); };
+    return nullptr; // an empty removal stack lets the key through
 }
 
-bool PopoverKeyMonitor::escape() const {
+std::function<void()> PopoverKeyMonitor::escape() const {
     if (m_companions.dragging())
-        PopoverCompanions::call(m_companions.cancelDrag);
-    else if (m_companions.sinceDragCancel() < kEscapeAfterCancel)
-        ; // the Escape that cancelled a drag-out may repeat; it closes nothing
-    else if (m_companions.previewVisible())
-        PopoverCompanions::call(m_companions.hidePreview);
-    else if (m_closePanel)
-        m_closePanel();
-    return true;
+        return [this] { PopoverCompanions::call(m_companions.cancelDrag); };
+    if (m_companions.sinceDragCancel() < kEscapeAfterCancel)
+        return [] {}; // the Escape that cancelled a drag-out may repeat; it closes nothing
+    if (m_companions.previewVisible())
+        return [this] { PopoverCompanions::call(m_companions.hidePreview); };
+    return [this] {
+        if (m_closePanel)
+            m_closePanel();
+    };
 }
 
 } // namespace kelvane

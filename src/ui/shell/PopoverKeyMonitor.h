@@ -19,12 +19,16 @@ public:
 
     // True when the key was used (and goes no further).
     bool handle(int key, Qt::KeyboardModifiers modifiers) const;
+    // Whether handle() would use the key now; acts on nothing.
+    bool takes(int key, Qt::KeyboardModifiers modifiers) const { return bool(actionFor(key, modifiers)); }
 
 private:
-    bool space() const;
-    bool markupKey(Qt::KeyboardModifiers modifiers) const;
-    bool undo() const;
-    bool escape() const;
+    // What the key does now; empty when it passes on.
+    std::function<void()> actionFor(int key, Qt::KeyboardModifiers modifiers) const;
+    std::function<void()> space() const;
+    std::function<void()> markupKey(Qt::KeyboardModifiers modifiers) const;
+    std::function<void()> undo() const;
+    std::function<void()> escape() const;
 
     const PopoverCompanions& m_companions;
     PhotoRackManager* m_rack;

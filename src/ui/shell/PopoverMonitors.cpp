@@ -3,6 +3,7 @@
 #include "core/rack/PhotoRackManager.h"
 #include "platform/GlobalPointer.h"
 #include "platform/PointerState.h"
+#include "ui/controls/TextFields.h"
 #include "ui/shell/AppViewModel.h"
 #include "ui/shell/CustomMenuPanel.h"
 #include "ui/shell/PopoverKeyMonitor.h"
@@ -14,6 +15,17 @@
 #include <QMouseEvent>
 
 namespace kelvane {
+
+namespace {
+// Whether `key`, pressed while `focus` has the keyboard, goes to the popover's own handling first.
+// An open menu or other popup keeps every key (Escape closes the menu, not the popover); a text
+// field keeps what is typed there, which would otherwise be lost, and only Escape goes on from it.
+bool keysApply(int key, const QWidget* focus, const QWidget* activePopup) {
+    if (activePopup)
+        return false;
+    return key == Qt::Key_Escape || !isTextField(focus);
+}
+} // namespace
 
 PopoverMonitors::PopoverMonitors(StatusItemHandler& handler, GlobalPointer& pointer, PointerState* keys,
                                  QObject* parent)
@@ -93,12 +105,6 @@ bool PopoverMonitors::outsidePressCloses(const QPoint& globalPos) const {
     return !inside(globalPos);
 }
 
-bool PopoverMonitors::keysApply(const QWidget* activeWindow, const QWidget* activePopup) const {
-    if (activePopup || !activeWindow)
-        return false;
-    return activeWindow == m_handler.panel() || activeWindow == m_handler.companions.visiblePreview();
-}
-
 void PopoverMonitors::closeFromOutside() {
     if (m_handler.companions.previewVisible())
         PopoverCompanions::call(m_handler.companions.hidePreview);
@@ -145,7 +151,30 @@ bool PopoverMonitors::escapePressedElsewhere() {
     const bool down = m_keys->isKeyDown(PointerState::Key::Escape);
     const bool pressed = down && !m_escapeWasDown;
     m_escapeWasDown = down;
-    return pressed;
+    // An open menu of the program has the keyboard: the press closes the menu only.
+    return pressed && !QApplication::activePopupWidget();
+}
+
+bool PopoverMonitors::filterKey(QObject* watched, QKeyEvent* key) {
+    // An Escape the program receives is not taken for a new press by the keymap poll.
+    if (key->key() == Qt::Key_Escape && !(key->type() == QEvent::KeyRelease && key->isAutoRepeat()))
+        m_escapeWasDown = key->type() != QEvent::KeyRelease;
+    if (key->type() == QEvent::KeyRelease)
+        return false;
+    QWidget* focus = QApplication::focusWidget();
+    if (watched != focus && !(focus == nullptr && watched == QApplication::activeWindow()))
+        return false; // judged where it arrives, not again on its way up
+    if (!keysApply(key->key(), focus, QApplication::activePopupWidget()))
+        return false;
+    const PopoverKeyMonitor& monitor = m_handler.keyMonitor();
+    if (key->type() == QEvent::KeyPress)
+        return monitor.handle(key->key(), key->modifiers());
+    // Asked before the shortcuts run: a key the popover takes keeps a window's own shortcut for it
+    // (the explorer's Ctrl+Z) from running, and comes back as a press.
+    if (!monitor.takes(key->key(), key->modifiers()))
+        return false;
+    key->accept();
+    return true;
 }
 
 bool PopoverMonitors::eventFilter(QObject* watched, QEvent* event) {
@@ -163,15 +192,9 @@ bool PopoverMonitors::eventFilter(QObject* watched, QEvent* event) {
             m_handler.closePanel(true);
         return false; // the press still reaches its target
     }
-    if (event->type() == QEvent::KeyPress) {
-        if (watched != QApplication::focusWidget() && !(QApplication::focusWidget() == nullptr &&
-                                                        watched == QApplication::activeWindow()))
-            return false; // judged where it arrives, not again on its way up
-        if (!keysApply(QApplication::activeWindow(), QApplication::activePopupWidget()))
-            return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        return m_handler.keyMonitor().handle(key->key(), key->modifiers());
-    }
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress ||
+        event->type() == QEvent::KeyRelease)
+        return filterKey(watched, static_cast<QKeyEvent*>(event));
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QTimer>
 
+class QKeyEvent;
 class QWidget;
 
 namespace kelvane {
@@ -17,8 +18,9 @@ class StatusItemHandler;
 // program's own clicks and keys, and a poll of the desktop's pointer for clicks in other
 // programs (nothing is grabbed). A click outside the card closes the panel, after hiding a
 // visible preview; clicks in the program's menus, the preview and the status item do not.
-// While another program has the keyboard the same poll reads Escape's state, and only Escape's,
-// so that Escape pressed there acts as it does in the popover.
+// The popover's keys act first in whichever window of the program has the keyboard. While another
+// program has it the same poll reads Escape's state, and only Escape's, so that Escape pressed
+// there acts as it does in the popover.
 class PopoverMonitors : public QObject {
     Q_OBJECT
 public:
@@ -41,9 +43,6 @@ public:
     bool pressCloses(const QPoint& globalPos, const QWidget* window) const;
     // The pointer went down at `globalPos` outside this program's other windows.
     bool outsidePressCloses(const QPoint& globalPos) const;
-    // Keys go to the popover's own handling only while it or the preview is the active window and
-    // no menu or other popup is open.
-    bool keysApply(const QWidget* activeWindow, const QWidget* activePopup) const;
 
     // True once, when the last press the poll saw closed the panel and was released no longer
     // than the grace ago (or is still held): a tray activation now is that press's own click.
@@ -60,8 +59,11 @@ protected:
 private:
     bool inside(const QPoint& globalPos) const;
     void closeFromOutside();
-    // True once per press of Escape seen in the keymap while no window of this program is active.
+    // True once per press of Escape seen in the keymap while no window of this program is active
+    // and none of its menus is open.
     bool escapePressedElsewhere();
+    // A key event of this program; true when the popover took it.
+    bool filterKey(QObject* watched, QKeyEvent* key);
 
     StatusItemHandler& m_handler;
     GlobalPointer& m_pointer;

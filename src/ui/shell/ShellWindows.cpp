@@ -1,12 +1,10 @@
 #include "ui/shell/ShellWindows.h"
 
-#include <QAbstractSpinBox>
+#include "ui/controls/TextFields.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace kelvane {
@@ -37,15 +35,8 @@ void ShellWindow::closeEvent(QCloseEvent* event) {
 
 KelvaneWindow::KelvaneWindow(QWidget* parent) : ShellWindow(parent) {}
 
-namespace {
-bool isEditingText(const QWidget* focus) {
-    return qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QTextEdit*>(focus) ||
-           qobject_cast<const QPlainTextEdit*>(focus) || qobject_cast<const QAbstractSpinBox*>(focus);
-}
-} // namespace
-
 bool KelvaneWindow::routesToExplorer(const QKeyEvent* event) const {
-    if (isEditingText(QApplication::focusWidget()))
+    if (isTextField(QApplication::focusWidget()))
         return false;
     switch (event->key()) {
     case Qt::Key_Return:

@@ -9,6 +9,7 @@
 //   image <x> <y>          a window "Image Source" that drags a 40 x 30 picture, no file
 //   target <x> <y>         a window "Drop Target" that takes any drop and prints its files
 //   keys <x> <y>           a window "Key Target" that prints the keys it receives
+//   pair <x> <y>           two windows, "Other One" and "Other Two", side by side
 //   clipboard              prints the files on the clipboard, one a line, then quits
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
@@ -239,6 +240,7 @@ int main(int argc, char** argv) {
         return app.exec();
     }
     std::unique_ptr<QWidget> window;
+    std::unique_ptr<QWidget> second;
     std::unique_ptr<DirectSaveAnswers> answers;
     int at = 1;
     if (mode == QLatin1String("source")) {
@@ -266,6 +268,13 @@ int main(int argc, char** argv) {
         window = std::make_unique<Target>();
     } else if (mode == QLatin1String("keys")) {
         window = std::make_unique<KeyTarget>();
+    } else if (mode == QLatin1String("pair")) {
+        window = std::make_unique<QWidget>();
+        window->setWindowTitle(QStringLiteral("Other One"));
+        second = std::make_unique<QWidget>();
+        second->setWindowTitle(QStringLiteral("Other Two"));
+        second->setGeometry(args.value(1).toInt() + 220, args.value(2).toInt(), 200, 160);
+        second->show();
     } else {
         return 2;
     }

@@ -1,5 +1,6 @@
 #include "ui/shell/AppViewModel.h"
 #include "core/common/AppEvents.h"
+#include "support/FakeOtherApplications.h"
 #include "support/ShellRig.h"
 #include "ui/shell/ShellWindows.h"
 
@@ -285,4 +286,27 @@ TEST(AppViewModel, HidingPutsAwayThePopoverPreviewsAndWindowsAndTheNextOpeningSh
     model.openExplorer();
     EXPECT_TRUE(model.settingsWindow()->isVisible());
     EXPECT_FALSE(model.pdfEditorWindow()->isVisible());
+}
+
+TEST(AppViewModel, ShowAllRestoresTheOtherProgramsAndShowsWhatHidingPutAway) {
+    ShellRig rig;
+    AppViewModel::Services services = rig.services();
+    FakeOtherApplications other;
+    services.otherApplications = &other;
+    AppViewModel model(services);
+    model.openExplorer();
+    model.openPreferences();
+    model.hideApplication();
+    ASSERT_FALSE(model.explorerWindow()->isVisible());
+
+    other.available = false;
+    EXPECT_FALSE(model.canHideOthers());
+    model.hideOthers();
+    EXPECT_EQ(other.calls, QStringList());
+    other.available = true;
+    model.hideOthers();
+    model.showAll();
+    EXPECT_EQ(other.calls, (QStringList{"hideOthers", "showAll"}));
+    EXPECT_TRUE(model.explorerWindow()->isVisible());
+    EXPECT_TRUE(model.settingsWindow()->isVisible());
 }

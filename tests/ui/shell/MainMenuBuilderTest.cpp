@@ -6,6 +6,7 @@
 #include "ui/shell/MainMenuBuilder.h"
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -101,5 +102,43 @@ TEST_F(MainMenu, TheApplicationMenuOpensWithAboutAndEndsWithQuit) {
             EXPECT_TRUE(entry.action);
         }
     }
-    EXPECT_EQ(titles, (QStringList{"About Kelvane", "Settings...", "Hide Kelvane", "Quit Kelvane"}));
+    EXPECT_EQ(titles, (QStringList{"About Kelvane", "Settings...", "Services", "Hide Kelvane", "Hide Others",
+                                   "Show All", "Quit Kelvane"}));
+}
+
+// Where the desktop does not let one program hide another's windows (Wayland, no window manager),
+// Hide Others and Show All are shown disabled and their key does nothing.
+TEST_F(MainMenu, HideOthersAndShowAllFollowWhatTheDesktopAllows) {
+    bool allowed = false;
+    QStringList calls;
+    handler.services().canHideOthers = [&allowed] { return allowed; };
+    handler.services().hideOthers = [&calls] { calls << "hideOthers"; };
+    handler.services().showAll = [&calls] { calls << "showAll"; };
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    QMenuBar* bar = MainMenuBuilder::build(MainMenuBuilder::explorerEntries(handler, &window), &window);
+    layout->setMenuBar(bar);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* hideOthers = bar->findChild<QAction*>("menu.Kelvane.Hide Others");
+    auto* showAll = bar->findChild<QAction*>("menu.Kelvane.Show All");
+    auto* services = bar->findChild<QAction*>("menu.Kelvane.Services");
+    ASSERT_TRUE(hideOthers && showAll && services);
+    EXPECT_FALSE(services->isEnabled());
+    EXPECT_EQ(services->menu(), nullptr);
+
+    EXPECT_FALSE(hideOthers->isEnabled());
+    EXPECT_FALSE(showAll->isEnabled());
+    QTest::keyClick(&window, Qt::Key_H, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(calls, QStringList());
+
+    // Asked again when the menu opens.
+    allowed = true;
+    emit qobject_cast<QMenu*>(hideOthers->parent())->aboutToShow();
+    EXPECT_TRUE(hideOthers->isEnabled());
+    EXPECT_TRUE(showAll->isEnabled());
+    QTest::keyClick(&window, Qt::Key_H, Qt::ControlModifier | Qt::AltModifier);
+    showAll->trigger();
+    EXPECT_EQ(calls, (QStringList{"hideOthers", "showAll"}));
 }

@@ -9,8 +9,11 @@
 #include "ui/shell/PopoverMonitors.h"
 #include "ui/shell/RackDropSuggestionController.h"
 #include "ui/shell/RackDrops.h"
+#include "ui/explorer/rename/InlineRenameTextField.h"
+#include "ui/shell/ShellWindows.h"
 #include "ui/shell/StatusItemHandler.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
@@ -156,17 +159,70 @@ TEST(PopoverKeyMonitor, KeysActInTheirOrderAndPassOnWhatTheyDoNotUse) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return rig.rack().items().size() == 1; }));
 }
 
-TEST(PopoverMonitors, KeysReachThePopoverOnlyWhileItOrThePreviewIsActiveAndNoMenuIsOpen) {
+// The rack-only popover leaves the keyboard where it was: its keys act first in whichever window
+// of the program has it, except what a menu or a text field takes.
+TEST(PopoverMonitors, ThePopoversKeysActFirstInTheWindowThatHasTheKeyboard) {
     MonitorRig rig;
-    PopoverMonitors& monitors = *rig.handler.monitors();
-    QWidget explorer;
-    QMenu menu;
+    rig.handler.openPanel(true);
+    QTest::qWait(StatusItemHandler::kOpenMs + 60);
+    ASSERT_TRUE(rig.handler.monitors()->isInstalled());
+    CustomMenuPanel& panel = *rig.handler.panel();
+
+    KelvaneWindow explorer;
+    QStringList explorerSaw;
+    explorer.setExplorerKeyHandler([&](QKeyEvent* event) { explorerSaw << QKeySequence(event->key()).toString(); });
+    auto* undo = new QAction(&explorer);
+    undo->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
+    QObject::connect(undo, &QAction::triggered, [&] { explorerSaw << QStringLiteral("undo"); });
+    explorer.addAction(undo);
+    auto* rename = new InlineRenameTextField(QStringLiteral("shot.png"), false, 13);
+    explorer.setContent(rename);
+    explorer.resize(400, 300);
+    explorer.show();
+    explorer.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&explorer));
+    ASSERT_TRUE(panel.isVisible());
+
+    SCOPED_TRACE("E typed in the rename field while the preview shows is the field's");
     rig.companions.preview.show();
-    EXPECT_TRUE(monitors.keysApply(rig.handler.panel(), nullptr));
-    EXPECT_TRUE(monitors.keysApply(&rig.companions.preview, nullptr));
-    EXPECT_FALSE(monitors.keysApply(&explorer, nullptr)); // Return in the explorer stays there
-    EXPECT_FALSE(monitors.keysApply(rig.handler.panel(), &menu));
-    EXPECT_FALSE(monitors.keysApply(nullptr, nullptr));
+    explorer.activateWindow(); // shown beside it, as the preview is
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&explorer));
+    rename->setFocus();
+    rename->clear();
+    QTest::keyClick(rename, Qt::Key_E);
+    EXPECT_EQ(rename->text(), QStringLiteral("e"));
+    EXPECT_EQ(rig.companions.calls, QStringList());
+    rig.companions.preview.hide();
+
+    SCOPED_TRACE("Ctrl+Z restores the rack's removed batch before the explorer's own shortcut");
+    rig.hang();
+    rig.rack().removePhoto(rig.rack().items().first());
+    ASSERT_TRUE(rig.rack().canUndo());
+    explorer.setFocus();
+    QTest::keyClick(&explorer, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.rack().items().size() == 1; }));
+    EXPECT_EQ(explorerSaw, QStringList());
+
+    SCOPED_TRACE("with a menu of the program open, Escape closes the menu only");
+    QMenu menu;
+    menu.addAction(QStringLiteral("Copy"));
+    menu.popup(QPoint(40, 40));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == &menu; }));
+    QTest::keyClick(&menu, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !menu.isVisible(); }));
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_FALSE(rig.handler.isClosing());
+
+    SCOPED_TRACE("Escape in the explorer closes the popover and goes no further");
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&explorer));
+    QTest::keyClick(&explorer, Qt::Key_Escape);
+    EXPECT_TRUE(rig.handler.isClosing());
+    EXPECT_EQ(explorerSaw, QStringList());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !panel.isVisible(); }));
+
+    SCOPED_TRACE("once it has closed, the explorer's keys are its own again");
+    QTest::keyClick(&explorer, Qt::Key_Escape);
+    EXPECT_EQ(explorerSaw, QStringList{QStringLiteral("Esc")});
 }
 
 TEST(PopoverMonitors, ClicksOutsideTheCardCloseThePanelInBothModes) {
@@ -255,6 +311,25 @@ TEST(PopoverMonitors, EscapeHeldInAnotherProgramActsOncePerPressAndOnlyWhileNoWi
     escape(true);
     EXPECT_TRUE(panel.isVisible());
     EXPECT_FALSE(rig.handler.isClosing());
+
+    SCOPED_TRACE("a menu of the program has the keyboard: its Escape closes the menu only");
+    escape(false);
+    rig.companions.sinceCancel = 100;
+    // The press is read while the menu is open, or reaches the menu between two reads.
+    for (const bool readWhileOpen : {true, false}) {
+        QMenu menu;
+        menu.addAction(QStringLiteral("Copy"));
+        menu.popup(QPoint(40, 40));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == &menu; }));
+        if (readWhileOpen)
+            escape(true);
+        QTest::keyPress(&menu, Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !menu.isVisible(); }));
+        escape(true); // still held once the menu has gone
+        EXPECT_TRUE(panel.isVisible());
+        EXPECT_FALSE(rig.handler.isClosing());
+        escape(false);
+    }
 
     SCOPED_TRACE("the next press closes the panel");
     escape(false);

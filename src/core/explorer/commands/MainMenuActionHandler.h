@@ -32,6 +32,10 @@ public:
         // The window commands over all of the program's windows.
         std::function<void()> bringAllToFront = nullptr;
         std::function<void()> hideApplication = nullptr;
+        // The other programs' windows, and whether the desktop lets them be hidden; none: it does not.
+        std::function<void()> hideOthers = nullptr;
+        std::function<void()> showAll = nullptr;
+        std::function<bool()> canHideOthers = nullptr;
     };
 
     MainMenuActionHandler(FinderExplorerViewModel& model, Services services);
