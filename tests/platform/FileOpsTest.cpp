@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -33,10 +34,10 @@ void setAttribute(const QString& path, const char* name, const QByteArray& value
 }
 
 // The attribute's value; "(none)" when it is not there.
-QByteArray attribute(const QString& path, const char* name) {
+std::string attribute(const QString& path, const char* name) {
     char value[256];
     const ssize_t size = ::getxattr(QFile::encodeName(path).constData(), name, value, sizeof value);
-    return size < 0 ? QByteArray("(none)") : QByteArray(value, int(size));
+    return size < 0 ? "(none)" : std::string(value, size_t(size));
 }
 
 // Puts other answers in place of the file-system calls while it lives.
@@ -281,7 +282,7 @@ TEST(FileOps, CopiesAndMovesAcrossFileSystemsKeepUserAttributes) {
         }
         EXPECT_EQ(readFile(dir + "/photo.jpg"), "P");
         EXPECT_EQ(readFile(dir + "/Album/Inner/a.jpg"), "A");
-        const QByteArray none = "(none)";
+        const std::string none = "(none)";
         EXPECT_EQ(attribute(dir + "/photo.jpg", "user.xdg.tags"), c.refusing ? none : "holiday");
         EXPECT_EQ(attribute(dir + "/photo.jpg", "user.xdg.comment"), c.refusing ? none : "beach");
         EXPECT_EQ(attribute(dir + "/Album", "user.xdg.tags"), c.refusing ? none : "trips");
