@@ -12,8 +12,8 @@ namespace kelvane {
 // place of the old one takes them first and gives them back afterwards.
 using ExtendedAttributeList = QList<std::pair<QByteArray, QByteArray>>;
 
-// The attributes of the file at `path` (a link itself, never its target); empty when it has none
-// or they cannot be read.
+// The attributes of the file at `path` (a link itself, never its target), its tags first; empty
+// when it has none or they cannot be read.
 ExtendedAttributeList readExtendedAttributes(const QString& path);
 
 // Sets each attribute on the file at `path`; an attribute that cannot be set (a namespace only

@@ -38,14 +38,15 @@ public:
     virtual ~FileOps() = default;
 
     // Moves an item without ever replacing an existing one: renameat2(RENAME_NOREPLACE), or across
-    // file systems a copy (synced) into a temporary name, a no-replace rename, then removal of the
-    // source. `error` receives a one-line reason on failure. A copy stops between two chunks once
+    // file systems a copy (synced, as copyNoReplace makes it) into a temporary name, a no-replace
+    // rename, then removal of the source. `error` receives a one-line reason on failure. A copy stops between two chunks once
     // `cancel` is set, and then leaves nothing behind.
     virtual MoveResult moveNoReplace(const QString& from, const QString& to, QString* error = nullptr,
                                      const std::atomic_bool* cancel = nullptr) = 0;
 
     // Copies an item (folders recursively, symbolic links as links, never followed) to `to`, which
-    // must not exist: an existing folder is never merged into. The copy is written under a hidden
+    // must not exist: an existing folder is never merged into. Each file and folder keeps its user
+    // extended attributes (tags) where the target takes them. The copy is written under a hidden
     // name beside `to` and shows under `to` only once whole. Nothing is left on failure, nor once
     // `cancel` is set, which stops the copy between two chunks.
     virtual MoveResult copyNoReplace(const QString& from, const QString& to, QString* error = nullptr,

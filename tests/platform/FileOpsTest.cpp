@@ -1,5 +1,6 @@
 #include "platform/FileOps.h"
 
+#include "platform/linux/NoReplaceMove.h"
 #include "support/NameEvents.h"
 #include "support/TempHome.h"
 
@@ -14,13 +15,52 @@
 #include <atomic>
 #include <thread>
 
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace kelvane;
 using namespace kelvane::test;
 
 namespace {
+
+void setAttribute(const QString& path, const char* name, const QByteArray& value) {
+    ASSERT_EQ(::setxattr(QFile::encodeName(path).constData(), name, value.constData(), size_t(value.size()), 0), 0)
+        << std::strerror(errno);
+}
+
+// The attribute's value; "(none)" when it is not there.
+std::string attribute(const QString& path, const char* name) {
+    char value[256];
+    const ssize_t size = ::getxattr(QFile::encodeName(path).constData(), name, value, sizeof value);
+    return size < 0 ? "(none)" : std::string(value, size_t(size));
+}
+
+// Puts other answers in place of the file-system calls while it lives.
+class ScopedFileSystemCalls {
+public:
+    ScopedFileSystemCalls() : m_saved(linux_fs::fileSystemCalls()) {}
+    ~ScopedFileSystemCalls() { linux_fs::fileSystemCalls() = m_saved; }
+    linux_fs::FileSystemCalls& calls = linux_fs::fileSystemCalls();
+
+private:
+    linux_fs::FileSystemCalls m_saved;
+};
+
+// Items below this folder act as if on another file system.
+QByteArray otherFileSystem;
+
+int renameAcrossOtherFileSystem(const char* from, const char* to) {
+    if (QByteArray(from).startsWith(otherFileSystem) != QByteArray(to).startsWith(otherFileSystem)) {
+        errno = EXDEV;
+        return -1;
+    }
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
 
 TEST(FileOps, MoveNeverReplacesAnExistingItem) {
     FileOps& ops = FileOps::system();
@@ -196,6 +236,118 @@ TEST(FileOps, IdentityTellsAReplacedItemApart) {
     EXPECT_NE(ops.identity(file), first);
     EXPECT_EQ(ops.identity(kept), first);
     EXPECT_FALSE(ops.identity(dir + "/missing").has_value());
+}
+
+// Tags and the other user attributes go with every copy, and with a move across file systems,
+// where the rename cannot take them: on each file and folder of a tree, set before the copy shows
+// under its name. A target that refuses attributes still gets the copy or the move.
+TEST(FileOps, CopiesAndMovesAcrossFileSystemsKeepUserAttributes) {
+    const struct {
+        const char* name;
+        bool move;
+        bool refusing;
+    } cases[] = {
+        {"copy", false, false},
+        {"move across file systems", true, false},
+        {"copy to a file system refusing attributes", false, true},
+        {"move to a file system refusing attributes", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString dir = makeTempFolder();
+        const QString from = dir + "/elsewhere";
+        const QString photo = writeFile(from + "/photo.jpg", "P");
+        setAttribute(photo, "user.xdg.tags", "holiday");
+        setAttribute(photo, "user.xdg.comment", "beach");
+        ::chmod(QFile::encodeName(photo).constData(), 0444); // the copy takes its tags all the same
+        const QString inner = writeFile(from + "/Album/Inner/a.jpg", "A");
+        setAttribute(from + "/Album", "user.xdg.tags", "trips");
+        setAttribute(inner, "user.xdg.tags", "family");
+
+        ScopedFileSystemCalls scoped;
+        otherFileSystem = QFile::encodeName(from);
+        scoped.calls.renameNoReplace = renameAcrossOtherFileSystem;
+        if (c.refusing) {
+            scoped.calls.setAttribute = [](const char*, const char*, const void*, size_t) {
+                errno = ENOTSUP;
+                return -1;
+            };
+        }
+        FileOps& ops = FileOps::system();
+        for (const char* item : {"/photo.jpg", "/Album"}) {
+            const MoveResult result = c.move ? ops.moveNoReplace(from + item, dir + item)
+                                             : ops.copyNoReplace(from + item, dir + item);
+            EXPECT_EQ(result, MoveResult::Moved) << item;
+            EXPECT_EQ(QFileInfo::exists(from + item), !c.move) << item;
+        }
+        EXPECT_EQ(readFile(dir + "/photo.jpg"), "P");
+        EXPECT_EQ(readFile(dir + "/Album/Inner/a.jpg"), "A");
+        const std::string none = "(none)";
+        EXPECT_EQ(attribute(dir + "/photo.jpg", "user.xdg.tags"), c.refusing ? none : "holiday");
+        EXPECT_EQ(attribute(dir + "/photo.jpg", "user.xdg.comment"), c.refusing ? none : "beach");
+        EXPECT_EQ(attribute(dir + "/Album", "user.xdg.tags"), c.refusing ? none : "trips");
+        EXPECT_EQ(attribute(dir + "/Album/Inner/a.jpg", "user.xdg.tags"), c.refusing ? none : "family");
+        EXPECT_EQ(QFileInfo(dir + "/photo.jpg").permissions() & QFile::WriteOwner, 0) << "the mode comes too";
+        EXPECT_TRUE(QDir(dir).entryList({".kelvane-*"}, QDir::Hidden | QDir::AllEntries).isEmpty());
+    }
+}
+
+// Some FUSE mounts have no RENAME_NOREPLACE (renameat2 answers EINVAL) and some no hard links
+// either: a copy then takes the place of an empty file made for it, a folder that of an empty
+// folder; an existing item is never replaced.
+TEST(FileOps, CopiesArePlacedWithoutANoReplaceRename) {
+    using Link = int (*)(const char*, const char*);
+    const struct {
+        const char* name;
+        Link link;
+    } cases[] = {
+        {"hard links", ::link},
+        {"no hard links (FUSE)",
+         [](const char*, const char*) {
+             errno = ENOSYS;
+             return -1;
+         }},
+        {"no hard links (FAT)",
+         [](const char*, const char*) {
+             errno = EPERM;
+             return -1;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedFileSystemCalls scoped;
+        scoped.calls.renameNoReplace = [](const char*, const char*) {
+            errno = EINVAL;
+            return -1;
+        };
+        scoped.calls.link = c.link;
+        FileOps& ops = FileOps::system();
+        const QString dir = makeTempFolder();
+        const QString file = writeFile(dir + "/a.txt", "A");
+        writeFile(dir + "/tree/f.txt", "F");
+        writeFile(dir + "/taken.txt", "keep");
+        writeFile(dir + "/taken/keep.txt", "keep");
+
+        EXPECT_EQ(ops.copyNoReplace(file, dir + "/a copy.txt"), MoveResult::Moved);
+        EXPECT_EQ(readFile(dir + "/a copy.txt"), "A");
+        EXPECT_EQ(ops.copyNoReplace(dir + "/tree", dir + "/tree copy"), MoveResult::Moved);
+        EXPECT_EQ(readFile(dir + "/tree copy/f.txt"), "F");
+
+        // What the copy puts in place, onto a name taken meanwhile.
+        const QString ownFile = writeFile(dir + "/.own-file", "new");
+        EXPECT_EQ(linux_fs::placeOwnTemporary(ownFile, dir + "/taken.txt"), MoveResult::TargetExists);
+        EXPECT_EQ(readFile(dir + "/taken.txt"), "keep");
+        EXPECT_EQ(readFile(ownFile), "new");
+        const QString ownFolder = QFileInfo(writeFile(dir + "/.own-folder/n.txt", "new")).absolutePath();
+        EXPECT_EQ(linux_fs::placeOwnTemporary(ownFolder, dir + "/taken"), MoveResult::TargetExists);
+        EXPECT_EQ(QDir(dir + "/taken").entryList(QDir::Files), QStringList{"keep.txt"});
+        EXPECT_TRUE(QFileInfo::exists(ownFolder + "/n.txt"));
+
+        QFile::remove(ownFile);
+        linux_fs::removeTree(ownFolder);
+        EXPECT_EQ(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+                  QStringList({"a copy.txt", "a.txt", "taken", "taken.txt", "tree", "tree copy"}));
+    }
 }
 
 } // namespace

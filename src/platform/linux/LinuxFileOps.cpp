@@ -45,7 +45,7 @@ public:
         const MoveResult copied = linux_fs::copyNoReplace(from, temp, error, cancel);
         if (copied != MoveResult::Moved)
             return copied;
-        const MoveResult placed = linux_fs::renameNoReplace(temp, to, nullptr, error);
+        const MoveResult placed = linux_fs::placeOwnTemporary(temp, to, error);
         if (placed != MoveResult::Moved)
             linux_fs::removeTree(temp);
         return placed;

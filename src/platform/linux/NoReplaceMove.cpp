@@ -13,6 +13,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace kelvane::linux_fs {
@@ -89,6 +90,10 @@ MoveResult copyFile(const QByteArray& from, const QByteArray& to, const struct s
             break;
     }
     const int err = errno;
+    // Before the mode, which may forbid writing them. A target that refuses them still gets the
+    // copy.
+    if (ok && !cancelled)
+        copyUserAttributes(from, to);
     ok = ok && !cancelled && copyTimesAndMode(out, st) && ::fsync(out) == 0;
     ::close(in);
     ok = ::close(out) == 0 && ok;
@@ -155,6 +160,7 @@ MoveResult copyItem(const QByteArray& from, const QByteArray& to, QString* error
         removeTree(QFile::decodeName(to));
         return result == MoveResult::TargetExists ? MoveResult::Failed : result;
     }
+    copyUserAttributes(from, to);
     const int fd = ::open(to.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         copyTimesAndMode(fd, st);
@@ -164,14 +170,47 @@ MoveResult copyItem(const QByteArray& from, const QByteArray& to, QString* error
     return MoveResult::Moved;
 }
 
-} // namespace
+int systemRenameNoReplace(const char* from, const char* to) {
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
 
-MoveResult renameNoReplace(const QString& from, const QString& to, bool* crossDevice, QString* error) {
+int systemSetAttribute(const char* path, const char* name, const void* value, std::size_t size) {
+    return ::lsetxattr(path, name, value, size, 0);
+}
+
+bool sameInode(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Neither RENAME_NOREPLACE nor a hard link: an empty file made exclusively takes the name, and our
+// own temporary is renamed over it while it is still that file. Returns 0 or an errno.
+int renameOverPlaceholder(const QByteArray& src, const QByteArray& dst) {
+    const int fd = ::open(dst.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno;
+    struct stat made {};
+    const bool known = ::fstat(fd, &made) == 0;
+    ::close(fd);
+    auto stillOurs = [&] {
+        struct stat now {};
+        return known && ::lstat(dst.constData(), &now) == 0 && sameInode(now, made);
+    };
+    if (!stillOurs())
+        return EEXIST;
+    if (::rename(src.constData(), dst.constData()) == 0)
+        return 0;
+    const int err = errno;
+    if (stillOurs())
+        ::unlink(dst.constData());
+    return err;
+}
+
+MoveResult renameWithoutReplacing(const QByteArray& src, const QByteArray& dst, bool ownTemporary,
+                                  bool* crossDevice, QString* error) {
     if (crossDevice)
         *crossDevice = false;
-    const QByteArray src = encode(from);
-    const QByteArray dst = encode(to);
-    if (::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE) == 0)
+    const FileSystemCalls& calls = fileSystemCalls();
+    if (calls.renameNoReplace(src.constData(), dst.constData()) == 0)
         return MoveResult::Moved;
     int err = errno;
     if (err == EINVAL || err == ENOSYS) {
@@ -181,11 +220,16 @@ MoveResult renameNoReplace(const QString& from, const QString& to, bool* crossDe
         struct stat st {};
         const bool known = ::lstat(src.constData(), &st) == 0;
         if (known && !S_ISDIR(st.st_mode)) {
-            if (::link(src.constData(), dst.constData()) == 0) {
+            if (calls.link(src.constData(), dst.constData()) == 0) {
                 ::unlink(src.constData());
                 return MoveResult::Moved;
             }
             err = errno;
+            if (err != EEXIST && ownTemporary) {
+                err = renameOverPlaceholder(src, dst);
+                if (err == 0)
+                    return MoveResult::Moved;
+            }
         } else if (known) {
             if (::mkdir(dst.constData(), 0700) == 0) {
                 if (::rename(src.constData(), dst.constData()) == 0)
@@ -213,6 +257,21 @@ MoveResult renameNoReplace(const QString& from, const QString& to, bool* crossDe
     default:
         return MoveResult::Failed;
     }
+}
+
+} // namespace
+
+FileSystemCalls& fileSystemCalls() {
+    static FileSystemCalls calls{&systemRenameNoReplace, &::link, &systemSetAttribute};
+    return calls;
+}
+
+MoveResult renameNoReplace(const QString& from, const QString& to, bool* crossDevice, QString* error) {
+    return renameWithoutReplacing(encode(from), encode(to), false, crossDevice, error);
+}
+
+MoveResult placeOwnTemporary(const QString& temporary, const QString& to, QString* error) {
+    return renameWithoutReplacing(encode(temporary), encode(to), true, nullptr, error);
 }
 
 MoveResult copyNoReplace(const QString& from, const QString& to, QString* error, const std::atomic_bool* cancel) {

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QTimeZone>
 
+#include <sys/stat.h>
 #include <sys/xattr.h>
 
 #include <atomic>
@@ -49,12 +50,22 @@ void expectTagAndPermissionsKept(const QString& path) {
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
 }
 
-// An exiftool that fails on bad.jpg alone.
-ProcessResult failsOnBadJpg(const QString&, const QStringList& arguments) {
+// An exiftool that fails on the files named "bad"; with `listsTypes` it names JPEG as the one type
+// it writes, else the list cannot be read.
+ProcessResult failsOnBadFiles(const QStringList& arguments, bool listsTypes = true) {
     ProcessResult result;
     result.started = true;
-    result.exitCode = arguments.last().endsWith("bad.jpg") ? 1 : 0;
+    if (arguments == QStringList{"-listwf"}) {
+        result.exitCode = listsTypes ? 0 : 1;
+        result.standardOutput = listsTypes ? "Writable file extensions:\n  JPEG JPG\n" : "";
+        return result;
+    }
+    result.exitCode = QFileInfo(arguments.last()).completeBaseName() == "bad" ? 1 : 0;
     return result;
+}
+
+ProcessResult failsOnBadJpg(const QString&, const QStringList& arguments) {
+    return failsOnBadFiles(arguments);
 }
 
 // Stands in for exiftool stuck on a file: it has begun the file's replacement, then hangs.
@@ -194,18 +205,22 @@ TEST(MetadataModifier, SequentialDatesFollowTheNaturalNameOrderAndSkipFolders) {
     EXPECT_EQ(calls[3].arguments.last(), b);
 }
 
+// exiftool writes a JPEG by its content, whatever its name says.
 TEST(MetadataModifier, ShiftStartsFromTheCaptureDateElseTheFileDate) {
     REQUIRE_EXIFTOOL();
     MetadataModifier modifier(FileOps::system(), ProcessRunner::system(), &locateExifTool);
     const QString dir = makeTempFolder();
-    const QString captured = makeJpeg(dir + "/captured.jpg");
-    writeTags(captured, {"-DateTimeOriginal=2021:05:04 10:00:00"});
+    const QStringList photos{dir + "/captured.jpg", dir + "/photo.jfif", dir + "/photo"};
+    for (const QString& photo : photos)
+        writeTags(makeJpeg(photo), {"-DateTimeOriginal=2021:05:04 10:00:00"});
     const QString plain = writeFile(dir + "/plain.txt"); // a type exiftool cannot write
     setModified(plain, local(2020, 1, 1, 8, 0, 0));
 
-    EXPECT_EQ(modifier.shiftDates({captured, plain, dir}, -1.5 * 3600), 2);
-    EXPECT_EQ(modified(captured), local(2021, 5, 4, 8, 30, 0));
-    EXPECT_EQ(readTag(captured, "DateTimeOriginal"), "2021:05:04 08:30:00");
+    EXPECT_EQ(modifier.shiftDates(photos + QStringList{plain, dir}, -1.5 * 3600), 4);
+    for (const QString& photo : photos) {
+        EXPECT_EQ(modified(photo), local(2021, 5, 4, 8, 30, 0)) << photo.toStdString();
+        EXPECT_EQ(readTag(photo, "DateTimeOriginal"), "2021:05:04 08:30:00") << photo.toStdString();
+    }
     EXPECT_EQ(modified(plain), local(2020, 1, 1, 6, 30, 0));
 }
 
@@ -285,6 +300,11 @@ TEST(MetadataModifier, AFolderIsStrippedFileByFileAndEachPhotoKeepsItsTags) {
         const QString notes = writeFile(folder + "/notes.txt", "notes"); // not a type exiftool writes
         const QString nested = makeJpeg(folder + "/sub/d.jpg");
         writeTags(nested, {"-GPSLatitude=10", "-GPSLatitudeRef=N"});
+        // Left alone: a link (to a photo elsewhere), and a FIFO that no one writes to.
+        const QString elsewhere = makeJpeg(makeTempFolder() + "/elsewhere.jpg");
+        writeTags(elsewhere, {"-GPSLatitude=10", "-GPSLatitudeRef=N"});
+        ASSERT_TRUE(QFile::link(elsewhere, folder + "/link.jpg"));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/x.jpg").constData(), 0600), 0);
         const QDateTime folderDate = local(2019, 7, 7, 7, 7, 7);
         setModified(folder, folderDate);
 
@@ -302,6 +322,8 @@ TEST(MetadataModifier, AFolderIsStrippedFileByFileAndEachPhotoKeepsItsTags) {
         }
         EXPECT_EQ(stripped, ended ? 1 : 3);
         EXPECT_EQ(readTag(nested, "GPSLatitude"), "10") << "sub-folders are not entered";
+        EXPECT_EQ(readTag(elsewhere, "GPSLatitude"), "10");
+        EXPECT_TRUE(QFileInfo(folder + "/link.jpg").isSymLink());
         EXPECT_EQ(readFile(notes), "notes");
         EXPECT_EQ(modified(folder), folderDate);
         EXPECT_TRUE(QDir(folder).entryList({"*_exiftool_tmp"}, QDir::Files | QDir::Hidden).isEmpty());
@@ -313,26 +335,35 @@ TEST(MetadataModifier, AFolderIsStrippedFileByFileAndEachPhotoKeepsItsTags) {
 }
 
 TEST(MetadataModifier, WithExifToolAFileIsDatedOnlyAfterItsEXIFDatesWereWritten) {
-    // Shift and sequential dates alike: a file exiftool failed on keeps its dates and is not counted.
-    for (const bool sequential : {false, true}) {
-        SCOPED_TRACE(sequential ? "sequential" : "shift");
-        Fixture f;
-        f.exifTool = "/fake/exiftool";
-        f.runner.handler = failsOnBadJpg;
-        const QString dir = makeTempFolder();
-        const QDateTime before = local(2020, 1, 1, 8, 0, 0);
-        const QString good = writeFile(dir + "/good.jpg");
-        const QString bad = writeFile(dir + "/bad.jpg");
-        setModified(good, before);
-        setModified(bad, before);
-        const int count = sequential ? f.modifier.applySequentialDates({good, bad}, local(2022, 6, 1, 9, 0, 0), 60)
-                                     : f.modifier.shiftDates({good, bad}, 3600);
-        EXPECT_EQ(count, 1);
-        EXPECT_NE(modified(good), before);
-        EXPECT_EQ(modified(bad), before);
+    // Shift and sequential dates alike: a file of a type exiftool writes that it failed on keeps
+    // its dates and is not counted. A failure on any other type, or where the list of types
+    // cannot be read, is the type's: the file is dated and counted.
+    for (const bool listed : {true, false}) {
+        for (const bool sequential : {false, true}) {
+            SCOPED_TRACE(std::string(sequential ? "sequential" : "shift") + (listed ? "" : ", no list"));
+            Fixture f;
+            f.exifTool = "/fake/exiftool";
+            f.runner.handler = [listed](const QString&, const QStringList& arguments) {
+                return failsOnBadFiles(arguments, listed);
+            };
+            const QString dir = makeTempFolder();
+            const QDateTime before = local(2020, 1, 1, 8, 0, 0);
+            const QStringList files{writeFile(dir + "/good.jpg"), writeFile(dir + "/bad.jpg"),
+                                    writeFile(dir + "/bad.avi")};
+            for (const QString& file : files)
+                setModified(file, before);
+            const int count = sequential ? f.modifier.applySequentialDates(files, local(2022, 6, 1, 9, 0, 0), 60)
+                                         : f.modifier.shiftDates(files, 3600);
+            EXPECT_EQ(count, listed ? 2 : 3);
+            EXPECT_NE(modified(files[0]), before);
+            EXPECT_EQ(modified(files[1]) == before, listed);
+            EXPECT_NE(modified(files[2]), before);
+            EXPECT_EQ(f.runner.calls().size(), 4) << "the list, then every file";
+        }
     }
 }
 
+// Named through a link, the file it points to is rewritten and the link stays a link.
 TEST(MetadataModifier, EveryInPlaceRewriteKeepsTheFilesTagsAndPermissions) {
     REQUIRE_EXIFTOOL();
     MetadataModifier modifier(FileOps::system(), ProcessRunner::system(), &locateExifTool);
@@ -342,6 +373,7 @@ TEST(MetadataModifier, EveryInPlaceRewriteKeepsTheFilesTagsAndPermissions) {
         std::function<int(const QString& photo)> rewrite; // the number of files it rewrote
         QString tag;                                     // what it writes, and the value then read
         QString value;
+        bool throughLink = false;
     } cases[] = {
         {"strip", [&](const QString& photo) { return modifier.stripGPSAndPrivacyEXIF({photo}); }, "GPSLatitude",
          ""},
@@ -356,16 +388,27 @@ TEST(MetadataModifier, EveryInPlaceRewriteKeepsTheFilesTagsAndPermissions) {
              return takeout.processBatch({takeout.matchForMediaFile(photo)}, false).modifiedCount;
          },
          "DateTimeOriginal", QDateTime::fromSecsSinceEpoch(1600000000).toString("yyyy:MM:dd HH:mm:ss")},
+        {"strip through a link", [&](const QString& link) { return modifier.stripGPSAndPrivacyEXIF({link}); },
+         "GPSLatitude", "", true},
+        {"date shift through a link", [&](const QString& link) { return modifier.shiftDates({link}, 86400); },
+         "DateTimeOriginal", "2021:05:05 10:00:00", true},
+        {"sequential dates through a link",
+         [&](const QString& link) { return modifier.applySequentialDates({link}, local(2022, 6, 1, 9, 0, 0), 60); },
+         "DateTimeOriginal", "2022:06:01 09:00:00", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString photo = makeJpeg(makeTempFolder() + "/photo.jpg");
+        const QString dir = makeTempFolder();
+        const QString photo = makeJpeg(dir + "/photo.jpg");
         writeTags(photo, {"-DateTimeOriginal=2021:05:04 10:00:00", "-GPSLatitude=10", "-GPSLatitudeRef=N",
                           "-GPSLongitude=20", "-GPSLongitudeRef=E"});
         giveTagAndPermissions(photo);
-        EXPECT_EQ(c.rewrite(photo), 1);
+        const QString link = dir + "/link.jpg";
+        ASSERT_TRUE(QFile::link("photo.jpg", link));
+        EXPECT_EQ(c.rewrite(c.throughLink ? link : photo), 1);
         EXPECT_EQ(readTag(photo, c.tag), c.value);
         expectTagAndPermissionsKept(photo);
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), QFileInfo(photo).canonicalFilePath());
     }
 }
 

@@ -2,11 +2,14 @@
 #include "ExplorerFixture.h"
 #include "core/explorer/commands/ExplorerUndoRedoManager.h"
 #include "core/explorer/thumbnails/QuickLookPreviewService.h"
+#include "platform/FileTags.h"
 #include "support/FakePasteboard.h"
 #include "support/FakeWorkspace.h"
 #include "support/Jobs.h"
 
 #include <QFileInfo>
+
+#include <sys/xattr.h>
 
 using namespace kelvane;
 using namespace kelvane::test;
@@ -109,6 +112,30 @@ TEST_F(FileCommandsTest, OpenShowsFoldersOpensFilesAndSpaceTogglesThePreview) {
     model->openSelectedWithDefaultApp();
     EXPECT_EQ(model->currentFolderURL(), folder);
     EXPECT_EQ(model->history(), history + QStringList{folder});
+}
+
+// A copy made by paste, duplicate or drop carries the tags of what it copies.
+TEST_F(FileCommandsTest, PasteDuplicateAndDropKeepTheTags) {
+    const QString shown = dir("Shown");
+    const QString photo = file("Shown/photo.jpg", "P");
+    const QString dropped = file("Elsewhere/dropped.jpg", "D");
+    for (const auto& [path, tags] : {std::pair{photo, QByteArray("holiday")}, std::pair{dropped, QByteArray("family")}})
+        ASSERT_EQ(::setxattr(QFile::encodeName(path).constData(), "user.xdg.tags", tags.constData(), tags.size(), 0), 0);
+    auto model = modelWithActionsAt(shown);
+
+    model->setSelectedNodeURLs({photo});
+    model->copySelectedItems();
+    model->pasteItems();
+    ASSERT_TRUE(waitForJobs());
+    model->duplicateSelectedItems();
+    ASSERT_TRUE(waitForJobs());
+    model->importDroppedURLs({QUrl::fromLocalFile(dropped)});
+    ASSERT_TRUE(waitForJobs());
+
+    const FileTags& tags = FileTags::system();
+    EXPECT_EQ(tags.tagNames(shown + "/photo copy 2.jpg"), QStringList{"holiday"});
+    EXPECT_EQ(tags.tagNames(shown + "/photo copy.jpg"), QStringList{"holiday"});
+    EXPECT_EQ(tags.tagNames(shown + "/dropped.jpg"), QStringList{"family"});
 }
 
 } // namespace

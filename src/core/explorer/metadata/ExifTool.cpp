@@ -29,8 +29,8 @@ ExifToolWritableTypes ExifToolWritableTypes::ask(ProcessRunner& runner, const QS
     return types;
 }
 
-bool ExifToolWritableTypes::canWrite(const QString& path) const {
-    return !m_extensions || m_extensions->contains(QFileInfo(path).suffix().toUpper());
+bool ExifToolWritableTypes::lists(const QString& path) const {
+    return m_extensions && m_extensions->contains(QFileInfo(path).suffix().toUpper());
 }
 
 QString exifDateText(const QDateTime& date) {

@@ -20,13 +20,17 @@ using ExifToolLocator = std::function<QString()>;
 QString locateExifTool();
 
 // The file types exiftool can write, by extension, as `exiftool -listwf` names them; exiftool
-// itself picks a folder's files by the same list. Asked once per batch. When the list cannot be
-// had every type counts as writable, and exiftool's own exit status decides.
+// itself picks a folder's files by the same list. Asked once per batch. A file is written by its
+// content whatever its name (a .jfif, a JPEG without extension), so the list only tells whether a
+// failed run is the file's fault or its type's.
 class ExifToolWritableTypes {
 public:
     static ExifToolWritableTypes ask(ProcessRunner& runner, const QString& exifTool);
 
-    bool canWrite(const QString& path) const;
+    // Whether the list could be read.
+    bool isKnown() const { return m_extensions.has_value(); }
+    // Whether the list names the file's extension; never when it could not be read.
+    bool lists(const QString& path) const;
 
 private:
     std::optional<QSet<QString>> m_extensions; // upper case

@@ -100,6 +100,13 @@ bool isExistingFolder(const QString& path) {
     return QFileInfo(path).isDir();
 }
 
+// A link named as a target stands for the file it points to: that file is rewritten in place and
+// the link stays. Handed the link, exiftool would put its new file in the link's place.
+QString linkedFile(const QString& path) {
+    const QString real = QFileInfo(path).canonicalFilePath();
+    return real.isEmpty() ? absoluteCleanPath(path) : real;
+}
+
 QString utcText(const QDateTime& date) {
     return date.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" +0000");
 }
@@ -121,37 +128,37 @@ bool removeGPSData(const QString& path) {
     return AtomicFile::write(path, cleaned);
 }
 
-// exiftool as one batch uses it: looked up, and asked for the types it writes, once.
-struct BatchExifTool {
-    BatchExifTool(const ExifToolLocator& locate, ProcessRunner& runner) : program(locate()) {
-        if (!program.isEmpty())
-            types = ExifToolWritableTypes::ask(runner, program);
-    }
-    // The program when it can write the file, else an empty text.
-    QString forFile(const QString& path) const { return types.canWrite(path) ? program : QString(); }
-
-    QString program;
-    ExifToolWritableTypes types;
-};
-
 const QStringList kStripArguments{QStringLiteral("-overwrite_original"), QStringLiteral("-P"),
                                   QStringLiteral("-gps:all="),           QStringLiteral("-xmp:geotag="),
                                   QStringLiteral("-Exif:CameraOwnerName="), QStringLiteral("-Exif:BodySerialNumber=")};
 
-// A folder target: the files directly inside it that exiftool writes, hidden ones included, as
-// exiftool itself would pick them. Links are left out: rewriting one would put a copy in its place.
+// A folder target: the regular files directly inside it that exiftool writes, hidden ones
+// included, as exiftool itself would pick them. Links are left out (rewriting one would put a copy
+// in its place), and so are FIFOs and devices, whose reading could wait without end.
 QStringList writableFilesIn(const QString& folder, const ExifToolWritableTypes& types) {
     QStringList files;
     const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Name);
+        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
     for (const QFileInfo& entry : entries) {
-        if (types.canWrite(entry.fileName()))
+        if (!types.isKnown() || types.lists(entry.fileName()))
             files << entry.absoluteFilePath();
     }
     return files;
 }
 
 } // namespace
+
+// exiftool as one batch uses it: looked up, and asked for the types it writes, once. Without the
+// program, files get their file dates alone.
+struct MetadataModifier::BatchExifTool {
+    BatchExifTool(const ExifToolLocator& locate, ProcessRunner& runner) : program(locate()) {
+        if (!program.isEmpty())
+            types = ExifToolWritableTypes::ask(runner, program);
+    }
+
+    QString program;
+    ExifToolWritableTypes types;
+};
 
 bool BatchControl::step(qint64 done, qint64 total) const {
     return jobStep(job, done, total) && !(stop && stop->load());
@@ -229,17 +236,17 @@ bool MetadataModifier::applyDate(const QDateTime& date, const QString& path) {
     return m_files.setFileTimes(path, date, date);
 }
 
-bool MetadataModifier::writeDates(const QString& exifTool, const QDateTime& date, const QString& path) {
-    // The file date follows the EXIF dates only once they are written, never a failed or ended run.
-    // A file exiftool does not write (no program, or not its type) just gets its file date.
-    if (!exifTool.isEmpty()) {
-        const QString target = absoluteCleanPath(path);
-        if (!rewriteWithExifTool(m_runner, exifTool,
-                                 {QStringLiteral("-overwrite_original"),
-                                  QStringLiteral("-AllDates=") + exifDateText(date), target},
-                                 target, kExifToolTimeoutMs))
-            return false;
-    }
+bool MetadataModifier::writeDates(const BatchExifTool& exifTool, const QDateTime& date, const QString& path) {
+    // exiftool takes every file and writes it by its content. The file date follows the EXIF dates
+    // only once they are written: a failed or ended run on a type exiftool writes leaves the file
+    // as it was. A run that failed on another type failed on the type, and the file is dated.
+    if (!exifTool.program.isEmpty() &&
+        !rewriteWithExifTool(m_runner, exifTool.program,
+                             {QStringLiteral("-overwrite_original"),
+                              QStringLiteral("-AllDates=") + exifDateText(date), path},
+                             path, kExifToolTimeoutMs) &&
+        exifTool.types.lists(path))
+        return false;
     return applyDate(date, path);
 }
 
@@ -249,7 +256,7 @@ int MetadataModifier::shiftDates(const QStringList& paths, double offsetSeconds,
     for (qsizetype n = 0; n < paths.size(); ++n) {
         if (!control.step(n, paths.size()))
             break;
-        const QString& path = paths[n];
+        const QString path = linkedFile(paths[n]);
         if (isExistingFolder(path))
             continue;
         const FileEXIFInfo info = inspectEXIF(path);
@@ -257,7 +264,7 @@ int MetadataModifier::shiftDates(const QStringList& paths, double offsetSeconds,
         if (!base)
             continue;
         const QDateTime shifted = base->addMSecs(std::llround(offsetSeconds * 1000.0));
-        if (writeDates(exifTool.forFile(path), shifted, path))
+        if (writeDates(exifTool, shifted, path))
             ++count;
     }
     return count;
@@ -276,12 +283,12 @@ int MetadataModifier::applySequentialDates(const QStringList& paths, const QDate
     for (qsizetype n = 0; n < sorted.size(); ++n) {
         if (!control.step(n, sorted.size()))
             break;
-        const QString& path = sorted[n];
+        const QString path = linkedFile(sorted[n]);
         if (isExistingFolder(path))
             continue;
         const QDateTime date = startDate.addMSecs(std::llround(double(step) * stepSeconds * 1000.0));
         ++step;
-        if (writeDates(exifTool.forFile(path), date, path))
+        if (writeDates(exifTool, date, path))
             ++count;
     }
     return count;
@@ -307,7 +314,7 @@ int MetadataModifier::stripGPSAndPrivacyEXIF(const QStringList& paths, BatchCont
                 types = ExifToolWritableTypes::ask(m_runner, exifTool);
             targets << writableFilesIn(path, *types);
         } else {
-            targets << QStringList{absoluteCleanPath(path)};
+            targets << QStringList{linkedFile(path)};
         }
         total += targets.last().size();
     }
@@ -346,7 +353,7 @@ int MetadataModifier::stripGPSWithoutExifTool(const QStringList& paths, BatchCon
     for (qsizetype n = 0; n < paths.size(); ++n) {
         if (!control.step(n, paths.size()))
             break;
-        const QString& path = paths[n];
+        const QString path = linkedFile(paths[n]);
         const QFileInfo before(path);
         const QDateTime modified = before.exists() ? before.lastModified() : QDateTime();
         const InPlaceRewrite rewrite(path);

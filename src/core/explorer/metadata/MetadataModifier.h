@@ -56,9 +56,10 @@ public:
     // Sets the file's modification and access times; Linux has no settable creation time.
     bool applyDate(const QDateTime& date, const QString& path);
 
-    // With exiftool, a file of a type it writes has its EXIF dates rewritten first and its file
-    // date set only when that succeeded: each such file is wholly re-dated or left as it was, and
-    // only the former count. Files of other types get their file dates alone.
+    // With exiftool, every file has its EXIF dates rewritten first; a file of a type exiftool
+    // writes gets its file date only when that succeeded, so it is wholly re-dated or left as it
+    // was, and only the former count. Files of other types get their file dates regardless. A link
+    // stands for its file, which is rewritten in place.
     int shiftDates(const QStringList& paths, double offsetSeconds, BatchControl control = {});
     int applySequentialDates(const QStringList& paths, const QDateTime& startDate, double stepSeconds,
                              BatchControl control = {});
@@ -66,15 +67,17 @@ public:
     FileEXIFInfo inspectEXIF(const QString& path) const;
 
     // Removes GPS and owner data (exiftool), or without exiftool the GPS data alone (Exiv2),
-    // keeping the file dates, tags and permissions. With exiftool a folder stands for the files
-    // directly inside it of the types exiftool writes, and counts once when all of them were
-    // stripped. Returns the number of items stripped.
+    // keeping the file dates, tags and permissions. With exiftool a folder stands for the regular
+    // files directly inside it of the types exiftool writes (links left alone), and counts once
+    // when all of them were stripped; a link named itself stands for its file. Returns the number
+    // of items stripped.
     int stripGPSAndPrivacyEXIF(const QStringList& paths, BatchControl control = {});
 
 private:
+    struct BatchExifTool;
+
     int stripGPSWithoutExifTool(const QStringList& paths, BatchControl control);
-    // `exifTool` empty: the file date alone.
-    bool writeDates(const QString& exifTool, const QDateTime& date, const QString& path);
+    bool writeDates(const BatchExifTool& exifTool, const QDateTime& date, const QString& path);
 
     FileOps& m_files;
     ProcessRunner& m_runner;
