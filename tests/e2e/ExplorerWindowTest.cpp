@@ -1,6 +1,7 @@
 // The real program's explorer window on a home of its own: it lists the files, a double click
-// enters a folder, Return, a new name and Return rename a file on disk, and rows dragged to
-// another program arrive there as files.
+// enters a folder, Return, a new name and Return rename a file on disk, also after the sidebar,
+// the search field or the columns had the pointer, and rows dragged to another program arrive
+// there as files.
 #include "DesktopInput.h"
 #include "platform/TextRecognizer.h"
 #include "support/TempHome.h"
@@ -10,6 +11,8 @@
 #include <QImage>
 #include <QProcess>
 #include <QTest>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -105,25 +108,19 @@ TEST(ExplorerWindow, ListsTheFolderEntersAFolderOnDoubleClickAndRenamesOnReturn)
 
 namespace {
 
-// The vertical centres of the rows painted in the selection colour, top to bottom.
-QList<int> selectedRowCentres(const QImage& window) {
-    const QColor selection = QColor::fromRgbF(0.08f, 0.46f, 0.94f);
-    auto isSelected = [&](int y) {
-        int blue = 0;
-        // Right of the sidebar, whose shown folder is highlighted in the same colour.
-        for (int x = 260; x < window.width() - 40; x += 4) {
-            const QColor c = window.pixelColor(x, y);
-            blue += std::abs(c.red() - selection.red()) + std::abs(c.green() - selection.green()) +
-                            std::abs(c.blue() - selection.blue()) < 40
-                        ? 1
-                        : 0;
-        }
-        return blue > (window.width() - 300) / 4 / 2;
+// The vertical centres of the bands whose colour `matches` over most of the columns from `left`
+// to `right`, top to bottom.
+QList<int> bandCentres(const QImage& window, int left, int right, const std::function<bool(QColor)>& matches) {
+    auto isBand = [&](int y) {
+        int matching = 0;
+        for (int x = left; x < right; x += 4)
+            matching += matches(window.pixelColor(x, y)) ? 1 : 0;
+        return matching > (right - left) / 4 / 2;
     };
     QList<int> centres;
     int top = -1;
     for (int y = 0; y <= window.height(); ++y) {
-        const bool inside = y < window.height() && isSelected(y);
+        const bool inside = y < window.height() && isBand(y);
         if (inside && top < 0)
             top = y;
         if (!inside && top >= 0) {
@@ -132,6 +129,20 @@ QList<int> selectedRowCentres(const QImage& window) {
         }
     }
     return centres;
+}
+
+// The explorer's selection colour.
+bool isSelection(QColor c) {
+    const QColor selection = QColor::fromRgbF(0.08f, 0.46f, 0.94f);
+    return std::abs(c.red() - selection.red()) + std::abs(c.green() - selection.green()) +
+               std::abs(c.blue() - selection.blue()) <
+           40;
+}
+
+// The vertical centres of the rows painted in the selection colour, top to bottom. Right of the
+// sidebar, whose shown folder is highlighted in the same colour.
+QList<int> selectedRowCentres(const QImage& window) {
+    return bandCentres(window, 260, window.width() - 40, isSelection);
 }
 
 } // namespace
@@ -220,4 +231,108 @@ TEST(ExplorerWindow, DraggedRowsArriveInAnotherProgramAndTheWheelConvertsTheSele
         running->terminate();
         EXPECT_TRUE(running->waitForFinished(10000));
     }
+}
+
+// The explorer's keys stay with its files: after a click on a sidebar place, after the search
+// field had the keyboard and was closed with its button (Space previews there), and after a click
+// in the columns and a change back to the list, a click on a file, Return, a new name and Return
+// rename the file.
+TEST(ExplorerWindow, ReturnRenamesTheClickedFileAfterTheSidebarTheSearchAndTheColumns) {
+    DesktopSession session(QStringLiteral(KELVANE_EXECUTABLE));
+    ASSERT_TRUE(session.isRunning());
+    const QString downloads = session.home() + QStringLiteral("/Downloads");
+    writeFile(downloads + QStringLiteral("/alpha.txt"), "a");
+    auto program = startExplorerAt(session, downloads);
+    const std::optional<QRect> frame = session.findWindow(QStringLiteral("Kelvane"));
+    ASSERT_TRUE(frame) << program->readAllStandardError().toStdString();
+    const auto picture = [&] { return grabWindow(session, *frame); };
+    const auto at = [&](int x, int y) { return frame->topLeft() + QPoint(x, y); };
+
+    // The one file, selected from the keyboard, shows where its row is; the sidebar's highlight
+    // shows where Downloads is.
+    keys(session, {QStringLiteral("Down")});
+    QTest::qWait(400);
+    const QImage start = picture();
+    const QList<int> rows = selectedRowCentres(start);
+    ASSERT_EQ(rows.size(), 1);
+    const QPoint file = at(400, rows.first());
+    // Left of the place's symbol and name, which are drawn in white on it.
+    const QList<int> places = bandCentres(start, 12, 20, isSelection);
+    ASSERT_EQ(places.size(), 1);
+    const QPoint downloadsPlace = at(90, places.first());
+
+    QString name = QStringLiteral("alpha");
+    const auto renameClickedFile = [&](const QString& to, bool lookFirst) {
+        SCOPED_TRACE(to.toStdString());
+        click(session, file, 1);
+        QTest::qWait(300);
+        if (lookFirst) {
+            // Space previews the file rather than pressing whatever control Tab would reach.
+            const QString title = name + QStringLiteral(".txt");
+            keys(session, {QStringLiteral("space")});
+            EXPECT_TRUE(session.waitForWindow(title, 5000));
+            keys(session, {QStringLiteral("Escape")});
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !session.findWindow(title); }, 5000));
+            QTest::qWait(300);
+        }
+        keys(session, {QStringLiteral("Return")});
+        QTest::qWait(500);
+        session.runTool(QStringLiteral("xdotool"),
+                        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), to});
+        keys(session, {QStringLiteral("Return")});
+        const QString renamed = downloads + QLatin1Char('/') + to + QStringLiteral(".txt");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(renamed); }, 8000)) << to.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(downloads + QLatin1Char('/') + name + QStringLiteral(".txt")));
+        name = to;
+        QTest::qWait(500);
+    };
+
+    // A click on the sidebar's place of the folder shown.
+    click(session, downloadsPlace, 1);
+    QTest::qWait(500);
+    renameClickedFile(QStringLiteral("bravo"), false);
+
+    // The search field opened, clicked into, and closed with its button at its right end.
+    const QImage before = picture();
+    keys(session, {QStringLiteral("ctrl+f")});
+    QTest::qWait(500);
+    const QImage searching = picture();
+    int right = 0;
+    int top = searching.height();
+    int bottom = 0;
+    for (int y = 0; y < 90; ++y) {
+        for (int x = 0; x < before.width(); ++x) {
+            if (before.pixel(x, y) != searching.pixel(x, y)) {
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    ASSERT_GT(right, 0);
+    const int fieldY = (top + bottom) / 2;
+    click(session, at(right - 100, fieldY), 1);
+    QTest::qWait(300);
+    click(session, at(right - 10, fieldY), 1);
+    QTest::qWait(500);
+    renameClickedFile(QStringLiteral("charlie"), true);
+
+    // Columns: the file clicked in the shown folder's column, then back to the list.
+    keys(session, {QStringLiteral("ctrl+3")});
+    QTest::qWait(800);
+    const QImage columns = picture();
+    // The shown folder's column is the second one: right of the parent column, 220 wide.
+    const int detailLeft = 191;
+    const QList<int> columnRows = bandCentres(columns, detailLeft + 221 + 10, detailLeft + 441 - 10, [](QColor c) {
+        return c.blue() > 150 && c.blue() - c.red() > 100; // the highlight of the focused row
+    });
+    ASSERT_EQ(columnRows.size(), 1);
+    click(session, at(detailLeft + 221 + 100, columnRows.first()), 1);
+    QTest::qWait(300);
+    keys(session, {QStringLiteral("ctrl+2")});
+    QTest::qWait(800);
+    renameClickedFile(QStringLiteral("delta"), true);
+
+    program->terminate();
+    EXPECT_TRUE(program->waitForFinished(10000));
 }

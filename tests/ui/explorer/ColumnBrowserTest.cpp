@@ -1,8 +1,17 @@
 // The column browser: which items are entered, their order, the columns shown, how often folders
-// are listed, and the preview decoded once off the GUI thread.
+// are listed, the preview decoded once off the GUI thread, and the explorer's keys in the columns.
 #include "ExplorerViewFixture.h"
 
+#include "core/explorer/commands/SelectionFileActions.h"
 #include "core/explorer/thumbnails/ThumbnailRenderer.h"
+#include "platform/KeyPress.h"
+#include "support/FakePasteboard.h"
+#include "support/FakeWorkspace.h"
+#include "ui/explorer/content/ExplorerContentView.h"
+#include "ui/explorer/frame/ExplorerKeyboardHandlerView.h"
+#include "ui/explorer/rename/InlineRenameTextField.h"
+#include "ui/explorer/sidebar/ExplorerSidebar.h"
+#include "ui/shell/ShellWindows.h"
 #include "ui/explorer/columns/ColumnBrowserView.h"
 #include "ui/explorer/columns/FolderColumnModel.h"
 #include "ui/explorer/columns/FolderColumnView.h"
@@ -126,20 +135,12 @@ TEST_F(ColumnBrowser, ShowsParentCurrentAndFocusColumnsAndClicksFocusSelectAndEn
     EXPECT_EQ(highlightedNames(browser->parentColumn()), QStringList{"deep"});
     EXPECT_FALSE(browser->focusColumn()); // the shown folder is not repeated beside itself
 
-    // Keyboard onto a folder: its items in the focus column, no navigation.
-    browser->currentColumn()->list()->setFocus();
-    QTest::keyClick(browser->currentColumn()->list(), Qt::Key_Down);
+    // Focus on a folder: its items in the focus column, no navigation.
+    model->setFocusedURL(root + "/a/deep/inner");
     QApplication::processEvents();
-    EXPECT_EQ(model->focusedURL(), root + "/a/deep/inner");
     ASSERT_TRUE(browser->focusColumn());
     EXPECT_TRUE(columnNames(browser->focusColumn()).isEmpty());
     EXPECT_EQ(model->currentFolderURL(), root + "/a/deep");
-
-    // Left goes back up, the folder left marked.
-    QTest::keyClick(browser->currentColumn()->list(), Qt::Key_Left);
-    QApplication::processEvents();
-    EXPECT_EQ(model->currentFolderURL(), root + "/a");
-    EXPECT_EQ(highlightedNames(browser->currentColumn()), QStringList{"deep"});
 
     model->navigateTo("/", true);
     QApplication::processEvents();
@@ -198,4 +199,109 @@ TEST_F(ColumnBrowser, PreviewStandsInWithTheThumbnailAndDecodesEachImageOnce) {
     loader.waitForDecodes();
     QApplication::processEvents();
     EXPECT_FALSE(preview->showsFullImage());
+}
+
+// The column mode in the explorer window: a click in a column leaves the keyboard with the key
+// interceptor, and every key acts on the explorer model as in the list.
+class ColumnKeys : public ExplorerViewFixture {
+protected:
+    ColumnKeys() {
+        file("a/deep/one.txt");
+        file("a/deep/two.txt");
+        file("a/x2.txt");
+        file("a/x10.txt");
+        model->navigateTo(root + "/a", true);
+        model->setViewMode(QStringLiteral("Columns"));
+        model->setFileActions(&actions);
+        model->setPreviewService(&preview);
+        window.setExplorerKeyHandler(
+            [this](QKeyEvent* event) { model->handleKeyDown(KeyPress::fromQt(event->key(), event->modifiers())); });
+        view = makeView().release();
+        window.setContent(view);
+        window.resize(1000, 640);
+        showActive(&window);
+        columns = qobject_cast<ColumnBrowserView*>(view->content()->currentModeView());
+    }
+    ~ColumnKeys() override {
+        model->setFileActions(nullptr);
+        model->setPreviewService(nullptr);
+    }
+    QWidget* interceptor() const { return view->keyInterceptor(); }
+
+    FakePasteboard pasteboard;
+    FakeWorkspace workspace;
+    SelectionFileActions actions{*model, FileOps::system(), pasteboard, workspace, undoManager};
+    FakePreview preview;
+    KelvaneWindow window;
+    FileExplorerView* view = nullptr;
+    ColumnBrowserView* columns = nullptr;
+};
+
+TEST_F(ColumnKeys, AClickLeavesTheKeysWithTheModelWhereReturnRenamesAndTheArrowsMoveAndEnter) {
+    ASSERT_TRUE(columns);
+    columns->refreshNow();
+    // Tab had taken the keyboard to the sidebar; a click on an item brings it back.
+    view->sidebar()->setFocus(Qt::TabFocusReason);
+    clickRow(columns->currentColumn(), "x2.txt");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == interceptor(); }));
+    EXPECT_EQ(model->focusedURL(), root + "/a/x2.txt");
+
+    const auto expanded = [&](bool open) {
+        return [this, open] {
+            for (const TreeFileNodePtr& row : model->visibleNodesList()) {
+                if (row->url() == root + "/a/deep") {
+                    EXPECT_EQ(row->isExpanded(), open);
+                }
+            }
+        };
+    };
+    struct Step {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* focused; // below the shown folder
+        std::function<void()> check;
+    };
+    const QList<Step> steps{
+        {"Down: the next row", Qt::Key_Down, {}, "x10.txt", {}},
+        {"Up: the row above", Qt::Key_Up, {}, "x2.txt", {}},
+        {"Alt+Up: the first row", Qt::Key_Up, Qt::AltModifier, "deep", {}},
+        {"Right on a folder opens it in place", Qt::Key_Right, {}, "deep", expanded(true)},
+        {"Right again enters it, listed in its folder's column", Qt::Key_Right, {}, "deep/one.txt",
+         [this] {
+             ASSERT_TRUE(columns->focusColumn());
+             EXPECT_EQ(highlightedNames(columns->focusColumn()), QStringList{"one.txt"});
+             EXPECT_EQ(highlightedNames(columns->currentColumn()), QStringList{"deep"});
+             EXPECT_TRUE(columns->previewColumn());
+         }},
+        {"Down goes on through the opened folder", Qt::Key_Down, {}, "deep/two.txt", {}},
+        {"Left goes back to the folder", Qt::Key_Left, {}, "deep", {}},
+        {"Left closes it", Qt::Key_Left, {}, "deep", expanded(false)},
+        {"Left on a top-level row does nothing", Qt::Key_Left, {}, "deep", {}},
+        {"Alt+Down: the last row", Qt::Key_Down, Qt::AltModifier, "x10.txt", {}},
+        {"Space shows Quick Look", Qt::Key_Space, {}, "x10.txt", [this] { EXPECT_TRUE(preview.showing); }},
+        {"Escape hides it", Qt::Key_Escape, {}, "x10.txt", [this] { EXPECT_FALSE(preview.showing); }},
+        {"Ctrl+Return opens the item", Qt::Key_Return, Qt::ControlModifier, "x10.txt",
+         [this] { EXPECT_EQ(workspace.opened, QList<QUrl>{QUrl::fromLocalFile(root + "/a/x10.txt")}); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_EQ(QApplication::focusWidget(), interceptor());
+        QTest::keyClick(QApplication::focusWidget(), step.key, step.modifiers);
+        QApplication::processEvents();
+        EXPECT_EQ(model->focusedURL(), root + "/a/" + step.focused);
+        if (step.check)
+            step.check();
+    }
+    EXPECT_EQ(highlightedNames(columns->currentColumn()), QStringList{"x10.txt"});
+
+    // Return: the name is edited in the column, typed into and committed; the keys come back.
+    QTest::keyClick(interceptor(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return columns->renameField() && columns->renameField()->hasFocus(); }));
+    EXPECT_EQ(columns->renameField()->selectedText(), "x10");
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("renamed"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(root + "/a/renamed.txt"); }));
+    EXPECT_FALSE(QFileInfo::exists(root + "/a/x10.txt"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == interceptor(); }));
 }

@@ -1,5 +1,5 @@
 // The explorer window's frame: hover timing, dialogs on their backdrops, the split, the content
-// switch, the key interceptor and the layout-inspector card.
+// switch, the key interceptor and who has the keyboard, and the layout-inspector card.
 #include "ExplorerViewFixture.h"
 
 #include "ui/explorer/content/ExplorerContentView.h"
@@ -7,9 +7,15 @@
 #include "ui/explorer/frame/ExplorerKeyboardHandlerView.h"
 #include "ui/explorer/frame/LiveDebugHUDView.h"
 #include "ui/explorer/frame/TitleHoverState.h"
+#include "ui/explorer/ExplorerListModel.h"
+#include "ui/explorer/list/ExplorerListView.h"
+#include "ui/explorer/sidebar/ExplorerSidebar.h"
+#include "ui/explorer/sidebar/SidebarPlacesModel.h"
+#include "ui/explorer/toolbar/ExplorerToolbar.h"
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QAbstractButton>
@@ -190,6 +196,85 @@ TEST_F(ExplorerFrame, KeyInterceptorRoutesTheExplorersKeysAndPassesTheRestOn) {
         EXPECT_FALSE(preview.showing);
     }
     model->setPreviewService(nullptr);
+}
+
+TEST_F(ExplorerFrame, TheKeysComeBackToTheInterceptorFromClicksTheSearchAModeChangeAndTab) {
+    const QString notes = file("notes.txt");
+    auto view = makeView();
+    showActive(view.get());
+    QWidget* keys = view->keyInterceptor();
+    auto* toolbar = qobject_cast<ExplorerToolbar*>(view->toolbar());
+    auto* list = qobject_cast<ExplorerListView*>(view->content()->modeView(QStringLiteral("List")));
+    ExplorerSidebar* sidebar = view->sidebar();
+    ASSERT_TRUE(toolbar && list);
+    const auto click = [](QWidget* widget, const QPoint& at) { QTest::mouseClick(widget, Qt::LeftButton, {}, at); };
+    const auto clickPlace = [&](const QString& name) {
+        const SidebarPlacesModel& places = *sidebar->places();
+        for (int i = 0; i < places.rowCount(); ++i) {
+            if (places.row(i).name == name)
+                click(sidebar->viewport(), sidebar->visualRect(places.index(i)).center());
+        }
+    };
+    const auto clickNotes = [&] {
+        QApplication::processEvents();
+        const QModelIndex row = list->listModel()->index(list->listModel()->rowOf(notes), 0);
+        click(list->viewport(), list->visualRect(row).center() + QPoint(40, 0));
+    };
+    const auto holder = [] {
+        const QWidget* focus = QApplication::focusWidget();
+        return focus ? std::string(focus->metaObject()->className()) + ' ' + focus->objectName().toStdString()
+                     : std::string("none");
+    };
+    const auto tabTo = [](QWidget* widget) {
+        widget->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), widget);
+    };
+
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+    };
+    const QList<Case> cases{
+        {"a click on a sidebar place", [&] { clickPlace(QStringLiteral("Documents")); }},
+        {"a click on a place while Tab has the sidebar",
+         [&] {
+             tabTo(sidebar);
+             clickPlace(QFileInfo(root).fileName());
+         }},
+        {"a click on a row while Tab has a toolbar button",
+         [&] {
+             tabTo(toolbar->button(QStringLiteral("view")));
+             clickNotes();
+         }},
+        {"the search closed with its button",
+         [&] {
+             QToolButton* search = toolbar->button(QStringLiteral("search"));
+             click(search, search->rect().center());
+             ASSERT_TRUE(toolbar->searchField()->hasFocus());
+             QToolButton* close = toolbar->button(QStringLiteral("searchClose"));
+             click(close, close->rect().center());
+         }},
+        {"a view mode change while Tab has the sidebar",
+         [&] {
+             tabTo(sidebar);
+             model->setViewMode(QStringLiteral("Icons"));
+         }},
+        {"Tab from the toolbar comes round to the files",
+         [&] {
+             tabTo(toolbar->button(QStringLiteral("view")));
+             for (int i = 0; i < 60 && QApplication::focusWidget() != keys; ++i)
+                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == keys; }));
+        c.act();
+        QApplication::processEvents();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == keys; }, 2000)) << holder();
+        model->setViewMode(QStringLiteral("List"));
+        keys->setFocus();
+    }
 }
 
 TEST_F(ExplorerFrame, InspectorCardIsFixedWidthAtTheBottomAndItsCloseButtonTurnsItOff) {

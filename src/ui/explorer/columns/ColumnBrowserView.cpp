@@ -62,6 +62,8 @@ ColumnBrowserView::ColumnBrowserView(FinderExplorerViewModel& model, AppSettings
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The explorer's key interceptor keeps the keyboard: a click in the columns must not take it.
+    setFocusPolicy(Qt::NoFocus);
 
     auto* strip = new QWidget;
     m_row = new QHBoxLayout(strip);
@@ -74,9 +76,6 @@ ColumnBrowserView::ColumnBrowserView(FinderExplorerViewModel& model, AppSettings
     m_parent = makeColumn(m_parentModel, false);
     m_current = makeColumn(m_currentModel, true);
     m_focus = makeColumn(m_focusModel, false);
-    connect(m_parent, &FolderColumnView::leaveRequested, this, &ColumnBrowserView::leave);
-    connect(m_current, &FolderColumnView::leaveRequested, this, &ColumnBrowserView::leave);
-    connect(m_focus, &FolderColumnView::leaveRequested, this, [this] { m_current->list()->setFocus(); });
 
     m_previewColumn = new PreviewColumn;
     m_previewColumn->setObjectName(QStringLiteral("previewColumn"));
@@ -197,24 +196,38 @@ bool ColumnBrowserView::isBrowsableFolder(const QString& path) const {
 void ColumnBrowserView::refreshFocus() {
     m_focusDirty = false;
     const QString focused = m_model.focusedURL();
+    const QString current = QDir::cleanPath(m_model.currentFolderURL());
     // The shown folder is already the current column; it is not repeated beside itself.
-    const bool none = focused.isEmpty() || QDir::cleanPath(focused) == QDir::cleanPath(m_model.currentFolderURL());
+    const bool none = focused.isEmpty() || QDir::cleanPath(focused) == current;
+    // An item that Right reached inside an opened folder is listed in its own folder's column,
+    // so that the focus is seen where it is.
+    const QString holder = none ? QString() : parentFolder(focused);
+    const bool nested = !none && FolderColumnModel::isBelow(holder, current);
     const bool folder = !none && isBrowsableFolder(focused);
-    if (folder) {
-        if (m_focusModel->folder() != focused) {
-            m_focusModel->setFolder(focused);
-            m_focus->setTitle(displayName(focused));
-        }
-    } else if (!m_focusModel->folder().isEmpty()) {
-        m_focusModel->setFolder(QString());
+    const QString listed = nested ? holder : folder ? focused : QString();
+    if (m_focusModel->folder() != listed) {
+        m_focusModel->setFolder(listed);
+        m_focus->setTitle(displayName(listed));
     }
-    m_focus->setVisible(folder);
+    m_focus->setVisible(!listed.isEmpty());
     const bool preview = !none && !folder;
     if (preview) {
         m_preview->setPath(focused);
         m_previewName->setText(QFileInfo(focused).fileName());
     }
     m_previewColumn->setVisible(preview);
+    // The keys move the focus in the model; the column listing the focused item follows it, and
+    // the last column comes into view once the row has laid it out.
+    for (FolderColumnView* column : {m_current, m_focus, m_parent}) {
+        if (const int row = column->model()->rowOf(focused); row >= 0 && !column->isHidden()) {
+            column->list()->scrollTo(column->model()->index(row));
+            break;
+        }
+    }
+    if (QWidget* last = preview ? m_previewColumn : !listed.isEmpty() ? m_focus : nullptr) {
+        QMetaObject::invokeMethod(
+            this, [this, last] { ensureWidgetVisible(last, 0, 0); }, Qt::QueuedConnection);
+    }
 }
 
 InlineRenameTextField* ColumnBrowserView::renameField() const {
@@ -276,33 +289,23 @@ void ColumnBrowserView::closeRenameField() {
     m_renaming.reset();
 }
 
-void ColumnBrowserView::choose(const QString& path, bool browsable, bool byKeyboard) {
+void ColumnBrowserView::choose(const QString& path, bool browsable) {
     m_model.setFocusedURL(path);
     m_model.setSelectedNodeURLs({path});
-    if (browsable && !byKeyboard)
+    // The keys act on what was clicked, wherever Tab had taken the keyboard.
+    m_model.restoreKeyboardFocus();
+    if (browsable)
         m_model.navigateTo(path, true);
 }
 
 void ColumnBrowserView::open(const QString& path, bool browsable) {
     if (browsable) {
-        choose(path, true, false);
+        choose(path, true);
         return;
     }
     m_model.setFocusedURL(path);
     m_model.setSelectedNodeURLs({path});
     m_model.openSelectedWithDefaultApp();
-}
-
-void ColumnBrowserView::leave() {
-    const QString current = QDir::cleanPath(m_model.currentFolderURL());
-    const QString parent = parentFolder(current);
-    if (parent == current)
-        return;
-    m_model.navigateTo(parent, true);
-    // The folder left stays marked in the column it is now listed in.
-    m_model.setFocusedURL(current);
-    m_model.setSelectedNodeURLs({current});
-    m_current->list()->setFocus();
 }
 
 } // namespace kelvane

@@ -58,9 +58,8 @@ private:
     void scheduleRefresh();
     void refreshFolders();
     void refreshFocus();
-    void choose(const QString& path, bool browsable, bool byKeyboard);
+    void choose(const QString& path, bool browsable);
     void open(const QString& path, bool browsable);
-    void leave();
     FolderColumnView* makeColumn(FolderColumnModel* model, bool isCurrent);
     bool isBrowsableFolder(const QString& path) const;
     // An item of any column entering or leaving rename mode (a row of the model, or an item of

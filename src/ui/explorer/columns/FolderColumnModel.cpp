@@ -22,6 +22,12 @@ bool FolderColumnModel::isBrowsable(bool isDirectory, const QString& name) {
     return ext.isEmpty() || (ext != QLatin1String("app") && !TreeFileNode::isPackageExtension(ext));
 }
 
+bool FolderColumnModel::isBelow(const QString& path, const QString& folder) {
+    if (folder == QLatin1String("/"))
+        return path.size() > 1 && path.startsWith(folder);
+    return path.size() > folder.size() && path.startsWith(folder) && path.at(folder.size()) == u'/';
+}
+
 void FolderColumnModel::sortEntries(QList<Entry>& entries) {
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         if (a.browsable != b.browsable)
@@ -53,11 +59,16 @@ void FolderColumnModel::reload() {
 }
 
 const FolderColumnModel::Entry* FolderColumnModel::entry(const QString& path) const {
-    for (const Entry& e : m_entries) {
-        if (e.path == path)
-            return &e;
+    const int row = rowOf(path);
+    return row >= 0 ? &m_entries.at(row) : nullptr;
+}
+
+int FolderColumnModel::rowOf(const QString& path) const {
+    for (int row = 0; row < m_entries.size(); ++row) {
+        if (m_entries.at(row).path == path)
+            return row;
     }
-    return nullptr;
+    return -1;
 }
 
 int FolderColumnModel::rowCount(const QModelIndex& parent) const {
@@ -84,8 +95,13 @@ QVariant FolderColumnModel::data(const QModelIndex& index, int role) const {
         return e.path;
     case BrowsableRole:
         return e.browsable;
-    case HighlightRole:
-        return e.path == m_model.focusedURL() || (!m_isCurrent && e.path == m_model.currentFolderURL());
+    case HighlightRole: {
+        // The focused item and the folders on the way down to it; in the other columns also the
+        // shown folder.
+        const QString& focused = m_model.focusedURL();
+        return e.path == focused || isBelow(focused, e.path) ||
+               (!m_isCurrent && e.path == m_model.currentFolderURL());
+    }
     default:
         return {};
     }

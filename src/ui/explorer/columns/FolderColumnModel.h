@@ -29,11 +29,13 @@ public:
     using Thumbnail = std::function<QImage(const QString& path)>;
 
     // `isCurrent`: the column of the shown folder (the shown folder is highlighted only in the
-    // other columns, where it marks the way down).
+    // other columns, where it marks the way down, as folders holding the focused item do).
     FolderColumnModel(FinderExplorerViewModel& model, bool isCurrent, Thumbnail thumbnail, QObject* parent = nullptr);
 
     // A directory that the browser enters: not an application, package or document bundle.
     static bool isBrowsable(bool isDirectory, const QString& name);
+    // Whether `path` lies somewhere inside `folder` (clean paths).
+    static bool isBelow(const QString& path, const QString& folder);
     // Sorts entries browsable folders first, then by name.
     static void sortEntries(QList<Entry>& entries);
 
@@ -44,6 +46,8 @@ public:
     const QList<Entry>& entries() const { return m_entries; }
     // The entry for `path`, or null.
     const Entry* entry(const QString& path) const;
+    // The row of `path`, or -1.
+    int rowOf(const QString& path) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;

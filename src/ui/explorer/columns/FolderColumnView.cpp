@@ -5,8 +5,6 @@
 #include "ui/explorer/columns/ColumnRowDelegate.h"
 #include "ui/explorer/columns/FolderColumnModel.h"
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
@@ -41,12 +39,12 @@ FolderColumnView::FolderColumnView(FolderColumnModel* model, AppSettings& settin
     m_list->setSpacing(0);
     m_list->setContentsMargins(0, 2, 0, 2);
     m_list->viewport()->setAutoFillBackground(false);
-    m_list->installEventFilter(this);
+    m_list->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(m_list, 1);
 
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) {
         emit rowChosen(index.data(FolderColumnModel::PathRole).toString(),
-                       index.data(FolderColumnModel::BrowsableRole).toBool(), false);
+                       index.data(FolderColumnModel::BrowsableRole).toBool());
     });
     connect(m_list, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
         emit rowOpened(index.data(FolderColumnModel::PathRole).toString(),
@@ -62,51 +60,6 @@ void FolderColumnView::setTitle(const QString& title) {
 
 QString FolderColumnView::title() const {
     return m_title->text();
-}
-
-bool FolderColumnView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_list || event->type() != QEvent::KeyPress)
-        return QWidget::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
-    const QModelIndex current = m_list->currentIndex();
-    const QString path = current.data(FolderColumnModel::PathRole).toString();
-    const bool browsable = current.data(FolderColumnModel::BrowsableRole).toBool();
-    switch (key->key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown: {
-        if (!current.isValid() && m_model->rowCount() > 0) {
-            m_list->setCurrentIndex(m_model->index(0));
-        } else {
-            // Let the view move, then report where it landed.
-            m_list->removeEventFilter(this);
-            QApplication::sendEvent(m_list, key);
-            m_list->installEventFilter(this);
-        }
-        const QModelIndex now = m_list->currentIndex();
-        if (now.isValid())
-            emit rowChosen(now.data(FolderColumnModel::PathRole).toString(),
-                           now.data(FolderColumnModel::BrowsableRole).toBool(), true);
-        return true;
-    }
-    case Qt::Key_Right:
-        if (current.isValid() && browsable)
-            emit rowChosen(path, true, false);
-        return true;
-    case Qt::Key_Left:
-        emit leaveRequested();
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (current.isValid())
-            emit rowOpened(path, browsable);
-        return true;
-    default:
-        return QWidget::eventFilter(watched, event);
-    }
 }
 
 void FolderColumnView::paintEvent(QPaintEvent*) {

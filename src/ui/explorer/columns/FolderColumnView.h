@@ -11,7 +11,8 @@ class AppSettings;
 class FolderColumnModel;
 
 // One folder column of the column browser: the folder's name over its items. It reports what the
-// user does with a row; the browser decides what that means.
+// pointer does with a row; the browser decides what that means. It takes no keyboard: the
+// explorer's key interceptor keeps it and the keys act on the explorer model.
 class FolderColumnView : public QWidget {
     Q_OBJECT
 public:
@@ -26,15 +27,12 @@ public:
     QString title() const;
 
 signals:
-    // A click, or the keyboard moving onto a row (`byKeyboard`: only focus and select then).
-    void rowChosen(const QString& path, bool browsable, bool byKeyboard);
-    // A double click or Return: opens a file, enters a folder.
+    // A click on a row.
+    void rowChosen(const QString& path, bool browsable);
+    // A double click: opens a file, enters a folder.
     void rowOpened(const QString& path, bool browsable);
-    // Left arrow: back to the parent folder.
-    void leaveRequested();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -12,7 +12,9 @@ ExplorerKeyboardHandlerView::ExplorerKeyboardHandlerView(FinderExplorerViewModel
     : QWidget(parent) {
     setObjectName(QStringLiteral("explorerKeyInterceptor"));
     setAccessibleName(QStringLiteral("Explorer keys"));
-    setFocusPolicy(Qt::ClickFocus);
+    // In the Tab chain too, so that a keyboard user who tabbed to the sidebar or the toolbar
+    // comes back to the files.
+    setFocusPolicy(Qt::StrongFocus);
     setFixedSize(0, 0);
     setModel(model);
 }

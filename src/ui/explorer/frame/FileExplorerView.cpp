@@ -37,6 +37,7 @@
 #include "ui/explorer/toolbar/ExplorerToolbar.h"
 
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QShortcut>
 #include <QSplitter>
@@ -115,7 +116,19 @@ FileExplorerView::FileExplorerView(FinderExplorerViewModel& model, AppSettings& 
     connect(&m_model, &FinderExplorerViewModel::statusMessageChanged, m_statusBar,
             &ExplorerStatusBar::setStatusMessage);
     m_statusBar->setStatusMessage(m_model.statusMessage());
-    updateStatusBar();
+
+    // The search field or a mode's view going away with the keyboard would hand it to the next
+    // widget in the Tab chain (a toolbar button, the sidebar); the explorer's keys take it back.
+    // Queued: the views hide what they show first.
+    connect(&m_model, &FinderExplorerViewModel::viewModeChanged, this, &FileExplorerView::takeKeysBack,
+            Qt::QueuedConnection);
+    connect(
+        &m_model, &FinderExplorerViewModel::isSearchActiveChanged, this,
+        [this](bool active) {
+            if (!active)
+                takeKeysBack();
+        },
+        Qt::QueuedConnection);
 
     connect(&m_model, &FinderExplorerViewModel::showPowerRenameModalChanged, this,
             &FileExplorerView::showPowerRename);
@@ -133,6 +146,8 @@ FileExplorerView::FileExplorerView(FinderExplorerViewModel& model, AppSettings& 
     connect(rowMenuKey, &QShortcut::activated, this, &FileExplorerView::showFocusedRowMenu);
 
     installViews();
+    // After the toolbar, so that Tab reaches the crumbs below it after its controls.
+    updateStatusBar();
     showPowerRename(m_model.showPowerRenameModal());
     showBatchDate();
     showCard(m_settings.showDebugHUD());
@@ -213,6 +228,16 @@ void FileExplorerView::updateStatusBar() {
     m_statusBar->setFolder(m_model.currentFolderURL());
     m_statusBar->setCountText(
         statusbar::countText(int(m_model.selectedNodeURLs().size()), int(m_model.shownRootNodes().size())));
+}
+
+void FileExplorerView::takeKeysBack() {
+    // A dialog, or a field still being typed in (the search during a mode change), keeps them.
+    if (m_powerRename || m_batchDate)
+        return;
+    QWidget* focus = window()->focusWidget();
+    if (qobject_cast<QLineEdit*>(focus) && focus->isVisible())
+        return;
+    m_keys->makeFirstResponder();
 }
 
 void FileExplorerView::setPowerRenameDialogFactory(DialogFactory factory) {

@@ -94,6 +94,8 @@ protected:
 private:
     void installViews();
     void updateStatusBar();
+    // Gives the keyboard back to the key interceptor after what held it went away.
+    void takeKeysBack();
     void showPowerRename(bool show);
     void showBatchDate();
     void showCard(bool show);

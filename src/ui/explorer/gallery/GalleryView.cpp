@@ -1,7 +1,6 @@
 #include "ui/explorer/gallery/GalleryView.h"
 
 #include "core/explorer/model/FinderExplorerViewModel.h"
-#include "platform/KeyPress.h"
 #include "ui/controls/Typography.h"
 #include "ui/explorer/ExplorerStyle.h"
 #include "ui/explorer/gallery/GalleryMetadata.h"
@@ -11,7 +10,6 @@
 #include <QAbstractItemModel>
 #include <QFileInfo>
 #include <QGraphicsDropShadowEffect>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QVBoxLayout>
@@ -76,13 +74,16 @@ GalleryView::GalleryView(FinderExplorerViewModel& model, QAbstractItemModel* str
     m_strip->setFixedHeight(kStripHeight);
     m_strip->setFrameShape(QFrame::NoFrame);
     m_strip->setContentsMargins(14, 0, 14, 0);
-    m_strip->installEventFilter(this);
+    // The explorer's key interceptor keeps the keyboard; its arrows move through the tiles, and a
+    // click hands the keyboard back to it.
+    m_strip->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(m_strip);
 
     connect(m_strip, &QListView::clicked, this, [this](const QModelIndex& index) {
         const QString path = index.data(m_pathRole).toString();
         m_model.setFocusedURL(path);
         m_model.setSelectedNodeURLs({path});
+        m_model.restoreKeyboardFocus();
     });
     auto dirty = [this] {
         m_dirty = true;
@@ -125,30 +126,13 @@ void GalleryView::refresh() {
     m_name->setText(QFileInfo(path).fileName());
     m_summary->setText(summary());
     m_strip->viewport()->update();
-    // Keep the focused tile in view and the keyboard cursor on it.
+    // Keep the focused tile in view.
     for (int row = 0; row < m_stripModel->rowCount(); ++row) {
         const QModelIndex index = m_stripModel->index(row, 0);
         if (index.data(m_pathRole).toString() == m_model.focusedURL()) {
-            m_strip->setCurrentIndex(index);
             m_strip->scrollTo(index);
             break;
         }
-    }
-}
-
-bool GalleryView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_strip || event->type() != QEvent::KeyPress)
-        return QWidget::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
-    switch (key->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Space:
-        // The model's previous and next item, and the preview window.
-        m_model.handleKeyDown(KeyPress::fromQt(key->key(), key->modifiers()));
-        return true;
-    default:
-        return QWidget::eventFilter(watched, event);
     }
 }
 

@@ -104,6 +104,7 @@ void ExplorerIconGrid::clickTile(const TreeFileNode& node) {
         applyIconClick({m_model.selectedNodeURLs(), m_model.lastClickedURL(), m_model.focusedURL()}, url, false);
     m_model.setFocusedURL(next.focus);
     m_model.setSelectedNodeURLs(next.selection);
+    m_model.restoreKeyboardFocus(); // the keys act on what was clicked
 }
 
 void ExplorerIconGrid::mouseMoveEvent(QMouseEvent* event) {

@@ -261,6 +261,8 @@ void ExplorerListView::clickRow(const TreeFileNode& node, Qt::KeyboardModifiers 
     m_model.setFocusedURL(next.focus);
     m_model.setLastClickedURL(next.anchor);
     m_model.setSelectedNodeURLs(next.selection);
+    // The keys act on what was clicked, wherever Tab or the search had taken the keyboard.
+    m_model.restoreKeyboardFocus();
 }
 
 void ExplorerListView::mouseMoveEvent(QMouseEvent* event) {

@@ -132,8 +132,8 @@ public:
                                   rect.height());
             const QString shown = painter->fontMetrics().elidedText(name, Qt::ElideRight, int(textRect.width()));
             painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
-            if (focused && !selected)
-                drawFocus(painter, option);
+            if (focused)
+                drawFocus(painter, option, selected);
             break;
         }
         }
@@ -141,12 +141,17 @@ public:
     }
 
 private:
-    static void drawFocus(QPainter* painter, const QStyleOptionViewItem& option) {
-        QColor colour = explorerstyle::accent(option.palette);
-        colour.setAlphaF(0.6f);
+    // On the highlighted row the ring is drawn in white inside the fill, so that a keyboard
+    // user sees it there too.
+    static void drawFocus(QPainter* painter, const QStyleOptionViewItem& option, bool onHighlight = false) {
+        QColor colour = onHighlight ? QColor(Qt::white) : explorerstyle::accent(option.palette);
+        colour.setAlphaF(onHighlight ? 0.85f : 0.6f);
         painter->setPen(QPen(colour, 1.5));
         painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(QRectF(option.rect).adjusted(1, 1.5, -1, -1.5), 7, 7);
+        const qreal inset = onHighlight ? 2.5 : 1;
+        const qreal radius = 8 - inset;
+        const QRectF ring = QRectF(option.rect).adjusted(inset, inset + 0.5, -inset, -inset - 0.5);
+        painter->drawRoundedRect(ring, radius, radius);
     }
 
     AppSettings& m_settings;
@@ -168,8 +173,15 @@ ExplorerSidebar::ExplorerSidebar(FinderExplorerViewModel& model, AppSettings& se
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     viewport()->setAutoFillBackground(false);
     setAttribute(Qt::WA_MacShowFocusRect, false);
+    // Reached by Tab only: a click on a place leaves the keyboard with the explorer's keys.
+    setFocusPolicy(Qt::TabFocus);
 
-    connect(this, &QListView::clicked, this, &ExplorerSidebar::open);
+    connect(this, &QListView::clicked, this, [this](const QModelIndex& index) {
+        // Tab may have brought the keyboard here; the pointer hands it back to the file keys.
+        if (hasFocus())
+            m_model.restoreKeyboardFocus();
+        open(index);
+    });
     connect(&m_settings, &AppSettings::appLanguageChanged, m_places, &SidebarPlacesModel::retitle);
     for (auto signal : {&AppSettings::debugSidebarFontSizeChanged, &AppSettings::debugSidebarHeaderFontSizeChanged,
                         &AppSettings::debugSidebarIconSizeChanged, &AppSettings::debugSidebarRowPaddingYChanged,

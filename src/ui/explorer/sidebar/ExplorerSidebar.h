@@ -11,7 +11,7 @@ class StandardFolders;
 
 // The explorer's left pane: the places and tags of SidebarPlacesModel, drawn with the sidebar
 // metrics of the settings. A click on a place, or Return and Space on the current row, shows that
-// folder with history; title and tag rows do nothing.
+// folder with history; title and tag rows do nothing. Only Tab gives it the keyboard.
 class ExplorerSidebar : public QListView {
     Q_OBJECT
 public:

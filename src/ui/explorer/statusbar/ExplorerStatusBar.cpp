@@ -87,7 +87,9 @@ void ExplorerStatusBar::setFolder(const QString& folderPath) {
         crumb->setAutoRaise(true);
         crumb->setFocusPolicy(Qt::TabFocus);
         crumb->setFont(uiFont(11));
-        crumb->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
+        // Reached by Tab only: the underline shows which one has the keyboard.
+        crumb->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"
+                                            "QToolButton:focus { text-decoration: underline; }"));
         const QString path = statusbar::crumbPath(parts, i);
         connect(crumb, &QToolButton::clicked, this, [this, path] { emit crumbClicked(path); });
         m_crumbLayout->addWidget(crumb);
