@@ -183,10 +183,26 @@ void AppDelegate::startScheduledCleanChecks() {
 }
 
 void AppDelegate::applicationWillTerminate() {
-    if (m_services.flushPendingSaves)
-        m_services.flushPendingSaves();
+    hideAllWindows();
+    // The cancelled work's programs end before the saves are waited for, not after.
     if (m_services.endBackgroundWork)
         m_services.endBackgroundWork();
+    if (m_services.flushPendingSaves)
+        m_services.flushPendingSaves();
+}
+
+void AppDelegate::hideAllWindows() {
+    // Nothing of the program stays on screen unpainted while the saves finish.
+    const QWidgetList windows = m_services.windows ? m_services.windows() : QWidgetList();
+    bool hidden = false;
+    for (QWidget* window : windows) {
+        if (window->isVisible()) {
+            window->hide();
+            hidden = true;
+        }
+    }
+    if (hidden)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void AppDelegate::applicationJobsEnded() {

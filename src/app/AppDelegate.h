@@ -56,7 +56,8 @@ public:
     void applicationDidFinishLaunching();
     // The scheduled clean-up check: once now, then hourly for the life of the program.
     void startScheduledCleanChecks();
-    // The program is about to end, however it was asked to: nothing pending is lost.
+    // The program is about to end, however it was asked to: its windows go off screen at once,
+    // and nothing pending is lost.
     void applicationWillTerminate();
     // After the event loop, once the jobs have stopped: what they handed on while they stopped
     // is applied and saved.
@@ -77,6 +78,8 @@ public:
     void setScheduledCleanInterval(int ms) { m_scheduledClean.setInterval(ms); }
 
 private:
+    void hideAllWindows();
+
     Services m_services;
     AppViewModel m_viewModel;
     std::unique_ptr<StatusItem> m_statusItem;

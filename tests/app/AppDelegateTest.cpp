@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace kelvane;
 using namespace kelvane::test;
 
@@ -17,7 +19,13 @@ namespace {
 struct DelegateRig : ShellRig {
     DelegateRig()
         : delegate({services(), presence, [this] { return windows; }, [this] { ++scheduledCleans; },
-                    [this] { ++flushes; }, nullptr, [this] { ++updateChecks; }, {}}) {}
+                    [this] { flushed(); }, nullptr, [this] { ++updateChecks; }, {}}) {}
+
+    void flushed() {
+        ++flushes;
+        visibleWhenFlushed = int(std::count_if(windows.cbegin(), windows.cend(),
+                                               [](const QWidget* window) { return window->isVisible(); }));
+    }
 
     QWidget* addWindow(bool visible) {
         auto* window = new QWidget;
@@ -31,6 +39,7 @@ struct DelegateRig : ShellRig {
     std::vector<std::unique_ptr<QWidget>> owned;
     int scheduledCleans = 0;
     int flushes = 0;
+    int visibleWhenFlushed = -1;
     int updateChecks = 0;
     AppDelegate delegate;
 };
@@ -105,10 +114,16 @@ TEST(AppDelegate, ScheduledCleanIsCheckedAtOnceAndThenOnEveryInterval) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return rig.scheduledCleans >= 3; }, 2000));
 }
 
-TEST(AppDelegate, LeavingTheEventLoopWritesPendingSaves) {
+TEST(AppDelegate, LeavingTheEventLoopHidesEveryWindowThenWritesPendingSaves) {
     DelegateRig rig;
+    rig.delegate.viewModel().openExplorer();
+    rig.delegate.viewModel().openPDFEditor({});
+    rig.delegate.viewModel().openPreferences();
+    rig.addWindow(true); // the popover, a preview or the floating status button
+    rig.windows = QApplication::topLevelWidgets();
     // However the loop ends (explicit Quit, session end, a termination signal), it ends by exit().
     QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
     QApplication::exec();
     EXPECT_EQ(rig.flushes, 1);
+    EXPECT_EQ(rig.visibleWhenFlushed, 0);
 }
