@@ -2,6 +2,7 @@
 
 #include "core/common/PathNames.h"
 #include "platform/FileOps.h"
+#include "platform/InFlightTemporary.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,6 +106,7 @@ StagedOutput::StagedOutput(const ConversionTools& tools, const QString& baseDir,
       m_staging(std::make_unique<QTemporaryDir>(QDir(baseDir).filePath(QStringLiteral(".kelvane-XXXXXX")))) {
     if (m_staging->isValid()) {
         liveStagingFolders().add(m_staging->path());
+        m_inFlight = std::make_unique<InFlightTemporary>(m_staging->path());
         m_path = QDir(m_staging->path()).filePath(lastPathComponent(outputCandidate(baseDir, baseName, ext, 0)));
     }
 }
