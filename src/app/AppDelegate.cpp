@@ -17,6 +17,7 @@
 #include "app/ReceiverPopoverUpdater.h"
 #include "platform/AppPresence.h"
 #include "platform/Compositor.h"
+#include "platform/ExitDeadline.h"
 #include "platform/FreedMemory.h"
 #include "platform/ProcessRunner.h"
 #include "platform/ScreenshotLocations.h"
@@ -85,7 +86,9 @@ AppDelegate::Services AppDelegate::systemServices() {
                 // conversion still working in process loses its staging folder all the same.
                 ProcessRunner::endAll();
                 StagedOutput::removeAbandoned();
-            }};
+            },
+            [] { PhotoRackManager::shared().flushPendingSave(); },
+            ExitDeadline::kBoundMs};
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
@@ -183,6 +186,10 @@ void AppDelegate::startScheduledCleanChecks() {
 }
 
 void AppDelegate::applicationWillTerminate() {
+    if (m_services.exitBoundMs > 0) {
+        ExitDeadline::setLastSave(m_services.lastSave);
+        ExitDeadline::start(m_services.exitBoundMs);
+    }
     hideAllWindows();
     // The cancelled work's programs end before the saves are waited for, not after.
     if (m_services.endBackgroundWork)

@@ -1,6 +1,7 @@
 #include "core/conversion/OutputNaming.h"
 
 #include "core/common/PathNames.h"
+#include "platform/ExitDeadline.h"
 #include "platform/FileOps.h"
 #include "platform/InFlightTemporary.h"
 
@@ -43,10 +44,13 @@ public:
         return move();
     }
     void removeAll() {
-        QMutexLocker lock(&m_mutex);
+        // A commit stuck on a dead mount holds the lock: past the quit's deadline the program ends.
+        if (!m_mutex.tryLock(ExitDeadline::waitMs()))
+            ExitDeadline::endNow();
         for (const QString& path : std::as_const(m_paths))
             QDir(path).removeRecursively();
         m_paths.clear();
+        m_mutex.unlock();
     }
 
 private:
