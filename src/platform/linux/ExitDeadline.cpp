@@ -7,10 +7,15 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <future>
+#include <memory>
 #include <thread>
+#include <utility>
+
 #include <unistd.h>
 
 namespace kelvane {
@@ -61,14 +66,18 @@ void ExitDeadline::setLastSave(std::function<void()> save) {
 }
 
 void ExitDeadline::endNow() {
-    std::fputs("Quit: work still running at the time limit is abandoned\n", stdout);
-    if (lastSave())
-        lastSave()();
-    ProcessRunner::endAll();
-    runWithin(kRemovalsMs, [] {
-        InFlightTemporary::removeAll();
-        removePrivateTempFolder();
-    });
+    // A last save that itself waits past the deadline lands here again: it is not tried twice.
+    static bool ending = false;
+    if (!std::exchange(ending, true)) {
+        std::fputs("Quit: work still running at the time limit is abandoned\n", stdout);
+        if (lastSave())
+            lastSave()();
+        ProcessRunner::endAll();
+        runWithin(kRemovalsMs, [] {
+            InFlightTemporary::removeAll();
+            removePrivateTempFolder();
+        });
+    }
     std::fflush(nullptr);
     ::_exit(0);
 }
