@@ -17,6 +17,7 @@
 #include "app/ReceiverPopoverUpdater.h"
 #include "platform/AppPresence.h"
 #include "platform/Compositor.h"
+#include "platform/ExitDeadline.h"
 #include "platform/FreedMemory.h"
 #include "platform/ProcessRunner.h"
 #include "platform/ScreenshotLocations.h"
@@ -85,7 +86,9 @@ AppDelegate::Services AppDelegate::systemServices() {
                 // conversion still working in process loses its staging folder all the same.
                 ProcessRunner::endAll();
                 StagedOutput::removeAbandoned();
-            }};
+            },
+            [] { PhotoRackManager::shared().flushPendingSave(); },
+            ExitDeadline::kBoundMs};
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
@@ -183,10 +186,30 @@ void AppDelegate::startScheduledCleanChecks() {
 }
 
 void AppDelegate::applicationWillTerminate() {
-    if (m_services.flushPendingSaves)
-        m_services.flushPendingSaves();
+    if (m_services.exitBoundMs > 0) {
+        ExitDeadline::setLastSave(m_services.lastSave);
+        ExitDeadline::start(m_services.exitBoundMs);
+    }
+    hideAllWindows();
+    // The cancelled work's programs end before the saves are waited for, not after.
     if (m_services.endBackgroundWork)
         m_services.endBackgroundWork();
+    if (m_services.flushPendingSaves)
+        m_services.flushPendingSaves();
+}
+
+void AppDelegate::hideAllWindows() {
+    // Nothing of the program stays on screen unpainted while the saves finish.
+    const QWidgetList windows = m_services.windows ? m_services.windows() : QWidgetList();
+    bool hidden = false;
+    for (QWidget* window : windows) {
+        if (window->isVisible()) {
+            window->hide();
+            hidden = true;
+        }
+    }
+    if (hidden)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void AppDelegate::applicationJobsEnded() {

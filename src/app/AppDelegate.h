@@ -39,6 +39,12 @@ public:
         std::function<void()> checkForUpdates;
         // Ends the external programs still running and what they work for, at quit.
         std::function<void()> endBackgroundWork;
+        // Writes what the rack's store still waits to write, waiting for nothing: for a program
+        // that ends at once past its quit's time limit.
+        std::function<void()> lastSave;
+        // How long the waits at exit may take together, from the moment the program starts to
+        // end; none when 0.
+        int exitBoundMs = 0;
     };
 
     static constexpr int kScheduledCleanMs = 3600 * 1000;
@@ -56,7 +62,8 @@ public:
     void applicationDidFinishLaunching();
     // The scheduled clean-up check: once now, then hourly for the life of the program.
     void startScheduledCleanChecks();
-    // The program is about to end, however it was asked to: nothing pending is lost.
+    // The program is about to end, however it was asked to: its windows go off screen at once,
+    // and nothing pending is lost within the time limit of the quit.
     void applicationWillTerminate();
     // After the event loop, once the jobs have stopped: what they handed on while they stopped
     // is applied and saved.
@@ -77,6 +84,8 @@ public:
     void setScheduledCleanInterval(int ms) { m_scheduledClean.setInterval(ms); }
 
 private:
+    void hideAllWindows();
+
     Services m_services;
     AppViewModel m_viewModel;
     std::unique_ptr<StatusItem> m_statusItem;

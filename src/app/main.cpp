@@ -143,7 +143,8 @@ int main(int argc, char* argv[]) {
     // A launch from now on waits for this process to end rather than for an answer.
     instance.stopListening();
     // Quitting cancelled the jobs, and the external programs they started ended with it; the
-    // running ones finish or drop the file they are on, so nothing is left half-written.
+    // running ones finish or drop the file they are on, so nothing is left half-written. Every wait
+    // from here on keeps to the quit's time limit: past it the program ends at once.
     kelvane::JobRunner::shared().shutdown();
     // What they handed on meanwhile is applied and saved before the next launch may start.
     delegate.applicationJobsEnded();

@@ -1,5 +1,7 @@
 #include "platform/FileOps.h"
 
+#include "platform/InFlightTemporary.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -71,6 +73,7 @@ std::optional<QString> writeNewFile(FileOps& ops, const std::function<QString(QF
         return std::nullopt;
     }
     const QString tempPath = temp.fileName();
+    const InFlightTemporary inFlight(tempPath);
     // Temporary files start private; the new file is an ordinary document.
     temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                         QFileDevice::ReadOther);

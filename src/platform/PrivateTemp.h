@@ -8,4 +8,7 @@ namespace kelvane {
 // so nothing is ever written under a fixed name in the shared temporary folder.
 QString privateTempFolder();
 
+// Removes that folder now, if it was made: for a program that ends without its static destructors.
+void removePrivateTempFolder();
+
 } // namespace kelvane

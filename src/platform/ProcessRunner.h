@@ -55,11 +55,14 @@ public:
     virtual ProcessResult runDiscardingOutput(const QString& program, const QStringList& arguments, int timeoutMs);
 
     // Runs a program that rewrites a user's file in place (exiftool). Quitting does not end it:
-    // it finishes the file within `timeoutMs`, so no file is left half-replaced.
+    // it finishes the file within `timeoutMs`, so no file is left half-replaced. A program that
+    // ends at once instead (past its quit's time limit, or dying) interrupts it with SIGINT, on
+    // which it stops cleanly and leaves the file as it was.
     virtual ProcessResult runInPlaceRewrite(const QString& program, const QStringList& arguments, int timeoutMs);
 
     // Starts a session with a program that rewrites files in place, one piece of work at a time;
-    // quitting lets it finish the piece it is on. None when it could not start.
+    // quitting lets it finish the piece it is on, and ending at once interrupts it as above. None
+    // when it could not start.
     virtual std::unique_ptr<ProgramSession> startSession(const QString& program, const QStringList& arguments) = 0;
 
     // Starts a program that outlives the call; its result is not read.

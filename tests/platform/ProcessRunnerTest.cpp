@@ -1,4 +1,5 @@
 #include "platform/ProcessRunner.h"
+#include "platform/ExitDeadline.h"
 #include "support/ProcessGroups.h"
 #include "support/TempHome.h"
 
@@ -131,6 +132,28 @@ TEST(ProcessRunnerDeathTest, EndingAllLetsInPlaceRewritesAndSessionsFinishTheirF
             std::exit(first && second && ended && rewritten && QFileInfo::exists(written) ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+TEST(ProcessRunnerDeathTest, AProgramEndingAtOnceInterruptsARewriteInPlaceInsteadOfKillingIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // A rewriter that, interrupted, cleans up as exiftool does, and says so.
+    const QString folder = folderSharedWithChild(QStringLiteral("rewrite"));
+    const QString interrupted = folder + QStringLiteral("/interrupted");
+    EXPECT_EXIT(
+        {
+            std::thread([&] {
+                ProcessRunner::system().runInPlaceRewrite(
+                    QStringLiteral("/bin/sh"),
+                    {QStringLiteral("-c"),
+                     QStringLiteral("trap 'kill $!; echo cleaned > \"$0\"; exit 1' INT; sleep 60 & touch \"$0.begun\"; wait"),
+                     interrupted},
+                    60000);
+            }).detach();
+            (void)QTest::qWaitFor([&] { return QFileInfo::exists(interrupted + ".begun"); }, 10000);
+            ExitDeadline::endNow();
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(interrupted) == "cleaned\n"; }, 10000));
 }
 
 TEST(ProcessRunner, AHungLibreOfficeStoppedAtItsTimeoutLeavesNoProcess) {

@@ -72,6 +72,16 @@ QString makeTempFolder(const QString& prefix) {
     return path;
 }
 
+QString folderSharedWithChild(const QString& name) {
+    const QByteArray variable = "KELVANE_TEST_SHARED_" + name.toLatin1();
+    if (!qEnvironmentVariableIsSet(variable.constData())) {
+        const QByteArray folder = QFile::encodeName(makeTempFolder(name));
+        qputenv(variable.constData(), folder);
+        qputenv("TMPDIR", folder);
+    }
+    return qEnvironmentVariable(variable.constData());
+}
+
 std::unique_ptr<QTemporaryDir> makeFolderOnOtherFileSystem() {
     const QString shm = QStringLiteral("/dev/shm");
     if (!QFileInfo(shm).isWritable() || QStorageInfo(shm).device() == QStorageInfo(TempHome::home()).device())

@@ -31,6 +31,12 @@ QByteArray readFile(const QString& path);
 // A fresh empty folder below the temporary HOME, unique per call.
 QString makeTempFolder(const QString& prefix = QStringLiteral("t"));
 
+// A folder a test shares with the child its death test starts: made by the test and found by the
+// child through the environment it inherits, which also makes it the temporary folder (TMPDIR) of
+// both, so that the child's HOME and temporary files land there and go with the test's HOME even
+// when the child ends without its exit handlers. One per `name`.
+QString folderSharedWithChild(const QString& name);
+
 // A fresh folder on another file system than the temporary HOME, removed with the returned
 // object; nothing when the machine offers none to write to.
 std::unique_ptr<QTemporaryDir> makeFolderOnOtherFileSystem();

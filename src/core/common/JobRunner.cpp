@@ -2,6 +2,7 @@
 
 #include "core/common/ConsoleLine.h"
 #include "core/common/ProcessPools.h"
+#include "platform/ExitDeadline.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -140,8 +141,9 @@ void JobRunner::shutdown() {
     const bool finishing = std::any_of(m_running.cbegin(), m_running.cend(), [this](const Job& job) {
         return m_finishAtQuit.contains(job.kind) && !job.control->isCancelled();
     });
+    // Within the quit's deadline, which began when the program started to end.
     if (finishing)
-        m_pool.waitForDone(kQuitFinishMs);
+        m_pool.waitForDone(ExitDeadline::waitMs(kQuitFinishMs));
     // Past the limit a save stops between its steps, before it writes anything.
     for (const Job& job : std::as_const(m_running))
         job.control->cancel();

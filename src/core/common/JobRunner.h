@@ -111,7 +111,8 @@ public:
     // results are not delivered.
     void cancelAll();
     // Cancels every job and waits for the running ones; those that finish at quit are given
-    // kQuitFinishMs first.
+    // kQuitFinishMs first. While the program ends, both waits keep to its quit's deadline, past
+    // which it ends at once (ExitDeadline).
     void shutdown();
 
 signals:

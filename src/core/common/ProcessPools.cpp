@@ -1,5 +1,7 @@
 #include "core/common/ProcessPools.h"
 
+#include "platform/ExitDeadline.h"
+
 #include <QCoreApplication>
 #include <QList>
 #include <QMutex>
@@ -52,6 +54,9 @@ void stopAll() {
     }
     for (QThreadPool* pool : pools)
         pool->clear();
+    // Qt waits for its own pool right after, without a limit: here it is waited for within the
+    // quit's deadline first (and left to run what it holds, as Qt would).
+    pools.append(QThreadPool::globalInstance());
     for (QThreadPool* pool : pools)
         waitForPool(*pool);
 }
@@ -74,7 +79,9 @@ void startOnPool(QThreadPool& pool, std::function<void()> task) {
 }
 
 void waitForPool(QThreadPool& pool) {
-    pool.waitForDone();
+    // At exit the wait shares the quit's deadline: past it the program ends without this pool.
+    if (!pool.waitForDone(ExitDeadline::waitMs()))
+        ExitDeadline::endNow();
     detail::handOverAcquire(&pool);
 }
 

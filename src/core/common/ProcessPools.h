@@ -91,12 +91,14 @@ QFuture<std::invoke_result_t<Task&>> runOnPool(QThreadPool& pool, Task task) {
 }
 
 // Waits until `pool` has run every task; what the tasks did is known to ThreadSanitizer to come
-// before what follows.
+// before what follows. On the thread that ends the program, at most until the quit's deadline
+// (ExitDeadline), past which the program ends at once.
 void waitForPool(QThreadPool& pool);
 
 // Pools that live as long as the process (in function statics or in shared services that are
 // never deleted). Each is cleared and waited for when the application object goes, before the
 // statics are torn down: a task still running then would meet a lock or a service already gone.
+// Qt's global pool is waited for with them, within the same deadline.
 void stopWithApplication(QThreadPool& pool);
 
 } // namespace kelvane

@@ -1,7 +1,9 @@
 #include "core/conversion/OutputNaming.h"
 
 #include "core/common/PathNames.h"
+#include "platform/ExitDeadline.h"
 #include "platform/FileOps.h"
+#include "platform/InFlightTemporary.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,10 +44,13 @@ public:
         return move();
     }
     void removeAll() {
-        QMutexLocker lock(&m_mutex);
+        // A commit stuck on a dead mount holds the lock: past the quit's deadline the program ends.
+        if (!m_mutex.tryLock(ExitDeadline::waitMs()))
+            ExitDeadline::endNow();
         for (const QString& path : std::as_const(m_paths))
             QDir(path).removeRecursively();
         m_paths.clear();
+        m_mutex.unlock();
     }
 
 private:
@@ -105,6 +110,7 @@ StagedOutput::StagedOutput(const ConversionTools& tools, const QString& baseDir,
       m_staging(std::make_unique<QTemporaryDir>(QDir(baseDir).filePath(QStringLiteral(".kelvane-XXXXXX")))) {
     if (m_staging->isValid()) {
         liveStagingFolders().add(m_staging->path());
+        m_inFlight = std::make_unique<InFlightTemporary>(m_staging->path());
         m_path = QDir(m_staging->path()).filePath(lastPathComponent(outputCandidate(baseDir, baseName, ext, 0)));
     }
 }

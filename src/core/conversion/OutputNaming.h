@@ -15,6 +15,7 @@ class QTemporaryDir;
 namespace kelvane {
 
 class FileOps;
+class InFlightTemporary;
 
 // Where a source's outputs go and what they are called.
 struct OutputName {
@@ -73,6 +74,7 @@ private:
     QString m_baseName;
     QString m_ext;
     std::unique_ptr<QTemporaryDir> m_staging;
+    std::unique_ptr<InFlightTemporary> m_inFlight; // for a program that ends at once
     QString m_path;
 };
 

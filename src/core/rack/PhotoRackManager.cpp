@@ -11,6 +11,7 @@
 #include "core/settings/NotificationHelper.h"
 #include "platform/Clock.h"
 #include "platform/DragOffers.h"
+#include "platform/ExitDeadline.h"
 #include "platform/FrontmostApplication.h"
 #include "platform/Notifier.h"
 #include "platform/Pasteboard.h"
@@ -160,9 +161,9 @@ void PhotoRackManager::flushPendingSave() {
 }
 
 void PhotoRackManager::settleAtExit() {
-    // Markup saves asked before the quit write their files within the limit; one not started by
-    // then never starts, so no file is left half-written.
-    if (!m_orderedQueue.waitForDone(kQuitWriteMs))
+    // Markup saves asked before the quit write their files within the limit (the quit's deadline
+    // when it is sooner); one not started by then never starts, so no file is left half-written.
+    if (!m_orderedQueue.waitForDone(ExitDeadline::waitMs(kQuitWriteMs)))
         m_orderedQueue.clear();
     waitForPool(m_orderedQueue);
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);

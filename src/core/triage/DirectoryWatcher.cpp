@@ -2,7 +2,9 @@
 
 #include "core/common/PathNames.h"
 #include "core/common/ProcessPools.h"
+#include "platform/ExitDeadline.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 
 namespace kelvane {
@@ -31,7 +33,9 @@ DirectoryWatcher::DirectoryWatcher(QStringList paths, Callback callback, std::un
 DirectoryWatcher::~DirectoryWatcher() {
     stop();
     m_queue.quit();
-    m_queue.wait();
+    // A filing stuck on a dead mount holds the queue: the program ends past its quit's deadline.
+    if (!m_queue.wait(QDeadlineTimer(ExitDeadline::waitMs())))
+        ExitDeadline::endNow();
     detail::handOverAcquire(&m_queue);
     m_queueContext.reset();
 }

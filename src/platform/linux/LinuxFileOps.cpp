@@ -1,5 +1,6 @@
 #include "platform/FileOps.h"
 
+#include "platform/InFlightTemporary.h"
 #include "platform/linux/NoReplaceMove.h"
 
 #include <QDir>
@@ -42,6 +43,7 @@ public:
             return MoveResult::TargetExists;
         const QString temp = QFileInfo(to).absolutePath() + QStringLiteral("/.kelvane-") + purpose +
                              QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128);
+        const InFlightTemporary inFlight(temp);
         const MoveResult copied = linux_fs::copyNoReplace(from, temp, error, cancel);
         if (copied != MoveResult::Moved)
             return copied;

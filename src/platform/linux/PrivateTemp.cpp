@@ -3,12 +3,30 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <atomic>
+
 namespace kelvane {
 
-QString privateTempFolder() {
+namespace {
+
+std::atomic_bool made = false;
+
+QTemporaryDir& folder() {
     // QTemporaryDir creates the folder with 0700 under a random name and removes it at exit.
-    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/kelvane-XXXXXX"));
-    return folder.path();
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/kelvane-XXXXXX"));
+    made = true;
+    return dir;
+}
+
+} // namespace
+
+QString privateTempFolder() {
+    return folder().path();
+}
+
+void removePrivateTempFolder() {
+    if (made)
+        folder().remove();
 }
 
 } // namespace kelvane

@@ -74,14 +74,18 @@ RunningGroups& runningGroups() {
     return *groups;
 }
 
-// A program waited for: it leads a process group of its own, and it is killed when the thread
-// that started it goes, should the whole program die without ending it. Only the direct child
-// gets that signal; the group kill reaches what it started.
-void runInOwnGroup(QProcess& process) {
+// A program waited for: it leads a process group of its own, and it ends when the thread that
+// started it goes, should the whole program die without ending it (or end at once past its quit's
+// time limit). Only the direct child gets that signal; the group kill reaches what it started. A
+// program rewriting a file in place is interrupted rather than killed: exiftool takes SIGINT as a
+// request to stop cleanly, removes its temporary file and leaves the file as it was, with the tags
+// it would lose if it finished alone (the program puts them back after a rewrite).
+void runInOwnGroup(QProcess& process, bool rewritesInPlace) {
     const pid_t parent = ::getpid();
-    process.setChildProcessModifier([parent] {
+    const int deathSignal = rewritesInPlace ? SIGINT : SIGKILL;
+    process.setChildProcessModifier([parent, deathSignal] {
         ::setpgid(0, 0);
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::prctl(PR_SET_PDEATHSIG, deathSignal);
         // The parent may have died before the signal was asked for.
         if (::getppid() != parent)
             ::_exit(127);
@@ -93,7 +97,7 @@ void runInOwnGroup(QProcess& process) {
 bool startGroup(QProcess& process, int timeoutMs, bool finishAtEnd) {
     if (runningGroups().ending())
         return false;
-    runInOwnGroup(process);
+    runInOwnGroup(process, finishAtEnd);
     process.start();
     if (!process.waitForStarted(timeoutMs))
         return false;
