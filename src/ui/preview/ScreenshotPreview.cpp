@@ -133,6 +133,7 @@ std::optional<QImage> ScreenshotPreview::withAppliedCrops(QImage picture, const 
 
 void ScreenshotPreview::show(const RackPhotoItem& item, bool startInMarkupMode) {
     ++m_generation;
+    m_putAway = false;
     m_item = item;
     m_revision = item.revision;
     m_applied.clear();
@@ -189,6 +190,7 @@ void ScreenshotPreview::show(const RackPhotoItem& item, bool startInMarkupMode) 
 void ScreenshotPreview::hide() {
     if (!m_window)
         return;
+    m_putAway = false;
     // The whole picture goes; what is shown stays until the next show.
     m_sampler.rebuild(QImage());
     m_wholeRequested = false;
@@ -212,6 +214,27 @@ void ScreenshotPreview::hide() {
             m_services.refocusPopover();
     });
     fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void ScreenshotPreview::putAway() {
+    if (!isVisible())
+        return;
+    if (!m_state.isMarkupMode()) {
+        hide();
+        return;
+    }
+    if (m_fade)
+        m_fade->stop();
+    m_window->setWindowOpacity(1);
+    m_window->hide();
+    m_putAway = true;
+}
+
+void ScreenshotPreview::bringBack() {
+    if (!std::exchange(m_putAway, false) || !m_window)
+        return;
+    m_window->show();
+    m_window->raise();
 }
 
 void ScreenshotPreview::enterMarkupMode() {

@@ -60,6 +60,10 @@ public:
 
     void show(const RackPhotoItem& item, bool startInMarkupMode);
     void hide();
+    // "Hide" of the whole program: a markup goes away as it is, marks and all, and bringBack()
+    // shows it again; a plain preview is hidden.
+    void putAway();
+    void bringBack();
     void enterMarkupMode();
     void undoAnnotation();
     // Hides at once and has the marks written into the rack item's whole picture off the UI thread;
@@ -106,6 +110,8 @@ private:
     RackPhotoItem m_item;
     // The item revision the shown picture is: marks drawn now are saved onto it or not at all.
     int m_revision = 0;
+    // A markup put away by "Hide", to be shown again.
+    bool m_putAway = false;
     QHash<QUuid, PendingSave> m_pendingSaves;
     QList<AppliedCrop> m_applied;
     PixelSampler m_sampler; // the whole picture, once it has arrived
