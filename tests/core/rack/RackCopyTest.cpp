@@ -35,6 +35,13 @@ protected:
         return outcome.value_or(QStringLiteral("no outcome"));
     }
 
+    // Marks that black out the whole picture.
+    static std::optional<QImage> blackened(const QImage& picture) {
+        QImage marked = picture.convertToFormat(QImage::Format_RGB32);
+        marked.fill(Qt::black);
+        return marked;
+    }
+
     // Hangs a file as the rack does with a dropped file and returns the hung item.
     RackPhotoItem hangFile(PhotoRackManager& rack, const QString& path) {
         rack.addDroppedItem(QUrl::fromLocalFile(path));
@@ -348,25 +355,13 @@ TEST_F(RackCopyTest, MarkupWaitsForAnotherRewriteOfTheFileAndKeepsItsTagsAndPerm
 }
 
 TEST_F(RackCopyTest, QuittingDuringAMarkupSaveOfA48MegapixelPhotoLeavesTheMarksInTheFile) {
-    QImage photo(8000, 6000, QImage::Format_RGB32);
-    photo.fill(Qt::white);
-    const QString path = folders.pictures() + QStringLiteral("/photo.jpg");
-    QDir().mkpath(folders.pictures());
-    ASSERT_TRUE(photo.save(path, "JPEG", 85));
-    photo = QImage();
+    const QString path = whitePhoto(QSize(8000, 6000));
     auto rack = makeRack();
     const RackPhotoItem item = hangFile(*rack, path);
     ASSERT_EQ(item.pixelSize, QSize(8000, 6000));
 
     std::optional<QString> outcome;
-    rack->updateImage(
-        item.id, item.revision,
-        [](const QImage& picture) {
-            QImage marked = picture.convertToFormat(QImage::Format_RGB32);
-            marked.fill(Qt::black);
-            return std::optional(marked);
-        },
-        [&outcome](const QString& failure) { outcome = failure; });
+    rack->updateImage(item.id, item.revision, blackened, [&outcome](const QString& failure) { outcome = failure; });
     // The program quits at once: its exit lets the save finish and takes in its result.
     rack->settleAtExit();
     EXPECT_EQ(outcome, QString());
@@ -378,23 +373,10 @@ TEST_F(RackCopyTest, QuittingDuringAMarkupSaveOfA48MegapixelPhotoLeavesTheMarksI
 
 TEST_F(RackCopyTest, ReadsAskedDuringAMarkupSaveHandOutTheMarkedPicture) {
     // A 12-megapixel photo: its save is still being written when the reads are asked.
-    QImage photo(4000, 3000, QImage::Format_RGB32);
-    photo.fill(Qt::white);
-    const QString path = folders.pictures() + QStringLiteral("/photo.jpg");
-    QDir().mkpath(folders.pictures());
-    ASSERT_TRUE(photo.save(path, "JPEG", 85));
-    photo = QImage();
     auto rack = makeRack();
-    const RackPhotoItem item = hangFile(*rack, path);
+    const RackPhotoItem item = hangFile(*rack, whitePhoto(QSize(4000, 3000)));
     auto markup = [&rack](const RackPhotoItem& on, std::optional<QString>& outcome) {
-        rack->updateImage(
-            on.id, on.revision,
-            [](const QImage& picture) {
-                QImage marked = picture.convertToFormat(QImage::Format_RGB32);
-                marked.fill(Qt::black);
-                return std::optional(marked);
-            },
-            [&outcome](const QString& failure) { outcome = failure; });
+        rack->updateImage(on.id, on.revision, blackened, [&outcome](const QString& failure) { outcome = failure; });
     };
     auto isMarked = [](const QImage& image) {
         return image.size() == QSize(4000, 3000) && qGray(image.pixel(2000, 1500)) < 20;

@@ -367,12 +367,7 @@ TEST_F(ScreenshotPreviewTest, OpensCentredOnTheScreenOfTheActiveWindow) {
 
 TEST_F(ScreenshotPreviewTest, ABigPictureIsSavedWholeOrNotAtAll) {
     // Above what the image reader once read whole: 34 megapixels.
-    QImage picture(6800, 5000, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    const QString path = folders.pictures() + QStringLiteral("/photo.jpg");
-    QDir().mkpath(folders.pictures());
-    ASSERT_TRUE(picture.save(path, "JPEG", 80));
-    picture = QImage();
+    const QString path = whitePhoto(QSize(6800, 5000), 80);
     rack->addDroppedItem(QUrl::fromLocalFile(path));
     settle();
     const RackPhotoItem item = rack->items().first();
