@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QPropertyAnimation>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 namespace kelvane {
@@ -234,7 +235,8 @@ void ScreenshotPreview::bringBack() {
     if (!std::exchange(m_putAway, false) || !m_window)
         return;
     m_window->show();
-    m_window->raise();
+    // Over the window whose opening brought it back, as it floats over every other.
+    QTimer::singleShot(0, m_window, [window = m_window.data()] { window->raise(); });
 }
 
 void ScreenshotPreview::enterMarkupMode() {
