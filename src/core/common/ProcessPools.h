@@ -86,8 +86,7 @@ void fulfilOnPool(QThreadPool& pool, std::shared_ptr<QPromise<Result>> promise, 
 }
 
 // Runs `task` on `pool` like QtConcurrent::run, handed over as startOnPool hands it over.
-template <class Task>
-QFuture<std::invoke_result_t<Task&>> runOnPool(QThreadPool& pool, Task task) {
+template <class Task> QFuture<std::invoke_result_t<Task&>> runOnPool(QThreadPool& pool, Task task) {
     using Result = std::invoke_result_t<Task&>;
     auto promise = std::make_shared<QPromise<Result>>();
     QFuture<Result> future = promise->future();

@@ -208,7 +208,7 @@ public:
     // Main thread; `pool` outlives the read.
     template <class Read>
     QFuture<std::invoke_result_t<Read&, const RackPhotoItem&>> readAfterMarkup(const RackPhotoItem& item,
-                                                                                QThreadPool& pool, Read read) {
+                                                                               QThreadPool& pool, Read read) {
         using Result = std::invoke_result_t<Read&, const RackPhotoItem&>;
         const ItemAsSaved saved = asSaved(item);
         if (!saved.chain)
@@ -219,7 +219,8 @@ public:
         // Behind the saves on the ordered queue, which alone reads their chain; the read itself
         // runs on its own pool.
         startOnPool(m_orderedQueue, [chain = saved.chain, &pool, promise, read]() mutable {
-            fulfilOnPool(pool, std::move(promise), [item = chain->item, read]() mutable { return read(item); });
+            fulfilOnPool(pool, std::move(promise),
+                         [item = chain->item, read]() mutable { return read(item); });
         });
         return future;
     }
@@ -303,7 +304,8 @@ private:
     ItemAsSaved asSaved(const RackPhotoItem& item) const;
     // Hands `use` on the main thread the items as asSaved() gives them: at once when no markup
     // save of them is under way, else once those have written their files.
-    void afterMarkupSaves(const QList<RackPhotoItem>& items, std::function<void(const QList<RackPhotoItem>&)> use);
+    void afterMarkupSaves(const QList<RackPhotoItem>& items,
+                          std::function<void(const QList<RackPhotoItem>&)> use);
     // The position of item `id` on the rack; -1 when it is not there.
     qsizetype indexOfItem(const QUuid& id) const;
     void hangAtFront(const RackPhotoItem& item);

@@ -108,9 +108,8 @@ void PhotoRackManager::finishFileConversion(const QStringList& outputs, int fail
 
 void PhotoRackManager::convertItems(const QList<RackPhotoItem>& items, const QString& wanted) {
     // Items being marked up are converted as the saves leave them, once those have written.
-    afterMarkupSaves(items, [this, target = FormatWheelState::canonicalExt(wanted)](const QList<RackPhotoItem>& saved) {
-        startItemConversion(saved, target);
-    });
+    afterMarkupSaves(items, [this, target = FormatWheelState::canonicalExt(wanted)](
+                                const QList<RackPhotoItem>& saved) { startItemConversion(saved, target); });
 }
 
 void PhotoRackManager::startItemConversion(const QList<RackPhotoItem>& items, const QString& target) {

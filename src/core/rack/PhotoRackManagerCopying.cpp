@@ -52,11 +52,12 @@ QFuture<ExportedFile> PhotoRackManager::exportFile(const RackPhotoItem& item, bo
     const QString folder = exportFolder();
     const qint64 maxLetters = m_env.settings.rackCopiedTextMaxLetters();
     ++m_pending;
-    return readAfterMarkup(item, m_pictureQueue, [this, asJPEG, stripEXIF, folder, maxLetters](const RackPhotoItem& item) {
-        ExportedFile file = item.exportFile(asJPEG, stripEXIF, folder, maxLetters);
-        postTo(this, [this] { workDone(); });
-        return file;
-    });
+    return readAfterMarkup(item, m_pictureQueue,
+                           [this, asJPEG, stripEXIF, folder, maxLetters](const RackPhotoItem& item) {
+                               ExportedFile file = item.exportFile(asJPEG, stripEXIF, folder, maxLetters);
+                               postTo(this, [this] { workDone(); });
+                               return file;
+                           });
 }
 
 PhotoRackManager::ItemAsSaved PhotoRackManager::asSaved(const RackPhotoItem& item) const {
@@ -93,7 +94,8 @@ void PhotoRackManager::writePasteboard(const PasteboardContents& contents) {
     m_lastClipboardChangeCount = m_env.pasteboard.write(contents);
 }
 
-void PhotoRackManager::copyImage(std::function<ImageCopy()> make, std::function<void(const ImageCopy&)> landed) {
+void PhotoRackManager::copyImage(std::function<ImageCopy()> make,
+                                 std::function<void(const ImageCopy&)> landed) {
     const qint64 asked = m_env.pasteboard.changeCount();
     const quint64 ticket = ++m_imageCopyTicket;
     ordered(std::move(make), [this, asked, ticket, landed = std::move(landed)](const ImageCopy& copy) {
@@ -136,8 +138,9 @@ void PhotoRackManager::copyFilesToClipboard(const QList<QUrl>& urls) {
     if (urls.isEmpty())
         return;
     const auto notify = [this, count = urls.size()] {
-        m_env.notifications.sendNotification(QStringLiteral("Copied to Clipboard 📋"),
-                                             QStringLiteral("%1 item%2 ready to paste.").arg(count).arg(plural(count)));
+        m_env.notifications.sendNotification(
+            QStringLiteral("Copied to Clipboard 📋"),
+            QStringLiteral("%1 item%2 ready to paste.").arg(count).arg(plural(count)));
     };
     // Only one file's picture goes in front of it.
     if (urls.size() > 1) {
@@ -146,8 +149,11 @@ void PhotoRackManager::copyFilesToClipboard(const QList<QUrl>& urls) {
         notify();
         return;
     }
-    copyImage([urls] { return ImageCopy{clipboardPng(urls[0].toLocalFile()), urls, {}}; },
-              [notify](const ImageCopy&) { notify(); });
+    copyImage(
+        [urls] {
+            return ImageCopy{clipboardPng(urls[0].toLocalFile()), urls, {}};
+        },
+        [notify](const ImageCopy&) { notify(); });
 }
 
 void PhotoRackManager::copyScreenshot(const QUrl& fileUrl, const QImage& decoded) {
@@ -155,9 +161,11 @@ void PhotoRackManager::copyScreenshot(const QUrl& fileUrl, const QImage& decoded
         [fileUrl, decoded] {
             const QString path = fileUrl.toLocalFile();
             const QByteArray png = clipboardPng(path, decoded);
-            return ImageCopy{png, {fileUrl},
-                             png.isEmpty() ? QStringLiteral("%1 could not be read.").arg(lastPathComponent(path))
-                                           : QString()};
+            return ImageCopy{png,
+                             {fileUrl},
+                             png.isEmpty()
+                                 ? QStringLiteral("%1 could not be read.").arg(lastPathComponent(path))
+                                 : QString()};
         },
         [this, fileUrl](const ImageCopy& copy) {
             const QString path = fileUrl.toLocalFile();
@@ -210,12 +218,13 @@ void PhotoRackManager::ocrTextToClipboard(const RackPhotoItem& item) {
             QStringLiteral("Extracted %1 line%2 from %3.").arg(lines).arg(plural(lines), name));
     });
     // The whole picture is read where it is recognised, and let go of with the result.
-    watcher->setFuture(readAfterMarkup(item, *QThreadPool::globalInstance(), [&recognizer, maxLetters](const RackPhotoItem& item) {
-        const WholePicture picture = item.fullPicture(maxLetters);
-        if (!picture.ok())
-            return std::optional(RecognizedText{{}, picture.failure});
-        return std::optional(recognizer.recognize(picture.image));
-    }));
+    watcher->setFuture(readAfterMarkup(item, *QThreadPool::globalInstance(),
+                                       [&recognizer, maxLetters](const RackPhotoItem& item) {
+                                           const WholePicture picture = item.fullPicture(maxLetters);
+                                           if (!picture.ok())
+                                               return std::optional(RecognizedText{{}, picture.failure});
+                                           return std::optional(recognizer.recognize(picture.image));
+                                       }));
 }
 
 int PhotoRackManager::markupRevision(const QUuid& id) const {

@@ -38,14 +38,15 @@ ScreenshotPreview::~ScreenshotPreview() {
 }
 
 ScreenshotPreview& ScreenshotPreview::shared() {
-    static ScreenshotPreview* preview = new ScreenshotPreview(Services{
-        PhotoRackManager::shared(), NotificationHelper::shared(), Haptics::system(), &ScreenshotPreview::mainScreenArea,
-        [] { return QGuiApplication::platformName() != QLatin1String("offscreen"); },
-        [] {
-            StatusItemHandler& handler = StatusItemHandler::shared();
-            if (CustomMenuPanel* panel = handler.panel(); panel && panel->isVisible())
-                panel->activateWindow();
-        }});
+    static ScreenshotPreview* preview = new ScreenshotPreview(
+        Services{PhotoRackManager::shared(), NotificationHelper::shared(), Haptics::system(),
+                 &ScreenshotPreview::mainScreenArea,
+                 [] { return QGuiApplication::platformName() != QLatin1String("offscreen"); },
+                 [] {
+                     StatusItemHandler& handler = StatusItemHandler::shared();
+                     if (CustomMenuPanel* panel = handler.panel(); panel && panel->isVisible())
+                         panel->activateWindow();
+                 }});
     return *preview;
 }
 
@@ -75,15 +76,16 @@ void ScreenshotPreview::readPicture(QSize box, bool whole) {
         if (generation == m_generation)
             pictureRead(read, whole);
     });
-    watcher->setFuture(m_services.rack.readAfterMarkup(m_item, m_reader, [&rack, box, whole](const RackPhotoItem& item) {
-        if (!whole)
-            return ReadPicture{{item.imageFitting(box), {}}, item.revision};
-        WholePicture picture = rack.fullPicture(item);
-        // Made ready for sampling here, not on the UI thread.
-        if (picture.ok())
-            picture.image = PixelSampler::prepared(picture.image);
-        return ReadPicture{picture, item.revision};
-    }));
+    watcher->setFuture(
+        m_services.rack.readAfterMarkup(m_item, m_reader, [&rack, box, whole](const RackPhotoItem& item) {
+            if (!whole)
+                return ReadPicture{{item.imageFitting(box), {}}, item.revision};
+            WholePicture picture = rack.fullPicture(item);
+            // Made ready for sampling here, not on the UI thread.
+            if (picture.ok())
+                picture.image = PixelSampler::prepared(picture.image);
+            return ReadPicture{picture, item.revision};
+        }));
 }
 
 void ScreenshotPreview::pictureRead(const ReadPicture& read, bool whole) {
@@ -100,7 +102,8 @@ void ScreenshotPreview::pictureRead(const ReadPicture& read, bool whole) {
             m_state.publish();
             m_services.notifications.sendNotification(
                 QStringLiteral("Pick Color Failed"),
-                current ? picture.failure : QStringLiteral("%1 changed while it was shown.").arg(m_item.name));
+                current ? picture.failure
+                        : QStringLiteral("%1 changed while it was shown.").arg(m_item.name));
             return;
         }
         // Only in preview mode, where nothing was applied: the picture is what is shown.

@@ -361,7 +361,8 @@ TEST_F(RackCopyTest, QuittingDuringAMarkupSaveOfA48MegapixelPhotoLeavesTheMarksI
     ASSERT_EQ(item.pixelSize, QSize(8000, 6000));
 
     std::optional<QString> outcome;
-    rack->updateImage(item.id, item.revision, blackened, [&outcome](const QString& failure) { outcome = failure; });
+    rack->updateImage(item.id, item.revision, blackened,
+                      [&outcome](const QString& failure) { outcome = failure; });
     // The program quits at once: its exit lets the save finish and takes in its result.
     rack->settleAtExit();
     EXPECT_EQ(outcome, QString());
@@ -376,7 +377,8 @@ TEST_F(RackCopyTest, ReadsAskedDuringAMarkupSaveHandOutTheMarkedPicture) {
     auto rack = makeRack();
     const RackPhotoItem item = hangFile(*rack, whitePhoto(QSize(4000, 3000)));
     auto markup = [&rack](const RackPhotoItem& on, std::optional<QString>& outcome) {
-        rack->updateImage(on.id, on.revision, blackened, [&outcome](const QString& failure) { outcome = failure; });
+        rack->updateImage(on.id, on.revision, blackened,
+                          [&outcome](const QString& failure) { outcome = failure; });
     };
     auto isMarked = [](const QImage& image) {
         return image.size() == QSize(4000, 3000) && qGray(image.pixel(2000, 1500)) < 20;

@@ -268,8 +268,8 @@ TEST_F(ScreenshotPreviewTest, MarksLandWhereTheyWereDrawnOnThePictureTheFileWill
 TEST_F(ScreenshotPreviewTest, MarksDrawnBeforeTheStartScanFoundTheContentAreNotSaved) {
     // A window capture restored from the store: its content is searched again at start.
     const QString path = writePng(folders.pictures() + QStringLiteral("/window.png"), windowCapture());
-    writeFile(storePath(), "[{\"id\":\"8D1A4E0C-1B2C-4D3E-8F40-112233445566\",\"urlPath\":\"" + path.toUtf8() +
-                               "\",\"name\":\"window.png\",\"date\":1,\"isPinned\":false}]");
+    writeFile(storePath(), "[{\"id\":\"8D1A4E0C-1B2C-4D3E-8F40-112233445566\",\"urlPath\":\"" +
+                               path.toUtf8() + "\",\"name\":\"window.png\",\"date\":1,\"isPinned\":false}]");
     preview.reset();
     rack = makeRack();
     preview = makePreview([this] { return screen; });
@@ -324,11 +324,14 @@ TEST_F(ScreenshotPreviewTest, OpensCentredOnTheScreenOfTheActiveWindow) {
             {"name": "right", "x": 1280, "y": 0, "width": 1920, "height": 1080}]})");
         QProcess twoScreens;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                           QStringLiteral("offscreen:configfile=") + config);
         twoScreens.setProcessEnvironment(environment);
         twoScreens.setProcessChannelMode(QProcess::MergedChannels);
-        twoScreens.start(QCoreApplication::applicationFilePath(),
-                         {QStringLiteral("--gtest_filter=ScreenshotPreviewTest.OpensCentredOnTheScreenOfTheActiveWindow")});
+        twoScreens.start(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral(
+                "--gtest_filter=ScreenshotPreviewTest.OpensCentredOnTheScreenOfTheActiveWindow")});
         ASSERT_TRUE(twoScreens.waitForFinished(120000));
         const QByteArray output = twoScreens.readAll();
         EXPECT_EQ(twoScreens.exitCode(), 0) << output.toStdString();
@@ -352,7 +355,8 @@ TEST_F(ScreenshotPreviewTest, OpensCentredOnTheScreenOfTheActiveWindow) {
     active.setGeometry(QRect(right->geometry().topLeft() + QPoint(100, 100), QSize(400, 300)));
     active.show();
     active.activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == active.windowHandle(); }, 3000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == active.windowHandle(); }, 3000));
     ASSERT_EQ(active.screen(), right);
     preview->show(item, false);
     const QRectF area = right->availableGeometry();
@@ -362,7 +366,8 @@ TEST_F(ScreenshotPreviewTest, OpensCentredOnTheScreenOfTheActiveWindow) {
     // Markup widens it on that screen.
     preview->enterMarkupMode();
     ASSERT_TRUE(QTest::qWaitFor([&] { return preview->window()->width() == 780; }, 3000));
-    EXPECT_EQ(preview->window()->geometry(), PreviewFrame::widenedForMarkup(area, QRectF(frame.toRect())).toRect());
+    EXPECT_EQ(preview->window()->geometry(),
+              PreviewFrame::widenedForMarkup(area, QRectF(frame.toRect())).toRect());
 }
 
 TEST_F(ScreenshotPreviewTest, ABigPictureIsSavedWholeOrNotAtAll) {
