@@ -4,14 +4,17 @@
 // screenshots: press_ms is the time the press spends making the drag's data (goal at most 50),
 // handover_ms the wait once the receiver asks for the files. The format wheel's "Clipboard" for a
 // 48-megapixel photo dragged from the explorer, and another program pasting a 48-megapixel copy
-// from the rack three times (needs an X display: QT_QPA_PLATFORM=xcb): stall_ms as above (goal at
-// most 50), copied_ms and pasted_ms the time until the copy landed and the pastes were served.
+// from the rack three times, or a 5K screenshot's automatic copy three times (the pastes need an X
+// display: QT_QPA_PLATFORM=xcb): stall_ms as above (goal at most 50; for the screenshot
+// copy_stall_ms while it is hung and copied, paste_stall_ms while it is pasted), copied_ms and
+// pasted_ms the time until the copy landed and the pastes were served.
 #include "BenchMain.h"
 #include "core/common/AppEvents.h"
 #include "core/preview/MarkupRenderer.h"
 #include "core/rack/PhotoRackManager.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/NotificationHelper.h"
+#include "core/triage/ScreenshotCopyService.h"
 #include "platform/ImageFiles.h"
 #include "support/FakeClock.h"
 #include "support/FakeFrontmostApplication.h"
@@ -171,11 +174,34 @@ void BM_WheelClipboardOf48MegapixelPhoto(benchmark::State& state) {
 }
 BENCHMARK(BM_WheelClipboardOf48MegapixelPhoto)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+bool needsX(benchmark::State& state) {
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        return true;
+    state.SkipWithError("needs an X display (QT_QPA_PLATFORM=xcb)");
+    return false;
+}
+
+// Another program pastes the clipboard's picture three times, one paste after the other.
+bench::LoopStall threePastes() {
+    int pastes = 0;
+    bool served = true;
+    QProcess paster;
+    paster.setProgram(QCoreApplication::applicationFilePath());
+    paster.setArguments({QStringLiteral("--paste")});
+    QObject::connect(&paster, &QProcess::finished, [&](int code) {
+        served &= code == 0;
+        if (++pastes < 3)
+            paster.start();
+    });
+    const bench::LoopStall paste = bench::turnLoopUntil([&] { paster.start(); }, [&] { return pastes == 3; });
+    if (!served)
+        qFatal("a paste got no picture");
+    return paste;
+}
+
 void BM_ThreePastesOf48MegapixelCopy(benchmark::State& state) {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        state.SkipWithError("needs an X display (QT_QPA_PLATFORM=xcb)");
+    if (!needsX(state))
         return;
-    }
     Rig rig(&Pasteboard::general());
     const RackPhotoItem item = rig.hang(QStringLiteral("photo.jpg"), detailed(8000, 6000, 3), "JPEG");
     const qint64 before = rig.board.changeCount();
@@ -184,21 +210,7 @@ void BM_ThreePastesOf48MegapixelCopy(benchmark::State& state) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     double stall = 0, pasted = 0;
     for (auto _ : state) {
-        // Another program pastes the picture three times, one paste after the other.
-        int pastes = 0;
-        bool served = true;
-        QProcess paster;
-        paster.setProgram(QCoreApplication::applicationFilePath());
-        paster.setArguments({QStringLiteral("--paste")});
-        QObject::connect(&paster, &QProcess::finished, [&](int code) {
-            served &= code == 0;
-            if (++pastes < 3)
-                paster.start();
-        });
-        const bench::LoopStall paste =
-            bench::turnLoopUntil([&] { paster.start(); }, [&] { return pastes == 3; });
-        if (!served)
-            qFatal("a paste got no picture");
+        const bench::LoopStall paste = threePastes();
         stall = std::max(stall, paste.longestMs);
         pasted = paste.totalMs;
     }
@@ -206,6 +218,36 @@ void BM_ThreePastesOf48MegapixelCopy(benchmark::State& state) {
     state.counters["pasted_ms"] = pasted;
 }
 BENCHMARK(BM_ThreePastesOf48MegapixelCopy)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_ThreePastesOf5KScreenshotCopy(benchmark::State& state) {
+    if (!needsX(state))
+        return;
+    Rig rig(&Pasteboard::general());
+    rig.settings.setAutoCopyLastImageToClipboard(true);
+    QDir().mkpath(rig.folders.desktop());
+    double copyStall = 0, pasteStall = 0, copied = 0, pasted = 0;
+    int shot = 0;
+    for (auto _ : state) {
+        // A fresh screenshot each time, decoded as the copy service hands it over.
+        const QString path = rig.folders.desktop() + QStringLiteral("/Screenshot %1.png").arg(++shot);
+        detailed(5120, 2880, 10 + shot).save(path, "PNG");
+        const QImage decoded = loadImageFile(path);
+        const qint64 before = rig.board.changeCount();
+        const bench::LoopStall copy = bench::turnLoopUntil(
+            [&] { ScreenshotCopyService::handleCapturedScreenshot(path, decoded, rig.rack, rig.settings); },
+            [&] { return rig.board.changeCount() != before && !rig.rack.hasPendingWork(); });
+        const bench::LoopStall paste = threePastes();
+        copyStall = std::max(copyStall, copy.longestMs);
+        pasteStall = std::max(pasteStall, paste.longestMs);
+        copied = copy.totalMs;
+        pasted = paste.totalMs;
+    }
+    state.counters["copy_stall_ms"] = copyStall;
+    state.counters["paste_stall_ms"] = pasteStall;
+    state.counters["copied_ms"] = copied;
+    state.counters["pasted_ms"] = pasted;
+}
+BENCHMARK(BM_ThreePastesOf5KScreenshotCopy)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The other program: reads the clipboard's PNG once; 0 when it got a picture.
 int pasteOnce(int argc, char** argv) {

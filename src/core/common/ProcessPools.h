@@ -69,14 +69,10 @@ void postTo(QObject* receiver, Call&& call) {
 // before the task runs.
 void startOnPool(QThreadPool& pool, std::function<void()> task);
 
-// Runs `task` on `pool` like QtConcurrent::run, handed over as startOnPool hands it over.
-template <class Task>
-QFuture<std::invoke_result_t<Task&>> runOnPool(QThreadPool& pool, Task task) {
-    using Result = std::invoke_result_t<Task&>;
-    auto promise = std::make_shared<QPromise<Result>>();
-    QFuture<Result> future = promise->future();
-    promise->start();
-    startOnPool(pool, [promise, task = std::move(task)]() mutable {
+// Runs `task` on `pool` and hands its result to `promise`, which was started.
+template <class Result, class Task>
+void fulfilOnPool(QThreadPool& pool, std::shared_ptr<QPromise<Result>> promise, Task task) {
+    startOnPool(pool, [promise = std::move(promise), task = std::move(task)]() mutable {
         if constexpr (std::is_void_v<Result>)
             task();
         else
@@ -87,6 +83,15 @@ QFuture<std::invoke_result_t<Task&>> runOnPool(QThreadPool& pool, Task task) {
         if (QCoreApplication* app = QCoreApplication::instance())
             postTo(app, [promise = std::move(promise)] {});
     });
+}
+
+// Runs `task` on `pool` like QtConcurrent::run, handed over as startOnPool hands it over.
+template <class Task> QFuture<std::invoke_result_t<Task&>> runOnPool(QThreadPool& pool, Task task) {
+    using Result = std::invoke_result_t<Task&>;
+    auto promise = std::make_shared<QPromise<Result>>();
+    QFuture<Result> future = promise->future();
+    promise->start();
+    fulfilOnPool(pool, std::move(promise), std::move(task));
     return future;
 }
 

@@ -359,6 +359,10 @@ void PhotoRackManager::pictureLoaded(const QUuid& id, int revision, const QStrin
     }
     item.image = loaded->display;
     item.pixelSize = loaded->pixelSize;
+    // A scan that finds the content elsewhere than the item was shown by makes another picture of
+    // it: marks drawn on the old one would land shifted.
+    if (item.contentRect != loaded->contentRect)
+        ++item.revision;
     item.contentRect = loaded->contentRect;
     m_landingPictures = true;
     m_items = items;

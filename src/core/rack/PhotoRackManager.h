@@ -170,8 +170,11 @@ public:
     void moveAllToBasket();
 
     // Copying out. Each pasteboard write is recorded so that the poll does not hang it again.
+    // Pictures go as PNG bytes encoded once off the main thread, which every paste is served.
     void copyToClipboard(const RackPhotoItem& item);
     void copyFilesToClipboard(const QList<QUrl>& urls);
+    // A new screenshot's automatic copy: its picture (decoded already) in front of its file.
+    void copyScreenshot(const QUrl& fileUrl, const QImage& decoded);
     void copyFilePath(const RackPhotoItem& item);
     // Recognises the item's text off the main thread and puts it on the pasteboard.
     void ocrTextToClipboard(const RackPhotoItem& item);
@@ -199,6 +202,28 @@ public:
     // Makes the file a drag or a share hands over for an item on the picture queue; wait for it
     // only once the file is wanted.
     QFuture<ExportedFile> exportFile(const RackPhotoItem& item, bool asJPEG, bool stripEXIF);
+    // Runs `read` on `pool` with the item as the rack holds it (the one given when it is not on the
+    // rack), and, when markup saves of it are under way, only once they have written their files,
+    // with the item as they leave it: a read never hands out what a save asked before replaces.
+    // Main thread; `pool` outlives the read.
+    template <class Read>
+    QFuture<std::invoke_result_t<Read&, const RackPhotoItem&>> readAfterMarkup(const RackPhotoItem& item,
+                                                                               QThreadPool& pool, Read read) {
+        using Result = std::invoke_result_t<Read&, const RackPhotoItem&>;
+        const ItemAsSaved saved = asSaved(item);
+        if (!saved.chain)
+            return runOnPool(pool, [item = saved.current, read]() mutable { return read(item); });
+        auto promise = std::make_shared<QPromise<Result>>();
+        QFuture<Result> future = promise->future();
+        promise->start();
+        // Behind the saves on the ordered queue, which alone reads their chain; the read itself
+        // runs on its own pool.
+        startOnPool(m_orderedQueue, [chain = saved.chain, &pool, promise, read]() mutable {
+            fulfilOnPool(pool, std::move(promise),
+                         [item = chain->item, read]() mutable { return read(item); });
+        });
+        return future;
+    }
     // Tells the user why a task could not have an item's picture or file.
     void reportFailure(const QString& title, const QString& failure);
     // True while items are being taken in, copied or given their pictures off the main thread.
@@ -249,6 +274,17 @@ private:
     QList<RemovedRackBatch::Entry> takeItems(const QSet<QUuid>& ids);
     void finishMoveAll(const QList<QUuid>& ids);
     void writePasteboard(const PasteboardContents& contents);
+    // An image copy made off the main thread: the PNG and the files to put on the pasteboard, or
+    // why there is nothing to put there.
+    struct ImageCopy {
+        QByteArray png;
+        QList<QUrl> fileUrls;
+        QString failure;
+    };
+    // Makes an image copy on the ordered queue and lands it on the main thread, where `landed`
+    // then tells of it; only the one asked last lands, and only onto the clipboard it was asked
+    // over: whatever was copied meanwhile, here or in another program, is newer.
+    void copyImage(std::function<ImageCopy()> make, std::function<void(const ImageCopy&)> landed);
     // Shows a saved markup in its item and points the item at the file written.
     void pointAtMarkup(const MarkupWriteBack::Result& written);
     // The markup saves of one item not landed yet. Each works on the item as the one before left
@@ -257,6 +293,19 @@ private:
         RackPhotoItem item;
         bool broken = false;
     };
+    // An item as the markup saves asked for it so far leave it: `current` (the item as the rack
+    // holds it, else as given) when none is under way, else their chain's item, which only the
+    // ordered queue may read, after them.
+    struct ItemAsSaved {
+        RackPhotoItem current;
+        std::shared_ptr<MarkupChain> chain;
+        RackPhotoItem item() const { return chain ? chain->item : current; }
+    };
+    ItemAsSaved asSaved(const RackPhotoItem& item) const;
+    // Hands `use` on the main thread the items as asSaved() gives them: at once when no markup
+    // save of them is under way, else once those have written their files.
+    void afterMarkupSaves(const QList<RackPhotoItem>& items,
+                          std::function<void(const QList<RackPhotoItem>&)> use);
     // The position of item `id` on the rack; -1 when it is not there.
     qsizetype indexOfItem(const QUuid& id) const;
     void hangAtFront(const RackPhotoItem& item);
@@ -299,6 +348,7 @@ private:
     // its picture read from it, when it could be read.
     struct ConvertedItem {
         QUuid id;
+        int revision = 0; // the item's revision that was read: it is repointed only while it has it
         QString path;
         bool fromWholeFile = false;
         std::optional<RackPicture::Loaded> picture;
@@ -310,6 +360,7 @@ private:
     };
     // Points the converted items (by id) at their new files, then fills the pasteboard and notifies.
     void finishItemConversion(const ItemConversion& done, const QString& target);
+    void startItemConversion(const QList<RackPhotoItem>& items, const QString& target);
     void filesChanged();
     void loadRecentScreenshots();
     void refreshTextSquares();

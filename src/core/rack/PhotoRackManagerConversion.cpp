@@ -107,7 +107,12 @@ void PhotoRackManager::finishFileConversion(const QStringList& outputs, int fail
 }
 
 void PhotoRackManager::convertItems(const QList<RackPhotoItem>& items, const QString& wanted) {
-    const QString target = FormatWheelState::canonicalExt(wanted);
+    // Items being marked up are converted as the saves leave them, once those have written.
+    afterMarkupSaves(items, [this, target = FormatWheelState::canonicalExt(wanted)](
+                                const QList<RackPhotoItem>& saved) { startItemConversion(saved, target); });
+}
+
+void PhotoRackManager::startItemConversion(const QList<RackPhotoItem>& items, const QString& target) {
     const ConversionTools tools = m_conversionTools;
     const QString desktop = m_env.folders.desktop();
     const qint64 maxLetters = m_env.settings.rackCopiedTextMaxLetters();
@@ -136,7 +141,7 @@ void PhotoRackManager::convertItems(const QList<RackPhotoItem>& items, const QSt
                 const auto path = writeOutputBytes(fileOps, folder, itemBaseName(item), target, *bytes);
                 if (!path)
                     continue;
-                ConvertedItem converted{item.id, *path, false, std::nullopt};
+                ConvertedItem converted{item.id, item.revision, *path, false, std::nullopt};
                 // Encoded from the item's whole file, the new file has its margins too: its content
                 // is found in it as in any new file.
                 converted.fromWholeFile = !item.contentRect.isNull() && encodesSourceFile(target, source);
@@ -164,15 +169,14 @@ void PhotoRackManager::finishItemConversion(const ItemConversion& done, const QS
         outputs.append(converted.path);
         if (target == QLatin1String("pdf"))
             continue;
-        // The item now stands for the new file; its old file stays where it is. One change: an
-        // item's file only shows as changed together with its revision.
-        QList<RackPhotoItem> current = m_items;
-        const auto it =
-            std::find_if(current.begin(), current.end(), [&converted](const RackPhotoItem& candidate) {
-                return candidate.id == converted.id;
-            });
-        if (it == current.end())
+        // The item now stands for the new file; its old file stays where it is. An item that
+        // changed since it was read (a markup save landed or was asked, its file moved) shows
+        // other pixels than the new file holds: it stays as it is.
+        if (markupRevision(converted.id) != converted.revision)
             continue;
+        // One change: an item's file only shows as changed together with its revision.
+        QList<RackPhotoItem> current = m_items;
+        const auto it = current.begin() + indexOfItem(converted.id);
         it->url = QUrl::fromLocalFile(converted.path);
         it->isFileIcon = false;
         ++it->revision;

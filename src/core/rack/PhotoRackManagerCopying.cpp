@@ -1,6 +1,7 @@
 // What carries an item out of the rack: the pasteboard, text recognition and markup write-back.
 #include "core/rack/PhotoRackManager.h"
 
+#include "core/common/PathNames.h"
 #include "core/common/ProcessPools.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/NotificationHelper.h"
@@ -11,6 +12,8 @@
 
 #include <QFutureWatcher>
 #include <QThreadPool>
+
+#include <cstdio>
 
 namespace kelvane {
 
@@ -23,12 +26,14 @@ QString plural(qsizetype count) {
 }
 
 // The picture of an image file as the clipboard serves it, encoded once: a PNG file's own bytes,
-// else its picture encoded as PNG; empty when the file holds no picture that can be read.
-QByteArray clipboardPng(const QString& path) {
+// else its picture (decoded here unless given) encoded as PNG; empty when the file holds no
+// picture that can be read.
+QByteArray clipboardPng(const QString& path, QImage picture = {}) {
     const std::optional<QByteArray> bytes = readRegularFile(path, kMaxImageFileBytes);
     if (!bytes)
         return {};
-    const QImage picture = decodeImage(*bytes);
+    if (picture.isNull())
+        picture = decodeImage(*bytes);
     if (picture.isNull())
         return {};
     // The reader turned it upright; a PNG carries no turn of its own.
@@ -47,11 +52,38 @@ QFuture<ExportedFile> PhotoRackManager::exportFile(const RackPhotoItem& item, bo
     const QString folder = exportFolder();
     const qint64 maxLetters = m_env.settings.rackCopiedTextMaxLetters();
     ++m_pending;
-    return runOnPool(m_pictureQueue, [this, item, asJPEG, stripEXIF, folder, maxLetters] {
-        ExportedFile file = item.exportFile(asJPEG, stripEXIF, folder, maxLetters);
-        postTo(this, [this] { workDone(); });
-        return file;
-    });
+    return readAfterMarkup(item, m_pictureQueue,
+                           [this, asJPEG, stripEXIF, folder, maxLetters](const RackPhotoItem& item) {
+                               ExportedFile file = item.exportFile(asJPEG, stripEXIF, folder, maxLetters);
+                               postTo(this, [this] { workDone(); });
+                               return file;
+                           });
+}
+
+PhotoRackManager::ItemAsSaved PhotoRackManager::asSaved(const RackPhotoItem& item) const {
+    const qsizetype index = indexOfItem(item.id);
+    const auto saves = m_markupSaves.constFind(item.id);
+    return {index < 0 ? item : m_items[index], saves == m_markupSaves.cend() ? nullptr : saves->second};
+}
+
+void PhotoRackManager::afterMarkupSaves(const QList<RackPhotoItem>& items,
+                                        std::function<void(const QList<RackPhotoItem>&)> use) {
+    QList<ItemAsSaved> saved;
+    bool saving = false;
+    for (const RackPhotoItem& item : items) {
+        saved.append(asSaved(item));
+        saving |= bool(saved.last().chain);
+    }
+    const auto itemsOf = [saved] {
+        QList<RackPhotoItem> written;
+        for (const ItemAsSaved& one : saved)
+            written.append(one.item());
+        return written;
+    };
+    if (saving)
+        ordered(itemsOf, std::move(use));
+    else
+        use(itemsOf());
 }
 
 void PhotoRackManager::reportFailure(const QString& title, const QString& failure) {
@@ -62,6 +94,19 @@ void PhotoRackManager::writePasteboard(const PasteboardContents& contents) {
     m_lastClipboardChangeCount = m_env.pasteboard.write(contents);
 }
 
+void PhotoRackManager::copyImage(std::function<ImageCopy()> make,
+                                 std::function<void(const ImageCopy&)> landed) {
+    const qint64 asked = m_env.pasteboard.changeCount();
+    const quint64 ticket = ++m_imageCopyTicket;
+    ordered(std::move(make), [this, asked, ticket, landed = std::move(landed)](const ImageCopy& copy) {
+        if (ticket != m_imageCopyTicket || m_env.pasteboard.changeCount() != asked)
+            return;
+        if (copy.failure.isEmpty())
+            writePasteboard({{}, copy.fileUrls, std::nullopt, copy.png});
+        landed(copy);
+    });
+}
+
 void PhotoRackManager::copyToClipboard(const RackPhotoItem& item) {
     const QString body = item.name + QStringLiteral(" ready to paste!");
     if (item.copiedText) {
@@ -69,58 +114,69 @@ void PhotoRackManager::copyToClipboard(const RackPhotoItem& item) {
         m_env.notifications.sendNotification(QStringLiteral("Copied Text 📋"), body);
         return;
     }
-    // The whole picture is read and encoded off the main thread, once: pastes are served those
-    // bytes. It lands only onto the clipboard it was asked over: whatever was copied meanwhile,
-    // here or in another program, is newer.
-    const qint64 asked = m_env.pasteboard.changeCount();
-    const quint64 ticket = ++m_imageCopyTicket;
-    ordered(
-        [this, item] {
+    // The whole picture as the markup saves asked before leave it, with the file they wrote.
+    copyImage(
+        [this, saved = asSaved(item)] {
+            const RackPhotoItem item = saved.item();
             const WholePicture picture = fullPicture(item);
             if (!picture.ok())
-                return std::pair(QByteArray(), picture.failure);
+                return ImageCopy{{}, {}, picture.failure};
             const QByteArray png = RackPhotoItem::encodedData(picture.image, QStringLiteral("png"));
-            return std::pair(png, png.isEmpty() ? QStringLiteral("%1 could not be encoded.").arg(item.name)
-                                                : QString());
+            if (png.isEmpty())
+                return ImageCopy{{}, {}, QStringLiteral("%1 could not be encoded.").arg(item.name)};
+            return ImageCopy{png, item.hasFile() ? QList<QUrl>{item.url} : QList<QUrl>{}, {}};
         },
-        [this, item, body, asked, ticket](const std::pair<QByteArray, QString>& encoded) {
-            if (ticket != m_imageCopyTicket || m_env.pasteboard.changeCount() != asked)
-                return;
-            if (encoded.first.isEmpty()) {
-                reportFailure(QStringLiteral("Copy Failed"), encoded.second);
-                return;
-            }
-            PasteboardContents contents;
-            contents.png = encoded.first;
-            if (item.hasFile())
-                contents.fileUrls = {item.url};
-            writePasteboard(contents);
-            m_env.notifications.sendNotification(QStringLiteral("Copied from Rack 👔"), body);
+        [this, body](const ImageCopy& copy) {
+            if (!copy.failure.isEmpty())
+                reportFailure(QStringLiteral("Copy Failed"), copy.failure);
+            else
+                m_env.notifications.sendNotification(QStringLiteral("Copied from Rack 👔"), body);
         });
 }
 
 void PhotoRackManager::copyFilesToClipboard(const QList<QUrl>& urls) {
     if (urls.isEmpty())
         return;
-    // One file's picture goes in front of it, read and encoded off the main thread; the copy then
-    // lands, with its notice, only onto the clipboard it was asked over.
-    const qint64 asked = m_env.pasteboard.changeCount();
-    const quint64 ticket = ++m_imageCopyTicket;
-    const auto land = [this, urls, asked, ticket](const QByteArray& png) {
-        if (ticket != m_imageCopyTicket || m_env.pasteboard.changeCount() != asked)
-            return;
-        PasteboardContents contents;
-        contents.fileUrls = urls;
-        contents.png = png;
-        writePasteboard(contents);
+    const auto notify = [this, count = urls.size()] {
         m_env.notifications.sendNotification(
             QStringLiteral("Copied to Clipboard 📋"),
-            QStringLiteral("%1 item%2 ready to paste.").arg(urls.size()).arg(plural(urls.size())));
+            QStringLiteral("%1 item%2 ready to paste.").arg(count).arg(plural(count)));
     };
-    if (urls.size() == 1)
-        ordered([path = urls[0].toLocalFile()] { return clipboardPng(path); }, land);
-    else
-        land({});
+    // Only one file's picture goes in front of it.
+    if (urls.size() > 1) {
+        ++m_imageCopyTicket;
+        writePasteboard({{}, urls, std::nullopt});
+        notify();
+        return;
+    }
+    copyImage(
+        [urls] {
+            return ImageCopy{clipboardPng(urls[0].toLocalFile()), urls, {}};
+        },
+        [notify](const ImageCopy&) { notify(); });
+}
+
+void PhotoRackManager::copyScreenshot(const QUrl& fileUrl, const QImage& decoded) {
+    copyImage(
+        [fileUrl, decoded] {
+            const QString path = fileUrl.toLocalFile();
+            const QByteArray png = clipboardPng(path, decoded);
+            return ImageCopy{png,
+                             {fileUrl},
+                             png.isEmpty()
+                                 ? QStringLiteral("%1 could not be read.").arg(lastPathComponent(path))
+                                 : QString()};
+        },
+        [this, fileUrl](const ImageCopy& copy) {
+            const QString path = fileUrl.toLocalFile();
+            if (!copy.failure.isEmpty()) {
+                std::printf("Failed to copy screenshot to clipboard: %s\n", qPrintable(path));
+                return;
+            }
+            m_env.notifications.sendNotification(QStringLiteral("Screenshot Copied 📋"),
+                                                 lastPathComponent(path) +
+                                                     QStringLiteral(" copied to clipboard, ready to paste!"));
+        });
 }
 
 void PhotoRackManager::copyFilePath(const RackPhotoItem& item) {
@@ -162,12 +218,13 @@ void PhotoRackManager::ocrTextToClipboard(const RackPhotoItem& item) {
             QStringLiteral("Extracted %1 line%2 from %3.").arg(lines).arg(plural(lines), name));
     });
     // The whole picture is read where it is recognised, and let go of with the result.
-    watcher->setFuture(runOnPool(*QThreadPool::globalInstance(), [&recognizer, item, maxLetters] {
-        const WholePicture picture = item.fullPicture(maxLetters);
-        if (!picture.ok())
-            return std::optional(RecognizedText{{}, picture.failure});
-        return std::optional(recognizer.recognize(picture.image));
-    }));
+    watcher->setFuture(readAfterMarkup(item, *QThreadPool::globalInstance(),
+                                       [&recognizer, maxLetters](const RackPhotoItem& item) {
+                                           const WholePicture picture = item.fullPicture(maxLetters);
+                                           if (!picture.ok())
+                                               return std::optional(RecognizedText{{}, picture.failure});
+                                           return std::optional(recognizer.recognize(picture.image));
+                                       }));
 }
 
 int PhotoRackManager::markupRevision(const QUuid& id) const {

@@ -4,11 +4,9 @@
 #include "core/common/ProcessPools.h"
 #include "core/rack/PhotoRackManager.h"
 #include "core/settings/AppSettings.h"
-#include "core/settings/NotificationHelper.h"
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
 #include "platform/ImageFiles.h"
-#include "platform/Pasteboard.h"
 #include "platform/ScreenCaptureMarks.h"
 
 #include <QCoreApplication>
@@ -149,25 +147,18 @@ void ScreenshotCopyService::finish(const QString& path, const std::function<void
 }
 
 void ScreenshotCopyService::handleCapturedScreenshot(const QString& path, const QImage& image) {
-    handleCapturedScreenshot(path, image, PhotoRackManager::shared(), Pasteboard::general(),
-                             AppSettings::shared(), NotificationHelper::shared());
+    handleCapturedScreenshot(path, image, PhotoRackManager::shared(), AppSettings::shared());
 }
 
 void ScreenshotCopyService::handleCapturedScreenshot(const QString& path, const QImage& image,
-                                                     PhotoRackManager& rack, Pasteboard& pasteboard,
-                                                     const AppSettings& settings,
-                                                     NotificationHelper& notifications) {
+                                                     PhotoRackManager& rack, const AppSettings& settings) {
     const QUrl url = QUrl::fromLocalFile(path);
     // The rack takes the picture decoded here rather than reading the file again.
     rack.addPhoto(url, image);
-    if (!settings.autoCopyLastImageToClipboard())
-        return;
-    // The clipboard takes a write without reporting failure; the rack's poll skips it because it
-    // carries a file.
-    pasteboard.write(PasteboardContents{image, {url}, std::nullopt});
-    notifications.sendNotification(QStringLiteral("Screenshot Copied 📋"),
-                                   lastPathComponent(path) +
-                                       QStringLiteral(" copied to clipboard, ready to paste!"));
+    // Copied as the rack's own copies are: PNG bytes made once off the main thread, which every
+    // paste is served; the rack's poll skips it because it carries a file.
+    if (settings.autoCopyLastImageToClipboard())
+        rack.copyScreenshot(url, image);
 }
 
 } // namespace kelvane

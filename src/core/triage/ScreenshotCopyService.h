@@ -17,8 +17,6 @@ namespace kelvane {
 class AppSettings;
 class Clock;
 class FileOps;
-class NotificationHelper;
-class Pasteboard;
 class PhotoRackManager;
 class ScreenCaptureMarks;
 
@@ -61,11 +59,10 @@ public:
     bool consider(const QString& path, bool isNewFile, std::function<void()> completion);
 
     // The default copy (main thread): hangs the screenshot on the rack and, when the setting asks
-    // for it, puts the image together with its file on the pasteboard and says so.
+    // for it, has the rack put the picture together with its file on the pasteboard and say so.
     static void handleCapturedScreenshot(const QString& path, const QImage& image);
     static void handleCapturedScreenshot(const QString& path, const QImage& image, PhotoRackManager& rack,
-                                         Pasteboard& pasteboard, const AppSettings& settings,
-                                         NotificationHelper& notifications);
+                                         const AppSettings& settings);
 
 private:
     void check(const QString& path, const std::function<void()>& completion);

@@ -15,16 +15,18 @@
 #include <QGuiApplication>
 #include <QPropertyAnimation>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 namespace kelvane {
 
 ScreenshotPreview::ScreenshotPreview(const Services& services, QObject* parent)
     : QObject(parent), m_services(services) {
     m_reader.setMaxThreadCount(1);
-    // The eyedropper picks the picture's own pixels, not the shown ones.
+    // The eyedropper picks the picture's own pixels, not the shown ones; a save's picture shown
+    // before it landed is read once it has.
     connect(&m_state, &ScreenshotPreviewState::changed, this, [this] {
-        if (m_state.isEyedropperActive && !m_wholeRequested && m_state.itemID && !m_state.copiedText &&
-            !m_showsPendingSave) {
+        if (m_state.isEyedropperActive && !m_wholeRequested && m_state.itemID && !m_state.copiedText) {
             m_wholeRequested = true;
             readPicture({}, true);
         }
@@ -36,19 +38,22 @@ ScreenshotPreview::~ScreenshotPreview() {
 }
 
 ScreenshotPreview& ScreenshotPreview::shared() {
-    static ScreenshotPreview* preview = new ScreenshotPreview(Services{
-        PhotoRackManager::shared(), NotificationHelper::shared(), Haptics::system(),
-        [] {
-            const QScreen* screen = QGuiApplication::primaryScreen();
-            return screen ? QRectF(screen->availableGeometry()) : QRectF();
-        },
-        [] { return QGuiApplication::platformName() != QLatin1String("offscreen"); },
-        [] {
-            StatusItemHandler& handler = StatusItemHandler::shared();
-            if (CustomMenuPanel* panel = handler.panel(); panel && panel->isVisible())
-                panel->activateWindow();
-        }});
+    static ScreenshotPreview* preview = new ScreenshotPreview(
+        Services{PhotoRackManager::shared(), NotificationHelper::shared(), Haptics::system(),
+                 &ScreenshotPreview::mainScreenArea,
+                 [] { return QGuiApplication::platformName() != QLatin1String("offscreen"); },
+                 [] {
+                     StatusItemHandler& handler = StatusItemHandler::shared();
+                     if (CustomMenuPanel* panel = handler.panel(); panel && panel->isVisible())
+                         panel->activateWindow();
+                 }});
     return *preview;
+}
+
+QRectF ScreenshotPreview::mainScreenArea() {
+    const QWindow* active = QGuiApplication::focusWindow();
+    const QScreen* screen = active && active->screen() ? active->screen() : QGuiApplication::primaryScreen();
+    return screen ? QRectF(screen->availableGeometry()) : QRectF();
 }
 
 QWidget* ScreenshotPreview::window() const {
@@ -61,37 +66,44 @@ bool ScreenshotPreview::isVisible() const {
 
 void ScreenshotPreview::readPicture(QSize box, bool whole) {
     const int generation = m_generation;
-    const RackPhotoItem item = m_item;
     const PhotoRackManager& rack = m_services.rack;
     ++m_reading;
-    auto* watcher = new QFutureWatcher<WholePicture>(this);
+    auto* watcher = new QFutureWatcher<ReadPicture>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, whole] {
-        const WholePicture picture = watcher->result();
+        const ReadPicture read = watcher->result();
         watcher->deleteLater();
         --m_reading;
         if (generation == m_generation)
-            pictureRead(picture, whole);
+            pictureRead(read, whole);
     });
-    watcher->setFuture(runOnPool(m_reader, [&rack, item, box, whole] {
-        if (!whole)
-            return WholePicture{item.imageFitting(box), {}};
-        WholePicture picture = rack.fullPicture(item);
-        // Made ready for sampling here, not on the UI thread.
-        if (picture.ok())
-            picture.image = PixelSampler::prepared(picture.image);
-        return picture;
-    }));
+    watcher->setFuture(
+        m_services.rack.readAfterMarkup(m_item, m_reader, [&rack, box, whole](const RackPhotoItem& item) {
+            if (!whole)
+                return ReadPicture{{item.imageFitting(box), {}}, item.revision};
+            WholePicture picture = rack.fullPicture(item);
+            // Made ready for sampling here, not on the UI thread.
+            if (picture.ok())
+                picture.image = PixelSampler::prepared(picture.image);
+            return ReadPicture{picture, item.revision};
+        }));
 }
 
-void ScreenshotPreview::pictureRead(const WholePicture& picture, bool whole) {
+void ScreenshotPreview::pictureRead(const ReadPicture& read, bool whole) {
+    const WholePicture& picture = read.picture;
+    // What was read is another picture than the one shown (the item changed, or a save shown before
+    // it landed wrote nothing).
+    const bool current = read.revision == m_revision;
     if (whole) {
-        if (!picture.ok()) {
+        if (!picture.ok() || !current) {
             // Nothing to pick from: the eyedropper goes off and says why.
             m_wholeRequested = false;
             m_state.isEyedropperActive = false;
             m_state.clearHover();
             m_state.publish();
-            m_services.notifications.sendNotification(QStringLiteral("Pick Color Failed"), picture.failure);
+            m_services.notifications.sendNotification(
+                QStringLiteral("Pick Color Failed"),
+                current ? picture.failure
+                        : QStringLiteral("%1 changed while it was shown.").arg(m_item.name));
             return;
         }
         // Only in preview mode, where nothing was applied: the picture is what is shown.
@@ -101,6 +113,8 @@ void ScreenshotPreview::pictureRead(const WholePicture& picture, bool whole) {
         }
         return;
     }
+    if (!current)
+        return;
     // A picture no sharper than the display image (its file is gone) changes nothing.
     if (!picture.ok() || (picture.image.width() <= m_item.image.width() && picture.image.height() <= m_item.image.height()))
         return;
@@ -123,6 +137,7 @@ std::optional<QImage> ScreenshotPreview::withAppliedCrops(QImage picture, const 
 
 void ScreenshotPreview::show(const RackPhotoItem& item, bool startInMarkupMode) {
     ++m_generation;
+    m_putAway = false;
     m_item = item;
     m_revision = item.revision;
     m_applied.clear();
@@ -135,9 +150,7 @@ void ScreenshotPreview::show(const RackPhotoItem& item, bool startInMarkupMode) 
     // A save of this item still being written: what is shown and marked is the picture the file
     // will hold, not the one it holds now.
     const auto pending = m_pendingSaves.constFind(item.id);
-    m_showsPendingSave =
-        pending != m_pendingSaves.cend() && pending->revision == m_services.rack.markupRevision(item.id);
-    if (m_showsPendingSave) {
+    if (pending != m_pendingSaves.cend() && pending->revision == m_services.rack.markupRevision(item.id)) {
         m_revision = pending->revision;
         s.workingImage = pending->picture;
         s.pictureSize = pending->pictureSize;
@@ -162,7 +175,7 @@ void ScreenshotPreview::show(const RackPhotoItem& item, bool startInMarkupMode) 
     if (!m_window)
         m_window = new ScreenshotMarkupView(*this, m_services.translucent && m_services.translucent());
     // Sharp on this screen: the picture at the window's size in device pixels.
-    if (!item.copiedText && !m_showsPendingSave)
+    if (!item.copiedText)
         readPicture((frame.size() * m_window->devicePixelRatioF()).toSize(), false);
     if (m_fade)
         m_fade->stop();
@@ -181,6 +194,7 @@ void ScreenshotPreview::show(const RackPhotoItem& item, bool startInMarkupMode) 
 void ScreenshotPreview::hide() {
     if (!m_window)
         return;
+    m_putAway = false;
     // The whole picture goes; what is shown stays until the next show.
     m_sampler.rebuild(QImage());
     m_wholeRequested = false;
@@ -206,11 +220,35 @@ void ScreenshotPreview::hide() {
     fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+void ScreenshotPreview::putAway() {
+    if (!isVisible())
+        return;
+    if (!m_state.isMarkupMode()) {
+        hide();
+        return;
+    }
+    if (m_fade)
+        m_fade->stop();
+    m_window->setWindowOpacity(1);
+    m_window->hide();
+    m_putAway = true;
+}
+
+void ScreenshotPreview::bringBack() {
+    if (!std::exchange(m_putAway, false) || !m_window)
+        return;
+    m_window->show();
+    // Over the window whose opening brought it back, as it floats over every other.
+    QTimer::singleShot(0, m_window, [window = m_window.data()] { window->raise(); });
+}
+
 void ScreenshotPreview::enterMarkupMode() {
     m_state.isEyedropperActive = false;
     m_state.clearHover();
     if (m_window) {
-        const QRectF area = m_services.screenArea ? m_services.screenArea() : QRectF();
+        QRectF area = m_services.screenArea ? m_services.screenArea() : QRectF();
+        if (area.isEmpty() && m_window->screen())
+            area = m_window->screen()->availableGeometry();
         if (!area.isEmpty()) {
             const QRectF current = m_window->geometry();
             const QRectF target = PreviewFrame::widenedForMarkup(area, current);

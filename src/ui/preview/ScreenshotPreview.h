@@ -50,6 +50,9 @@ public:
     ~ScreenshotPreview() override;
 
     static ScreenshotPreview& shared();
+    // The usable area of the main screen: the one holding the program's active window, else the
+    // primary one; empty when there is no screen.
+    static QRectF mainScreenArea();
 
     ScreenshotPreviewState& state() { return m_state; }
     QWidget* window() const;
@@ -57,6 +60,10 @@ public:
 
     void show(const RackPhotoItem& item, bool startInMarkupMode);
     void hide();
+    // "Hide" of the whole program: a markup goes away as it is, marks and all, and bringBack()
+    // shows it again; a plain preview is hidden.
+    void putAway();
+    void bringBack();
     void enterMarkupMode();
     void undoAnnotation();
     // Hides at once and has the marks written into the rack item's whole picture off the UI thread;
@@ -86,9 +93,15 @@ private:
         QSize pictureSize; // invalid when not known
     };
 
-    // Decodes the shown item off the main thread, fitted into `box` pixels or whole.
+    // A picture read for the shown item, and the item revision it is the picture of.
+    struct ReadPicture {
+        WholePicture picture;
+        int revision = 0;
+    };
+    // Decodes the shown item off the main thread, fitted into `box` pixels or whole, once the
+    // markup saves asked before have written it.
     void readPicture(QSize box, bool whole);
-    void pictureRead(const WholePicture& picture, bool whole);
+    void pictureRead(const ReadPicture& read, bool whole);
     // `picture` with every applied crop baked in again; none when drawing failed.
     static std::optional<QImage> withAppliedCrops(QImage picture, const QList<AppliedCrop>& applied);
 
@@ -97,8 +110,8 @@ private:
     RackPhotoItem m_item;
     // The item revision the shown picture is: marks drawn now are saved onto it or not at all.
     int m_revision = 0;
-    // True while the shown picture is a save's that has not landed: the file still holds the old one.
-    bool m_showsPendingSave = false;
+    // A markup put away by "Hide", to be shown again.
+    bool m_putAway = false;
     QHash<QUuid, PendingSave> m_pendingSaves;
     QList<AppliedCrop> m_applied;
     PixelSampler m_sampler; // the whole picture, once it has arrived

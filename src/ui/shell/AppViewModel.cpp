@@ -153,10 +153,10 @@ AppViewModel::Services AppViewModel::systemServices() {
         return previews;
     };
     services.hidePreviews = [] {
-        if (ScreenshotPreview::shared().isVisible())
-            ScreenshotPreview::shared().hide();
+        ScreenshotPreview::shared().putAway();
         QuickLookPreviewService::shared().hide();
     };
+    services.showPreviews = [] { ScreenshotPreview::shared().bringBack(); };
     services.closePopover = [] { StatusItemHandler::shared().closePanel(true); };
     services.stackingOrder = [](const QList<QWindow*>& windows) { return inStackingOrder(windows); };
     services.otherApplications = &OtherApplications::system();
@@ -473,6 +473,8 @@ void AppViewModel::unhideApplication() {
     for (QWidget* window : hidden)
         if (window)
             window->show();
+    if (m_services.showPreviews)
+        m_services.showPreviews();
 }
 
 void AppViewModel::show(QWidget* window) {

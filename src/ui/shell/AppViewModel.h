@@ -91,10 +91,12 @@ public:
                           const std::atomic_bool& stop,
                           const std::function<void(int done, int filed)>& committed)>
             fileItems = nullptr;
-        // The previews open beside the windows (screenshot preview, the explorer's preview), and
-        // how they are put away; none: there are none.
+        // The previews open beside the windows (screenshot preview, the explorer's preview), how
+        // they are put away, and how what was put away as it was (a markup) comes back; none:
+        // there are none.
         std::function<QWidgetList()> previewWindows = nullptr;
         std::function<void()> hidePreviews = nullptr;
+        std::function<void()> showPreviews = nullptr;
         // Closes the popover; none: there is none.
         std::function<void()> closePopover = nullptr;
         // Orders windows as they lie on screen, bottom first; none keeps the order given.

@@ -35,6 +35,13 @@ protected:
         return outcome.value_or(QStringLiteral("no outcome"));
     }
 
+    // Marks that black out the whole picture.
+    static std::optional<QImage> blackened(const QImage& picture) {
+        QImage marked = picture.convertToFormat(QImage::Format_RGB32);
+        marked.fill(Qt::black);
+        return marked;
+    }
+
     // Hangs a file as the rack does with a dropped file and returns the hung item.
     RackPhotoItem hangFile(PhotoRackManager& rack, const QString& path) {
         rack.addDroppedItem(QUrl::fromLocalFile(path));
@@ -190,11 +197,15 @@ TEST_F(RackCopyTest, AQueuedImageCopyLandsOnlyOntoTheClipboardItWasAskedOver) {
     rack->copyToClipboard(a);
     pasteboard.copyFromElsewhere({{}, {}, QStringLiteral("copied elsewhere")});
     settle();
-    // So it does while a dragged file's picture is read, which is not read on the main thread.
+    // So it does while a dragged file's picture is read, which is not read on the main thread, or
+    // a new screenshot's.
     const QString shot = writePng(folders.pictures() + QStringLiteral("/shot.png"));
     rack->copyFilesToClipboard({QUrl::fromLocalFile(shot)});
     EXPECT_TRUE(pasteboard.writes.isEmpty());
     pasteboard.copyFromElsewhere({{}, {}, QStringLiteral("copied elsewhere again")});
+    settle();
+    rack->copyScreenshot(QUrl::fromLocalFile(shot), QImage(shot));
+    pasteboard.copyFromElsewhere({{}, {}, QStringLiteral("copied elsewhere once more")});
     settle();
     // A text the rack puts there meanwhile is newer as well.
     rack->copyToClipboard(a);
@@ -344,25 +355,14 @@ TEST_F(RackCopyTest, MarkupWaitsForAnotherRewriteOfTheFileAndKeepsItsTagsAndPerm
 }
 
 TEST_F(RackCopyTest, QuittingDuringAMarkupSaveOfA48MegapixelPhotoLeavesTheMarksInTheFile) {
-    QImage photo(8000, 6000, QImage::Format_RGB32);
-    photo.fill(Qt::white);
-    const QString path = folders.pictures() + QStringLiteral("/photo.jpg");
-    QDir().mkpath(folders.pictures());
-    ASSERT_TRUE(photo.save(path, "JPEG", 85));
-    photo = QImage();
+    const QString path = whitePhoto(QSize(8000, 6000));
     auto rack = makeRack();
     const RackPhotoItem item = hangFile(*rack, path);
     ASSERT_EQ(item.pixelSize, QSize(8000, 6000));
 
     std::optional<QString> outcome;
-    rack->updateImage(
-        item.id, item.revision,
-        [](const QImage& picture) {
-            QImage marked = picture.convertToFormat(QImage::Format_RGB32);
-            marked.fill(Qt::black);
-            return std::optional(marked);
-        },
-        [&outcome](const QString& failure) { outcome = failure; });
+    rack->updateImage(item.id, item.revision, blackened,
+                      [&outcome](const QString& failure) { outcome = failure; });
     // The program quits at once: its exit lets the save finish and takes in its result.
     rack->settleAtExit();
     EXPECT_EQ(outcome, QString());
@@ -370,6 +370,62 @@ TEST_F(RackCopyTest, QuittingDuringAMarkupSaveOfA48MegapixelPhotoLeavesTheMarksI
     const QImage saved(path);
     ASSERT_EQ(saved.size(), QSize(8000, 6000));
     EXPECT_LT(qGray(saved.pixel(4000, 3000)), 20);
+}
+
+TEST_F(RackCopyTest, ReadsAskedDuringAMarkupSaveHandOutTheMarkedPicture) {
+    // A 12-megapixel photo: its save is still being written when the reads are asked.
+    auto rack = makeRack();
+    const RackPhotoItem item = hangFile(*rack, whitePhoto(QSize(4000, 3000)));
+    auto markup = [&rack](const RackPhotoItem& on, std::optional<QString>& outcome) {
+        rack->updateImage(on.id, on.revision, blackened,
+                          [&outcome](const QString& failure) { outcome = failure; });
+    };
+    auto isMarked = [](const QImage& image) {
+        return image.size() == QSize(4000, 3000) && qGray(image.pixel(2000, 1500)) < 20;
+    };
+
+    // Save to Hanger, then at once, with the item as the rack view still holds it: a drag-out with
+    // Alt and Shift, a copy, text recognition and a conversion.
+    std::optional<QString> saved;
+    markup(item, saved);
+    const QFuture<ExportedFile> exported = rack->exportFile(item, true, true);
+    rack->copyToClipboard(item);
+    rack->ocrTextToClipboard(item);
+    rack->convertItems({item}, QStringLiteral("jpg"));
+    const QString converted = folders.pictures() + QStringLiteral("/photo_1.jpg");
+    // The conversion has landed once its file is on the pasteboard.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return exported.isFinished() && recognizer.calls() == 1 &&
+                   pasteboard.fileUrls() == QList<QUrl>{QUrl::fromLocalFile(converted)};
+        },
+        30000));
+    settle();
+    EXPECT_EQ(saved, QString());
+    ASSERT_TRUE(exported.result().url);
+    EXPECT_TRUE(isMarked(QImage(exported.result().url->toLocalFile())));
+    ASSERT_EQ(pasteboard.writes.size(), 2);
+    EXPECT_TRUE(isMarked(QImage::fromData(pasteboard.writes.front().png)));
+    EXPECT_EQ(recognizer.lastSize(), QSize(4000, 3000));
+    EXPECT_LT(qGray(recognizer.lastCentre()), 20);
+    EXPECT_TRUE(isMarked(QImage(converted)));
+    // The conversion read the marked item: it stands for the new file from now on.
+    const RackPhotoItem marked = rack->items().front();
+    EXPECT_EQ(marked.filePath(), converted);
+    EXPECT_EQ(marked.revision, item.revision + 2);
+
+    // A conversion asked before a save of the item lands after the save was asked: the item keeps
+    // the file its marks went into.
+    rack->convertItems({marked}, QStringLiteral("jpg"));
+    saved.reset();
+    markup(marked, saved);
+    ASSERT_TRUE(test::waitForJobs());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, 30000));
+    settle();
+    EXPECT_EQ(saved, QString());
+    EXPECT_TRUE(QFileInfo::exists(folders.pictures() + QStringLiteral("/photo_1_1.jpg")));
+    EXPECT_EQ(rack->items().front().filePath(), converted);
+    EXPECT_EQ(rack->items().front().revision, marked.revision + 1);
 }
 
 TEST_F(RackCopyTest, TasksReadTheWholePictureFromTheFileWhileTheItemKeepsWhatItShows) {

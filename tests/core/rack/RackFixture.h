@@ -115,6 +115,16 @@ protected:
         return bytes;
     }
 
+    // A white photo of `size` pixels written as a JPEG into the pictures folder; its path.
+    QString whitePhoto(QSize size, int quality = 85) const {
+        QImage photo(size, QImage::Format_RGB32);
+        photo.fill(Qt::white);
+        const QString path = folders.pictures() + QStringLiteral("/photo.jpg");
+        QDir().mkpath(folders.pictures());
+        EXPECT_TRUE(photo.save(path, "JPEG", quality));
+        return path;
+    }
+
     QString writePng(const QString& path, const QImage& image = solidImage(8, 6)) const {
         QDir().mkpath(QFileInfo(path).absolutePath());
         image.save(path, "PNG");

@@ -46,8 +46,7 @@ protected:
                     copies.append(path);
                     copyOnMainThread = QThread::currentThread() == qApp->thread();
                 }
-                ScreenshotCopyService::handleCapturedScreenshot(path, image, *rack, pasteboard, *settings,
-                                                                notifications);
+                ScreenshotCopyService::handleCapturedScreenshot(path, image, *rack, *settings);
             },
             services, /*passIntervalMs=*/1);
     }
@@ -114,9 +113,13 @@ TEST_F(ScreenshotCopyServiceTest, HangsCopiesThenHandsBackOnce) {
     EXPECT_EQ(copiesBeforeCompletion, 1);
 
     EXPECT_EQ(names(*rack), QStringList{QStringLiteral("Screenshot 1.png")});
+    // The picture goes as the PNG every paste is served, made once off the main thread, as the
+    // rack's own copies are.
     ASSERT_EQ(pasteboard.writes.size(), 1);
-    EXPECT_EQ(pasteboard.writes[0].image.size(), QSize(4, 3));
+    EXPECT_TRUE(pasteboard.writes[0].image.isNull());
+    EXPECT_EQ(pasteboard.writes[0].png, test::readFile(shot));
     EXPECT_EQ(pasteboard.writes[0].fileUrls, QList<QUrl>{QUrl::fromLocalFile(shot)});
+    EXPECT_EQ(rack->lastClipboardChangeCount(), pasteboard.changeCount());
     EXPECT_EQ(notifier.posted,
               (QList<QPair<QString, QString>>{
                   {QStringLiteral("Screenshot Copied 📋"),
@@ -233,7 +236,8 @@ TEST_F(ScreenshotCopyServiceTest, AHeicScreenshotHangsAndIsCopiedAsItsPicture) {
     EXPECT_FALSE(rack->items().front().isFileIcon);
     expectHalves(rack->items().front().image);
     ASSERT_EQ(pasteboard.writes.size(), 1);
-    expectHalves(pasteboard.writes[0].image);
+    EXPECT_TRUE(pasteboard.writes[0].image.isNull());
+    expectHalves(QImage::fromData(pasteboard.writes[0].png, "PNG"));
 }
 
 // A desktop in another language names its screenshot folder and files in that language; they are

@@ -17,7 +17,9 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 
 #include <functional>
 
@@ -28,8 +30,12 @@ protected:
     void SetUp() override {
         RackFixture::SetUp();
         rack = makeRack();
-        preview = std::make_unique<ScreenshotPreview>(ScreenshotPreview::Services{
-            *rack, notifications, haptics, [this] { return screen; }, [] { return false; }, [] {}});
+        preview = makePreview([this] { return screen; });
+    }
+
+    std::unique_ptr<ScreenshotPreview> makePreview(std::function<QRectF()> screenArea) {
+        return std::make_unique<ScreenshotPreview>(ScreenshotPreview::Services{
+            *rack, notifications, haptics, std::move(screenArea), [] { return false; }, [] {}});
     }
 
     RackPhotoItem hangImage(int w = 400, int h = 300, QColor colour = Qt::white) {
@@ -259,14 +265,114 @@ TEST_F(ScreenshotPreviewTest, MarksLandWhereTheyWereDrawnOnThePictureTheFileWill
     EXPECT_EQ(readFile(path), before);
 }
 
+TEST_F(ScreenshotPreviewTest, MarksDrawnBeforeTheStartScanFoundTheContentAreNotSaved) {
+    // A window capture restored from the store: its content is searched again at start.
+    const QString path = writePng(folders.pictures() + QStringLiteral("/window.png"), windowCapture());
+    writeFile(storePath(), "[{\"id\":\"8D1A4E0C-1B2C-4D3E-8F40-112233445566\",\"urlPath\":\"" +
+                               path.toUtf8() + "\",\"name\":\"window.png\",\"date\":1,\"isPinned\":false}]");
+    preview.reset();
+    rack = makeRack();
+    preview = makePreview([this] { return screen; });
+    const RackPhotoItem unscanned = rack->items().first();
+    ASSERT_TRUE(unscanned.contentRect.isNull());
+
+    // Marked on the whole file, as shown before the scan lands; saved after it moved the content.
+    preview->show(unscanned, true);
+    preview->state().annotations.append(
+        RackAnnotation{QUuid::createUuid(), RackMarkupTool::redact, Qt::red, {{0, 0}, {0.5, 0.5}}});
+    ASSERT_EQ(rack->items().first().revision, unscanned.revision); // the scan has not landed
+    settle();
+    ASSERT_EQ(rack->items().first().contentRect, QRect(5, 10, 45, 20));
+    const QByteArray before = readFile(path);
+    preview->saveMarkup();
+    EXPECT_EQ(posted(1), (QList<QPair<QString, QString>>{
+                             {"Markup Not Saved", "window.png changed while it was being marked up."}}));
+    EXPECT_EQ(readFile(path), before);
+}
+
+TEST_F(ScreenshotPreviewTest, TheEyedropperPicksFromASaveShownBeforeItLanded) {
+    // A 12-megapixel screenshot: its save is still being written when it is shown again.
+    QImage picture(4000, 3000, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    const QString path = writePng(folders.pictures() + QStringLiteral("/shot.png"), picture);
+    picture = QImage();
+    rack->addDroppedItem(QUrl::fromLocalFile(path));
+    settle();
+    const RackPhotoItem item = rack->items().first();
+    preview->show(item, true);
+    preview->state().annotations.append(
+        RackAnnotation{QUuid::createUuid(), RackMarkupTool::redact, Qt::red, {{0, 0}, {1, 1}}});
+    preview->saveMarkup();
+
+    preview->show(rack->items().first(), false);
+    ASSERT_EQ(rack->items().first().revision, item.revision); // not landed yet
+    view()->resize(600, 400);
+    view()->previewBar()->eyedropperButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->canSample(); }, 30000));
+    preview->pickColor(QPointF(0.5, 0.5));
+    EXPECT_EQ(pasteboard.text(), QColor::fromRgbF(0.06f, 0.06f, 0.06f).name().toUpper());
+    EXPECT_EQ(rack->items().first().revision, item.revision + 1);
+}
+
+// The preview opens on the screen holding the program's active window. Offscreen, this process
+// has one screen: the test runs again in a process with two side by side.
+TEST_F(ScreenshotPreviewTest, OpensCentredOnTheScreenOfTheActiveWindow) {
+    if (QGuiApplication::screens().size() < 2) {
+        const QString config = makeTempFolder(QStringLiteral("screens")) + QStringLiteral("/screens.json");
+        writeFile(config, R"({"screens": [
+            {"name": "left", "x": 0, "y": 0, "width": 1280, "height": 800},
+            {"name": "right", "x": 1280, "y": 0, "width": 1920, "height": 1080}]})");
+        QProcess twoScreens;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                           QStringLiteral("offscreen:configfile=") + config);
+        twoScreens.setProcessEnvironment(environment);
+        twoScreens.setProcessChannelMode(QProcess::MergedChannels);
+        twoScreens.start(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral(
+                "--gtest_filter=ScreenshotPreviewTest.OpensCentredOnTheScreenOfTheActiveWindow")});
+        ASSERT_TRUE(twoScreens.waitForFinished(120000));
+        const QByteArray output = twoScreens.readAll();
+        EXPECT_EQ(twoScreens.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        return;
+    }
+    QScreen* right = QGuiApplication::screens().at(1);
+    ASSERT_NE(right, QGuiApplication::primaryScreen());
+    preview = makePreview(&ScreenshotPreview::mainScreenArea);
+    const RackPhotoItem item = hangImage(100, 50);
+    const QSizeF size(item.pictureSize());
+
+    // No window of the program is active: the primary screen.
+    preview->show(item, false);
+    const QRectF primary = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(preview->window()->geometry(), PreviewFrame::frameFor(primary, size, false).toRect());
+    preview->hide();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !preview->isVisible(); }, 3000));
+
+    QWidget active;
+    active.setGeometry(QRect(right->geometry().topLeft() + QPoint(100, 100), QSize(400, 300)));
+    active.show();
+    active.activateWindow();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == active.windowHandle(); }, 3000));
+    ASSERT_EQ(active.screen(), right);
+    preview->show(item, false);
+    const QRectF area = right->availableGeometry();
+    const QRectF frame = PreviewFrame::frameFor(area, size, false);
+    EXPECT_EQ(preview->window()->geometry(), frame.toRect());
+    EXPECT_TRUE(right->geometry().contains(preview->window()->geometry()));
+    // Markup widens it on that screen.
+    preview->enterMarkupMode();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->window()->width() == 780; }, 3000));
+    EXPECT_EQ(preview->window()->geometry(),
+              PreviewFrame::widenedForMarkup(area, QRectF(frame.toRect())).toRect());
+}
+
 TEST_F(ScreenshotPreviewTest, ABigPictureIsSavedWholeOrNotAtAll) {
     // Above what the image reader once read whole: 34 megapixels.
-    QImage picture(6800, 5000, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    const QString path = folders.pictures() + QStringLiteral("/photo.jpg");
-    QDir().mkpath(folders.pictures());
-    ASSERT_TRUE(picture.save(path, "JPEG", 80));
-    picture = QImage();
+    const QString path = whitePhoto(QSize(6800, 5000), 80);
     rack->addDroppedItem(QUrl::fromLocalFile(path));
     settle();
     const RackPhotoItem item = rack->items().first();

@@ -1,7 +1,9 @@
 #include "ui/shell/AppViewModel.h"
 #include "core/common/AppEvents.h"
+#include "support/FakeHaptics.h"
 #include "support/FakeOtherApplications.h"
 #include "support/ShellRig.h"
+#include "ui/preview/ScreenshotPreview.h"
 #include "ui/shell/ShellWindows.h"
 
 #include <QSignalSpy>
@@ -248,6 +250,50 @@ TEST(AppViewModel, WindowsAreCreatedOnceWithTheirTitlesAndSizes) {
     EXPECT_EQ(model.pdfEditorWindow()->windowTitle(), QStringLiteral("PDF Page Editor"));
     EXPECT_EQ(model.pdfEditorWindow()->size(), QSize(940, 660));
     EXPECT_EQ(model.pdfEditorWindow()->minimumSize(), QSize(680, 480));
+}
+
+TEST(AppViewModel, HidingKeepsAnOpenMarkupWithItsMarksAndShowsItAgainWithTheWindows) {
+    ShellRig rig;
+    PhotoRackManager& rack = rig.rack();
+    FakeHaptics haptics;
+    ScreenshotPreview preview({rack, rig.notifications, haptics, [] { return QRectF(0, 0, 1440, 875); },
+                               [] { return false; }, [] {}});
+    AppViewModel::Services services = rig.services();
+    services.previewWindows = [&preview] { return QWidgetList{preview.window()}; };
+    services.hidePreviews = [&preview] { preview.putAway(); };
+    services.showPreviews = [&preview] { preview.bringBack(); };
+    AppViewModel model(services);
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    rack.addDroppedImage(picture, QStringLiteral("Shot"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rack.items().isEmpty(); }, 10000));
+    const RackPhotoItem item = rack.items().first();
+    model.openExplorer();
+
+    // A markup with a mark, the explorer clicked, then Hide.
+    preview.show(item, true);
+    preview.state().annotations.append(
+        RackAnnotation{QUuid::createUuid(), RackMarkupTool::pen, Qt::red, {{0.1, 0.1}, {0.9, 0.9}}});
+    model.hideApplication();
+    EXPECT_FALSE(preview.isVisible());
+    EXPECT_FALSE(model.explorerWindow()->isVisible());
+    model.openExplorer();
+    EXPECT_TRUE(preview.isVisible());
+    EXPECT_TRUE(preview.state().isMarkupMode());
+    EXPECT_EQ(preview.state().annotations.size(), 1);
+    EXPECT_EQ(preview.state().itemID, item.id);
+
+    // A plain preview closes with the hiding and stays closed; so does a markup closed meanwhile.
+    preview.show(item, false);
+    model.hideApplication();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !preview.isVisible(); }, 3000));
+    model.openExplorer();
+    EXPECT_FALSE(preview.isVisible());
+    preview.show(item, true);
+    model.hideApplication();
+    preview.hide();
+    model.openExplorer();
+    EXPECT_FALSE(preview.isVisible());
 }
 
 TEST(AppViewModel, HidingPutsAwayThePopoverPreviewsAndWindowsAndTheNextOpeningShowsTheWindowsAgain) {
