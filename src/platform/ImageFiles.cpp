@@ -215,13 +215,9 @@ QImage trueColourFor(const QImage& image, QSize target) {
     return paletteInTrueColour(image, kx, ky);
 }
 
-// HEIF through the program's module: Qt has no reader for it.
+// HEIF through the program's module, which keeps to the source bound: Qt has no reader for it.
 QImage decodeHeif(const QByteArray& bytes, int maxSide) {
-    const HeifCodec& codec = HeifCodec::system();
-    const QSize size = codec.imageSize(bytes);
-    if (!size.isValid() || !isWithinSourceBound(size))
-        return {};
-    return fittedImage(codec.decode(bytes, maxSide), maxSide);
+    return fittedImage(HeifCodec::system().decode(bytes, maxSide), maxSide);
 }
 
 } // namespace
@@ -303,6 +299,16 @@ QImage decodeImage(const QByteArray& bytes, int maxSide, const QByteArray& forma
 QImage loadImageFile(const QString& path) {
     const auto bytes = readRegularFile(path, kMaxImageFileBytes);
     return bytes ? decodeImage(*bytes) : QImage{};
+}
+
+QString tooLargeToReadWhole(const QString& path, const QString& name) {
+    const std::optional<QSize> size = imageFileSize(path);
+    if (!size || isWithinSourceBound(*size))
+        return {};
+    return QStringLiteral("%1 is too large to read whole (%2 × %3 pixels).")
+        .arg(name)
+        .arg(size->width())
+        .arg(size->height());
 }
 
 bool hasPictureFileName(const QString& path) {

@@ -64,6 +64,11 @@ bool hasPictureFileName(const QString& path);
 // `upright` is false (HEIF always gives its size as shown), invalid when the header does not say.
 std::optional<QSize> imageFileSize(const QString& path, bool upright = true);
 
+// Why the regular image file at `path` gives no picture when its header records one beyond
+// kMaxImageSourcePixels: "<name> is too large to read whole (<width> × <height> pixels)."; empty
+// when it records none so large.
+QString tooLargeToReadWhole(const QString& path, const QString& name);
+
 // Whether the regular image file at `path` stores its picture turned or mirrored (an orientation
 // tag other than the default), as its header tells. False when it cannot be read.
 bool isStoredTurned(const QString& path);
