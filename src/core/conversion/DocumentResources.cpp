@@ -93,6 +93,17 @@ QImage ConfinedTextDocument::picture(const QUrl& name) {
     return image;
 }
 
+QString ConfinedTextDocument::plainTextWithAltText() const {
+    QString text = toPlainText();
+    // From the end, so the positions of the pictures before stay as they are.
+    const QList<Picture> found = picturesOf(*this);
+    for (auto it = found.crbegin(); it != found.crend(); ++it) {
+        const QString alt = it->format.property(QTextFormat::ImageAltText).toString();
+        text.replace(it->position, it->length, alt.repeated(it->length));
+    }
+    return text;
+}
+
 void ConfinedTextDocument::setContent(const QString& text, DocumentSyntax syntax, DocumentPictures pictures) {
     if (syntax == DocumentSyntax::Html)
         setHtml(text);
