@@ -22,7 +22,8 @@ public:
 
     // The picture in `bytes`, upright and not scaled, in a format without alpha when the picture
     // has none. With `maxSide` above 0 the first embedded thumbnail at least that large on its
-    // longer side is decoded instead. A null image when the bytes are no HEIF picture or its pixels
+    // longer side is decoded instead. A null image, with nothing decoded, when the bytes are no
+    // HEIF picture, the size the container records is beyond kMaxImageSourcePixels, or the pixels
     // would exceed the image reader's allocation limit.
     virtual QImage decode(const QByteArray& bytes, int maxSide) const = 0;
 

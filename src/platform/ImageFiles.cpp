@@ -23,12 +23,17 @@ constexpr qint64 kWidestPixelBytes = 8;
 // larger ones are first averaged down block by block, so they are never held in 32 bits whole.
 constexpr qint64 kWholeConversionPixels = 16LL * 1024 * 1024;
 
-// What pictures embedded in one SVG document may add up to, and how deep SVG may nest in SVG.
+// What an SVG document and every document nested in it may take: the pixels of their embedded
+// pictures, and the bytes their compressed parts unpack to, each counted together. SVG nests in
+// SVG no deeper than kMaxNestedDocuments.
 constexpr qint64 kMaxEmbeddedPixels = 64LL * 1000 * 1000;
+constexpr qint64 kMaxUnpackedSvgBytes = 64LL * 1024 * 1024;
 constexpr int kMaxNestedDocuments = 4;
 
-// The most a compressed SVG document may unpack to.
-constexpr qint64 kMaxSvgDocumentBytes = 64LL * 1024 * 1024;
+struct SvgBudget {
+    qint64 pixels = 0;
+    qint64 unpackedBytes = 0;
+};
 
 bool isPaletteFormat(QImage::Format format) {
     return format == QImage::Format_Mono || format == QImage::Format_MonoLSB ||
@@ -51,8 +56,10 @@ bool isGzip(const QByteArray& bytes) {
     return bytes.startsWith("\x1f\x8b");
 }
 
-// A gzip stream unpacked whole; nothing when it is damaged or grows past kMaxSvgDocumentBytes.
-std::optional<QByteArray> gunzipped(const QByteArray& bytes) {
+// A gzip stream unpacked whole, every member of it: the SVG reader goes on into each member that
+// follows the first. Nothing when it is damaged, bytes that are no member follow it, or it takes
+// the unpacked total of `budget` past kMaxUnpackedSvgBytes.
+std::optional<QByteArray> gunzipped(const QByteArray& bytes, SvgBudget& budget) {
     z_stream stream{};
     if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
         return std::nullopt;
@@ -60,26 +67,33 @@ std::optional<QByteArray> gunzipped(const QByteArray& bytes) {
     stream.avail_in = static_cast<uInt>(bytes.size());
     QByteArray out;
     char chunk[65536];
-    int status = Z_OK;
-    while (status == Z_OK) {
+    bool whole = false;
+    for (;;) {
         stream.next_out = reinterpret_cast<Bytef*>(chunk);
         stream.avail_out = sizeof chunk;
-        status = inflate(&stream, Z_NO_FLUSH);
+        const int status = inflate(&stream, Z_NO_FLUSH);
         const qsizetype produced = qsizetype(sizeof chunk - stream.avail_out);
-        if ((status != Z_OK && status != Z_STREAM_END) || out.size() + produced > kMaxSvgDocumentBytes) {
-            status = Z_DATA_ERROR;
+        budget.unpackedBytes += produced;
+        if ((status != Z_OK && status != Z_STREAM_END) || budget.unpackedBytes > kMaxUnpackedSvgBytes)
             break;
-        }
         out.append(chunk, produced);
+        if (status == Z_STREAM_END) {
+            if (stream.avail_in == 0) {
+                whole = true;
+                break;
+            }
+            if (inflateReset(&stream) != Z_OK)
+                break;
+        }
     }
     inflateEnd(&stream);
-    return status == Z_STREAM_END ? std::optional(out) : std::nullopt;
+    return whole ? std::optional(out) : std::nullopt;
 }
 
-bool svgStaysInside(const QByteArray& bytes, int depth, qint64& pixels);
+std::optional<QByteArray> checkedSvg(const QByteArray& bytes, int depth, SvgBudget& budget);
 
 // A `data:` picture: one the image reader knows, within the budget; nested SVG is checked alike.
-bool embeddedPictureFits(QStringView url, int depth, qint64& pixels) {
+bool embeddedPictureFits(QStringView url, int depth, SvgBudget& budget) {
     const qsizetype comma = url.indexOf(u',');
     if (comma < 0)
         return false;
@@ -89,7 +103,7 @@ bool embeddedPictureFits(QStringView url, int depth, qint64& pixels) {
         payload = QByteArray::fromBase64(payload);
     const QByteArray format = sniffedFormat(payload);
     if (isSvgFormat(format))
-        return depth < kMaxNestedDocuments && svgStaysInside(payload, depth + 1, pixels);
+        return depth < kMaxNestedDocuments && checkedSvg(payload, depth + 1, budget).has_value();
     // What cannot be told apart here is not let through to be told apart by the SVG reader.
     if (format.isEmpty())
         return false;
@@ -99,15 +113,16 @@ bool embeddedPictureFits(QStringView url, int depth, qint64& pixels) {
     const QSize size = QImageReader(&buffer, format).size();
     if (!size.isValid())
         return false;
-    pixels += qint64(size.width()) * size.height();
-    return pixels <= kMaxEmbeddedPixels;
+    budget.pixels += qint64(size.width()) * size.height();
+    return budget.pixels <= kMaxEmbeddedPixels;
 }
 
-bool svgStaysInside(const QByteArray& bytes, int depth, qint64& pixels) {
-    // Compressed SVG is checked unpacked; the reader unpacks it to no more than was checked.
-    const std::optional<QByteArray> document = isGzip(bytes) ? gunzipped(bytes) : std::optional(bytes);
+// The document `bytes` hold, unpacked when compressed, when it stays inside itself.
+std::optional<QByteArray> checkedSvg(const QByteArray& bytes, int depth, SvgBudget& budget) {
+    const std::optional<QByteArray> document =
+        isGzip(bytes) ? gunzipped(bytes, budget) : std::optional(bytes);
     if (!document || isGzip(*document))
-        return false;
+        return std::nullopt;
     QXmlStreamReader xml(*document);
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
@@ -124,12 +139,14 @@ bool svgStaysInside(const QByteArray& bytes, int depth, qint64& pixels) {
             const QStringView reference = attribute.value();
             if (!picture && reference.startsWith(u'#'))
                 continue;
-            if (!reference.startsWith(u"data:") || !embeddedPictureFits(reference, depth, pixels))
-                return false;
+            if (!reference.startsWith(u"data:") || !embeddedPictureFits(reference, depth, budget))
+                return std::nullopt;
         }
     }
     // A document the SVG reader cannot parse gives no picture anyway.
-    return !xml.hasError();
+    if (xml.hasError())
+        return std::nullopt;
+    return document;
 }
 
 // `image`, a palette picture, in 32 bits: pixel for pixel, or averaged over blocks of kx × ky
@@ -198,13 +215,9 @@ QImage trueColourFor(const QImage& image, QSize target) {
     return paletteInTrueColour(image, kx, ky);
 }
 
-// HEIF through the program's module: Qt has no reader for it.
+// HEIF through the program's module, which keeps to the source bound: Qt has no reader for it.
 QImage decodeHeif(const QByteArray& bytes, int maxSide) {
-    const HeifCodec& codec = HeifCodec::system();
-    const QSize size = codec.imageSize(bytes);
-    if (!size.isValid() || !isWithinSourceBound(size))
-        return {};
-    return fittedImage(codec.decode(bytes, maxSide), maxSide);
+    return fittedImage(HeifCodec::system().decode(bytes, maxSide), maxSide);
 }
 
 } // namespace
@@ -234,11 +247,11 @@ bool isWithinSourceBound(QSize size) {
     return !size.isValid() || qint64(size.width()) * size.height() <= kMaxImageSourcePixels;
 }
 
-bool isSelfContainedImage(const QByteArray& bytes, const QByteArray& formatHint) {
+std::optional<QByteArray> checkedImageBytes(const QByteArray& bytes, const QByteArray& formatHint) {
     if (!isSvgFormat(formatHint.toLower()) && !isSvgFormat(sniffedFormat(bytes)))
-        return true;
-    qint64 pixels = 0;
-    return svgStaysInside(bytes, 0, pixels);
+        return bytes;
+    SvgBudget budget;
+    return checkedSvg(bytes, 0, budget);
 }
 
 QSize fittedImageSize(QSize size, int maxSide) {
@@ -257,12 +270,14 @@ bool requestScaledSize(QImageReader& reader, QSize target) {
 }
 
 QImage decodeImage(const QByteArray& bytes, int maxSide, const QByteArray& formatHint) {
-    if (bytes.isEmpty() || !isSelfContainedImage(bytes, formatHint))
+    const std::optional<QByteArray> checked =
+        bytes.isEmpty() ? std::nullopt : checkedImageBytes(bytes, formatHint);
+    if (!checked)
         return {};
-    if (isHeifImage(bytes))
-        return decodeHeif(bytes, maxSide);
+    if (isHeifImage(*checked))
+        return decodeHeif(*checked, maxSide);
     QBuffer buffer;
-    buffer.setData(bytes);
+    buffer.setData(*checked);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, formatHint);
     // The reader refuses images above QImageReader::allocationLimit() before allocating them; a
@@ -284,6 +299,16 @@ QImage decodeImage(const QByteArray& bytes, int maxSide, const QByteArray& forma
 QImage loadImageFile(const QString& path) {
     const auto bytes = readRegularFile(path, kMaxImageFileBytes);
     return bytes ? decodeImage(*bytes) : QImage{};
+}
+
+QString tooLargeToReadWhole(const QString& path, const QString& name) {
+    const std::optional<QSize> size = imageFileSize(path);
+    if (!size || isWithinSourceBound(*size))
+        return {};
+    return QStringLiteral("%1 is too large to read whole (%2 × %3 pixels).")
+        .arg(name)
+        .arg(size->width())
+        .arg(size->height());
 }
 
 bool hasPictureFileName(const QString& path) {

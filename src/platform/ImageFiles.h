@@ -30,13 +30,15 @@ bool isWithinSourceBound(QSize size);
 // without blocking on them, also when they hide behind a symbolic link.
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes);
 
-// Whether image bytes may be handed to an image reader. The SVG reader opens whatever a document
-// names by itself (a FIFO holds it for good), so SVG passes only when every reference it loads
-// stays in the document (`#…`) or carries its picture (`data:`, within a pixel budget, checked the
-// same way); a hyperlink's target is not loaded. Compressed SVG is checked unpacked, and passes
-// only when it unpacks to at most 64 MB. Other bytes pass.
-// `formatHint` is the format the reader will be asked for, if any.
-bool isSelfContainedImage(const QByteArray& bytes, const QByteArray& formatHint = {});
+// What an image reader may be given for image bytes: nothing when they may not be read at all.
+// The SVG reader opens whatever a document names by itself (a FIFO holds it for good), so SVG
+// passes only when every reference it loads stays in the document (`#…`) or carries its picture
+// (`data:`, within a pixel budget, checked the same way); a hyperlink's target is not loaded.
+// Compressed SVG comes back unpacked, every gzip member of it, and passes only when all that it
+// and the compressed documents nested in it unpack to stays within 64 MB: the reader gets the
+// document that was checked, never a stream it would unpack further by itself. Other bytes come
+// back as they are. `formatHint` is the format the reader will be asked for, if any.
+std::optional<QByteArray> checkedImageBytes(const QByteArray& bytes, const QByteArray& formatHint = {});
 
 // Whether the bytes begin a HEIF picture (HEIC and its kin), told by the brands of its container.
 bool isHeifImage(const QByteArray& bytes);
@@ -61,6 +63,11 @@ bool hasPictureFileName(const QString& path);
 // the file is no regular file or no picture the program decodes; else its size, upright unless
 // `upright` is false (HEIF always gives its size as shown), invalid when the header does not say.
 std::optional<QSize> imageFileSize(const QString& path, bool upright = true);
+
+// Why the regular image file at `path` gives no picture when its header records one beyond
+// kMaxImageSourcePixels: "<name> is too large to read whole (<width> × <height> pixels)."; empty
+// when it records none so large.
+QString tooLargeToReadWhole(const QString& path, const QString& name);
 
 // Whether the regular image file at `path` stores its picture turned or mirrored (an orientation
 // tag other than the default), as its header tells. False when it cannot be read.

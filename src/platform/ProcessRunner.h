@@ -12,12 +12,16 @@ namespace kelvane {
 struct ProcessResult {
     bool started = false;
     bool timedOut = false;
+    // Ended by a signal it was not sent by the runner (at its time limit or at quit): it crashed,
+    // or something outside the program killed it.
+    bool crashed = false;
     int exitCode = -1;
     QByteArray standardOutput;
     QByteArray standardError;
 
     bool succeeded() const { return started && !timedOut && exitCode == 0; }
-    // The exit status; -1 when the program did not start, was killed or ran past its time limit.
+    // The exit status; -1 when the program did not start, crashed, was killed or ran past its time
+    // limit.
     int status() const { return started && !timedOut ? exitCode : -1; }
 };
 

@@ -90,8 +90,7 @@ TEST(ImageFiles, SvgThatNamesAnythingOutsideItselfNeverReachesTheReader) {
         "<a xlink:href=\"" +
         QFile::encodeName(fifoPath) + "\"><rect x=\"6\" width=\"6\" height=\"8\"/></a></svg>";
     // Unpacked, past the 64 MB a compressed document may grow to.
-    QByteArray padded = inside;
-    padded.append(QByteArray(65 * 1024 * 1024, ' '));
+    const QByteArray pastTheBound(65 * 1024 * 1024, ' ');
     QByteArray behindEntity = svgNaming(QStringLiteral("&where;"));
     behindEntity.prepend("<!DOCTYPE svg [<!ENTITY where \"" + QFile::encodeName(fifoPath) + "\">]>");
 
@@ -100,6 +99,8 @@ TEST(ImageFiles, SvgThatNamesAnythingOutsideItselfNeverReachesTheReader) {
         QByteArray bytes;
         QByteArray hint;
         bool decodes;
+        // What the check hands the reader, when it is not the bytes themselves.
+        std::optional<QByteArray> checked = std::nullopt;
     };
     const Case cases[] = {
         {"references inside the document", inside, {}, true},
@@ -110,9 +111,15 @@ TEST(ImageFiles, SvgThatNamesAnythingOutsideItselfNeverReachesTheReader) {
         {"a FIFO behind an entity", behindEntity, {}, false},
         {"a FIFO in an embedded SVG", svgNaming(embedded("image/svg+xml", svgNaming(fifoPath))), {}, false},
         {"a hyperlink, which the reader never follows", hyperlinks, {}, true},
-        {"compressed references inside the document", gzipped(inside), "svgz", true},
+        {"compressed references inside the document", gzipped(inside), "svgz", true, inside},
         {"a FIFO in compressed SVG", gzipped(svgNaming(fifoPath)), "svgz", false},
-        {"compressed SVG that unpacks past the bound", gzipped(padded), "svgz", false},
+        {"compressed SVG that unpacks past the bound", gzipped(inside + pastTheBound), "svgz", false},
+        {"a document compressed in two members", gzipped(inside.left(60)) + gzipped(inside.mid(60)), "svgz",
+         true, inside},
+        {"a clean member, then one past the bound", gzipped(inside) + gzipped(pastTheBound), "svgz", false},
+        {"a FIFO in a second member",
+         gzipped(svgNaming(fifoPath).left(60)) + gzipped(svgNaming(fifoPath).mid(60)), "svgz", false},
+        {"bytes after the compressed document", gzipped(inside) + "trailing", "svgz", false},
         {"a FIFO in SVG named as PNG", svgNaming(fifoPath), "png", false},
         {"an image's #name, which the reader takes for a file",
          svgNaming(QStringLiteral("#pipe")),
@@ -125,7 +132,11 @@ TEST(ImageFiles, SvgThatNamesAnythingOutsideItselfNeverReachesTheReader) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_FALSE(c.bytes.isEmpty());
-        EXPECT_EQ(isSelfContainedImage(c.bytes, c.hint), c.decodes);
+        const std::optional<QByteArray> checked = checkedImageBytes(c.bytes, c.hint);
+        EXPECT_EQ(checked.has_value(), c.decodes);
+        if (c.checked) {
+            EXPECT_EQ(checked, c.checked);
+        }
         const QImage decoded = decodeImage(c.bytes, 0, c.hint);
         EXPECT_EQ(decoded.isNull(), !c.decodes);
         EXPECT_EQ(decodeImage(c.bytes, 6, c.hint).isNull(), !c.decodes);

@@ -51,18 +51,27 @@ TEST(ProcessRunner, RunsWithArgumentsNotAShell) {
     EXPECT_EQ(result.standardOutput, "a b $(id) ; c\n");
 }
 
-TEST(ProcessRunner, ReportsExitStatusTimeoutAndMissingPrograms) {
+TEST(ProcessRunner, ReportsExitStatusCrashTimeoutAndMissingPrograms) {
     ProcessRunner& runner = ProcessRunner::system();
     auto failed = runner.run("/bin/sh", {"-c", "echo oops >&2; exit 3"});
     EXPECT_TRUE(failed.started);
     EXPECT_EQ(failed.exitCode, 3);
     EXPECT_EQ(failed.standardError, "oops\n");
     EXPECT_FALSE(failed.succeeded());
+    EXPECT_FALSE(failed.crashed);
+
+    for (const char* signal : {"SEGV", "KILL"}) {
+        const auto crashed = runner.runDiscardingOutput(
+            "/bin/sh", {"-c", QStringLiteral("ulimit -c 0; kill -%1 $$").arg(QLatin1String(signal))}, 60000);
+        EXPECT_TRUE(crashed.crashed) << signal;
+        EXPECT_EQ(crashed.status(), -1) << signal;
+    }
 
     QElapsedTimer timer;
     timer.start();
     auto slow = runner.run("/bin/sleep", {"30"}, 300);
     EXPECT_TRUE(slow.timedOut);
+    EXPECT_FALSE(slow.crashed);
     EXPECT_FALSE(slow.succeeded());
     EXPECT_LT(timer.elapsed(), 10000);
 
@@ -91,9 +100,10 @@ TEST(ProcessRunnerDeathTest, EndingAllStopsRunningProgramsAndRefusesNewOnes) {
         {
             std::atomic<int> status = 0;
             std::thread run([&] {
-                status = ProcessRunner::system()
-                             .runDiscardingOutput(QStringLiteral("/bin/sh"), reportingShell(pidFile, kTwoSleepers), 120000)
-                             .status();
+                const ProcessResult result = ProcessRunner::system().runDiscardingOutput(
+                    QStringLiteral("/bin/sh"), reportingShell(pidFile, kTwoSleepers), 120000);
+                // Stopped, not crashed.
+                status = result.crashed ? 1 : result.status();
             });
             (void)QTest::qWaitFor([&] { return pidsIn(pidFile).size() == 3; }, 10000);
             ProcessRunner::endAll();

@@ -10,6 +10,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QtEndian>
 
 namespace kelvane::test {
 
@@ -56,6 +57,15 @@ bool writeHeic(const QString& path, QSize size) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && ImageFileCodec::write(gradient(size), "heic", file).isEmpty();
+}
+
+QByteArray recordingSize(QByteArray heic, QSize recorded) {
+    // An "ispe" box: its type, a version and flags, then width and height.
+    for (qsizetype at = heic.indexOf("ispe"); at >= 0; at = heic.indexOf("ispe", at + 4)) {
+        qToBigEndian<quint32>(quint32(recorded.width()), heic.data() + at + 8);
+        qToBigEndian<quint32>(quint32(recorded.height()), heic.data() + at + 12);
+    }
+    return heic;
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImageIOHandler>
 #include <QSize>
 #include <QString>
@@ -15,6 +16,9 @@ bool writeImage(const QString& path, QSize size, const char* format = nullptr,
 bool writePdf(const QString& path, int pages = 1);
 // HEIC through libheif's encoder.
 bool writeHeic(const QString& path, QSize size);
+// `heic` with every size its container records set to `recorded`: the coded pixels stay as they
+// are, so a decoder that trusts the pixels alone still gives the small picture.
+QByteArray recordingSize(QByteArray heic, QSize recorded);
 // A test-pattern video through ffmpeg, `seconds` long.
 bool writeVideo(const QString& path, QSize size, double seconds);
 // A tone through ffmpeg, `seconds` long, encoded as the extension says.

@@ -30,9 +30,15 @@ public:
         proposals.append(proposedPath);
         return saveTo;
     }
+    bool confirmReplace(const QString& path) override {
+        replaceQuestions.append(path);
+        return replace;
+    }
 
     QStringList files;
     QString saveTo;
+    bool replace = true;
+    QStringList replaceQuestions;
     QStringList titles;
     QStringList proposals;
 };

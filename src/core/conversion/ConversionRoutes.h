@@ -4,6 +4,7 @@
 #include "core/conversion/OutputNaming.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -16,6 +17,13 @@ struct RouteInput {
     OutputName name;   // source folder and base name
     QString target;    // canonical target or "unzip"
     ConversionTools tools;
+    // Where a route tells why its source failed, when the failure count alone would hide it.
+    QStringList* notices = nullptr;
+
+    void tell(const QString& notice) const {
+        if (notices)
+            notices->append(notice);
+    }
 };
 
 // A route's outcome: the output it created, or nothing when it failed (having removed only what

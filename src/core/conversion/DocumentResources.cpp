@@ -74,21 +74,34 @@ QImage ConfinedTextDocument::picture(const QUrl& name) {
     if (known != m_pictures.cend())
         return *known;
     QImage image;
-    const QByteArray bytes = fetch(m_base, name);
-    // The header tells the size: a picture past the budget is never decoded.
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    const QSize told = QImageReader(&buffer).size();
-    if (!told.isValid() || qint64(told.width()) * told.height() <= m_pixelsLeft) {
-        image = decodeImage(bytes);
-        const qint64 pixels = qint64(image.width()) * image.height();
-        if (pixels > m_pixelsLeft)
-            image = QImage();
-        m_pixelsLeft -= image.isNull() ? 0 : pixels;
+    // The header tells the size: a picture past the budget is never decoded. An SVG header is its
+    // whole document, so the reader is asked only once the document has passed its check.
+    if (const std::optional<QByteArray> bytes = checkedImageBytes(fetch(m_base, name))) {
+        QBuffer buffer;
+        buffer.setData(*bytes);
+        buffer.open(QIODevice::ReadOnly);
+        const QSize told = QImageReader(&buffer).size();
+        if (!told.isValid() || qint64(told.width()) * told.height() <= m_pixelsLeft) {
+            image = decodeImage(*bytes);
+            const qint64 pixels = qint64(image.width()) * image.height();
+            if (pixels > m_pixelsLeft)
+                image = QImage();
+            m_pixelsLeft -= image.isNull() ? 0 : pixels;
+        }
     }
     m_pictures.insert(name, image);
     return image;
+}
+
+QString ConfinedTextDocument::plainTextWithAltText() const {
+    QString text = toPlainText();
+    // From the end, so the positions of the pictures before stay as they are.
+    const QList<Picture> found = picturesOf(*this);
+    for (auto it = found.crbegin(); it != found.crend(); ++it) {
+        const QString alt = it->format.property(QTextFormat::ImageAltText).toString();
+        text.replace(it->position, it->length, alt.repeated(it->length));
+    }
+    return text;
 }
 
 void ConfinedTextDocument::setContent(const QString& text, DocumentSyntax syntax, DocumentPictures pictures) {

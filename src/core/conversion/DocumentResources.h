@@ -34,6 +34,10 @@ public:
     // document and its clones keep the pictures that were read and never load another one.
     void setContent(const QString& text, DocumentSyntax syntax, DocumentPictures pictures = DocumentPictures::Embed);
 
+    // The plain text, each picture written as its alt text (nothing for one without), where
+    // toPlainText() leaves an object character.
+    QString plainTextWithAltText() const;
+
 protected:
     QVariant loadResource(int type, const QUrl& name) override;
 

@@ -154,7 +154,7 @@ RouteResult markdownRoute(const RouteInput& in) {
     document.setContent(utf8Text(*bytes).value_or(QString::fromUtf8(*bytes)), DocumentSyntax::Markdown,
                         written ? DocumentPictures::Reference : DocumentPictures::Embed);
     if (target == QLatin1String("txt"))
-        return writeRouteBytes(in, document.toPlainText().toUtf8());
+        return writeRouteBytes(in, document.plainTextWithAltText().toUtf8());
     if (target == QLatin1String("rtf"))
         return writeRouteBytes(in, RtfWriter::fromDocument(document));
     if (target == QLatin1String("html"))

@@ -65,7 +65,7 @@ FileConversionResult FileConversion::run(const QStringList& files, const QString
             ++result.skipped;
             continue;
         }
-        const RouteInput in{source, sourceExt, OutputName::of(source), target, m_tools};
+        const RouteInput in{source, sourceExt, OutputName::of(source), target, m_tools, &result.notices};
         if (const RouteResult output = runRoute(routeFor(sourceExt, target), in))
             result.outputs.append(*output);
         else

@@ -14,6 +14,8 @@ struct FileConversionResult {
     QStringList outputs; // one per file that converted, in the order of the sources
     int failures = 0;
     int skipped = 0; // sources already in the target format
+    // Why files failed, one sentence each, where the count alone would hide what happened.
+    QStringList notices;
 
     bool failed() const { return failures > 0; }
     // The files that counted: every source that was not skipped.

@@ -11,15 +11,10 @@
 
 namespace kelvane::ImageFileCodec {
 
-QImage decodeHeif(const QByteArray& bytes, int maxSide) {
-    return fittedImage(HeifCodec::system().decode(bytes, maxSide), maxSide);
-}
-
 QImage decode(const QByteArray& bytes) {
-    if (looksLikeJpeg2000(bytes))
-        return decodeJpeg2000(bytes);
-    const QImage image = decodeImage(bytes);
-    return image.isNull() ? decodeHeif(bytes) : image;
+    // HEIF is told by its content and decoded there once, within the bound: a picture refused
+    // there is not tried again.
+    return looksLikeJpeg2000(bytes) ? decodeJpeg2000(bytes) : decodeImage(bytes);
 }
 
 QImage read(const QString& path) {

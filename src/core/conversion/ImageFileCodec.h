@@ -25,10 +25,6 @@ QImage read(const QString& path);
 // The same for bytes already read.
 QImage decode(const QByteArray& bytes);
 
-// A HEIC or HEIF picture from its bytes, upright. With `maxSide` above 0 the result fits in
-// maxSide pixels, and an embedded thumbnail that is large enough is decoded instead of the picture.
-QImage decodeHeif(const QByteArray& bytes, int maxSide = 0);
-
 // Encodes `image` with Qt's image writers ("png" at kPngQuality, "jpeg" at `jpegQuality`, "webp",
 // "tiff", "bmp", "ico"), as "heic" with libheif, as "gif" with giflib or as "jp2" (lossless) with
 // openjp2. An error text, empty on success.

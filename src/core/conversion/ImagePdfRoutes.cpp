@@ -63,6 +63,13 @@ RouteResult convertImageFile(const RouteInput& in) {
     const QImage image = ImageFileCodec::read(in.source);
     if (!image.isNull())
         return writeRouteBytes(in, encodeImage(image, in.target, in.source, in.tools));
+    // A picture refused for its size is decoded whole nowhere else either; the count alone would
+    // not say why it failed.
+    if (const QString tooLarge = tooLargeToReadWhole(in.source, QFileInfo(in.source).fileName());
+        !tooLarge.isEmpty()) {
+        in.tell(tooLarge);
+        return std::nullopt;
+    }
     if (in.target == QLatin1String("pdf"))
         return std::nullopt;
     return imageThroughFfmpeg(in);

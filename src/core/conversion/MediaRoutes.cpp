@@ -22,8 +22,9 @@ const QString kGifFilter = QStringLiteral(
 constexpr int kProbeTimeoutMs = 60 * 1000;
 
 // The playing time as ffprobe reads it, in a child of its own: a demuxer that crashes on a
-// hostile file takes only the probe down. Nothing when ffprobe is missing or cannot tell.
-std::optional<double> probedDuration(const ConversionTools& tools, const QString& source) {
+// hostile file takes only the probe down, and `crashed` tells it. Nothing when ffprobe is
+// missing, cannot tell or crashed.
+std::optional<double> probedDuration(const ConversionTools& tools, const QString& source, bool& crashed) {
     const QString ffprobe = tools.findExecutable(QStringLiteral("ffprobe"));
     if (ffprobe.isEmpty() || !tools.runner || tools.isCancelled())
         return std::nullopt;
@@ -33,6 +34,7 @@ std::optional<double> probedDuration(const ConversionTools& tools, const QString
                            QStringLiteral("format=duration"), QStringLiteral("-of"),
                            QStringLiteral("default=noprint_wrappers=1:nokey=1"), QStringLiteral("file:") + source},
                           kProbeTimeoutMs);
+    crashed = probe.crashed;
     bool ok = false;
     const double seconds = QString::fromLatin1(probe.standardOutput).trimmed().toDouble(&ok);
     if (!probe.succeeded() || !ok || !std::isfinite(seconds) || seconds <= 0)
@@ -42,9 +44,8 @@ std::optional<double> probedDuration(const ConversionTools& tools, const QString
 
 // Long enough for a slow encoder on a long input, short enough that a hung one gives way; an input
 // of unknown length gets the time of a ten-minute one.
-int timeoutFor(const ConversionTools& tools, const QString& source) {
-    const double seconds = probedDuration(tools, source).value_or(600);
-    return static_cast<int>(std::min(6.0 * 3600, 300 + 20 * seconds) * 1000);
+int timeoutFor(std::optional<double> seconds) {
+    return static_cast<int>(std::min(6.0 * 3600, 300 + 20 * seconds.value_or(600)) * 1000);
 }
 
 // One attempt of a route: writes the staged output afresh and succeeds on status 0 with a
@@ -70,6 +71,8 @@ public:
                                  encoding + QStringList{QStringLiteral("file:") + output()};
         const ProcessResult run = m_in.tools.run(program, args, timeout());
         m_endedAtLimit = run.timedOut;
+        if (run.crashed)
+            m_crashed = QStringLiteral("ffmpeg");
         return judge(run.status());
     }
 
@@ -84,10 +87,11 @@ public:
     }
 
     // The in-process encoder, for when ffmpeg is missing or failed by itself. Never after ffmpeg
-    // was ended at its time limit (the file that held it would hold this one) or once the
+    // was ended at its time limit (the file that held it would hold this one), after ffmpeg or
+    // ffprobe crashed on the file (the same libraries would take the program down) or once the
     // conversion was cancelled; and it keeps to the same limit and the cancel between frames.
     bool gifFrames() {
-        if (m_endedAtLimit || m_in.tools.isCancelled())
+        if (m_endedAtLimit || !m_crashed.isEmpty() || m_in.tools.isCancelled())
             return false;
         QFile::remove(output());
         const QDeadlineTimer limit(timeout());
@@ -95,15 +99,27 @@ public:
         return encodeVideoToAnimatedGIF(m_in.source, output(), proceed) && QFileInfo(output()).size() > 0;
     }
 
-    RouteResult commit() { return m_staged.commit(); }
+    // The output once the attempt is done; else nothing, and a program that crashed on the source
+    // is told.
+    RouteResult finish(bool done) {
+        if (done)
+            return m_staged.commit();
+        if (!m_crashed.isEmpty())
+            m_in.tell(QStringLiteral("%1 crashed on %2.").arg(m_crashed, QFileInfo(m_in.source).fileName()));
+        return std::nullopt;
+    }
 
 private:
     bool judge(int status) const { return status == 0 && QFileInfo(output()).size() > 0; }
 
     // Probed once, when the first program is about to run.
     int timeout() {
-        if (!m_timeout)
-            m_timeout = timeoutFor(m_in.tools, m_in.source);
+        if (!m_timeout) {
+            bool crashed = false;
+            m_timeout = timeoutFor(probedDuration(m_in.tools, m_in.source, crashed));
+            if (crashed)
+                m_crashed = QStringLiteral("ffprobe");
+        }
         return *m_timeout;
     }
 
@@ -111,6 +127,7 @@ private:
     StagedOutput m_staged;
     std::optional<int> m_timeout;
     bool m_endedAtLimit = false; // the last program run was ended at its time limit
+    QString m_crashed;           // the program that crashed on the source, if one did
 };
 
 // lame takes a file without a WAV or AIFF header for raw samples and makes noise of it.
@@ -169,7 +186,7 @@ RouteResult convertAudioFile(const RouteInput& in) {
     } else {
         done = attempt.ffmpeg(QStringList{QStringLiteral("-vn")} + audioEncoding(in.target));
     }
-    return done ? attempt.commit() : std::nullopt;
+    return attempt.finish(done);
 }
 
 RouteResult convertVideoFile(const RouteInput& in) {
@@ -177,14 +194,12 @@ RouteResult convertVideoFile(const RouteInput& in) {
     if (!attempt.valid())
         return std::nullopt;
     if (in.target == QLatin1String("gif")) {
-        if (attempt.ffmpeg(videoEncoding(in.target)) || attempt.gifFrames())
-            return attempt.commit();
-        return std::nullopt;
+        return attempt.finish(attempt.ffmpeg(videoEncoding(in.target)) || attempt.gifFrames());
     }
     bool done = attempt.ffmpeg(videoEncoding(in.target));
     if (!done && in.target == QLatin1String("webm"))
         done = attempt.ffmpeg({"-c:v", "libvpx", "-c:a", "libvorbis"});
-    return done ? attempt.commit() : std::nullopt;
+    return attempt.finish(done);
 }
 
 } // namespace kelvane

@@ -530,9 +530,17 @@ void PDFEditorViewModel::saveAs() {
     }
     if (isLoading() || !m_prompts)
         return;
-    const QString url = m_prompts->chooseSaveFile(QStringLiteral("Save Edited PDF"), proposedSavePath());
-    if (!url.isEmpty())
-        exportTo(url);
+    QString url = m_prompts->chooseSaveFile(QStringLiteral("Save Edited PDF"), proposedSavePath());
+    if (url.isEmpty())
+        return;
+    // PDF bytes under another extension would be a file no program, this one included, reads as
+    // what it holds. The panel asks nothing about the name it was given; the completed one is
+    // asked about here.
+    if (!url.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        url += QStringLiteral(".pdf");
+    if (QFileInfo(url).exists() && !m_prompts->confirmReplace(url))
+        return;
+    exportTo(url);
 }
 
 void PDFEditorViewModel::exportTo(const QString& url) {

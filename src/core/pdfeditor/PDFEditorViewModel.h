@@ -30,6 +30,8 @@ public:
     // The file to save to; empty when cancelled. `proposedPath` is a full path when the folder is
     // known, else a bare name.
     virtual QString chooseSaveFile(const QString& title, const QString& proposedPath) = 0;
+    // Whether to write over the existing file at `path`.
+    virtual bool confirmReplace(const QString& path) = 0;
 };
 
 using PDFEditorPages = QList<PDFEditorPageItem>;

@@ -37,6 +37,7 @@ class Pasteboard;
 class ScreenshotLocations;
 class StandardFolders;
 class TextRecognizer;
+struct FileConversionResult;
 struct PasteboardContents;
 
 // What the rack model works with; `shared()` fills it with the real platform.
@@ -342,8 +343,7 @@ private:
     // first one's pin.
     void rehang(RackPhotoItem item, const std::function<bool(const RackPhotoItem&)>& sameThing);
     void rehangFile(const RackPhotoItem& item);
-    void finishFileConversion(const QStringList& outputs, int failures, int attempted, int dropped,
-                              const QString& target);
+    void finishFileConversion(const FileConversionResult& result, int dropped, const QString& target);
     // A rack item's new file. One encoded from the item's whole file (margins and all) comes with
     // its picture read from it, when it could be read.
     struct ConvertedItem {

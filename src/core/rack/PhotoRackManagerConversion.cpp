@@ -77,31 +77,38 @@ void PhotoRackManager::convertFiles(const QList<QUrl>& files, const QString& wan
             return FileConversion(jobTools).run(paths, target);
         },
         [this, target, dropped = int(paths.size())](const FileConversionResult& result) {
-            finishFileConversion(result.outputs, result.failures, result.attempted(), dropped, target);
+            finishFileConversion(result, dropped, target);
         });
 }
 
-void PhotoRackManager::finishFileConversion(const QStringList& outputs, int failures, int attempted, int dropped,
+void PhotoRackManager::finishFileConversion(const FileConversionResult& result, int dropped,
                                             const QString& target) {
     const QString upper = target.toUpper();
+    const QStringList& outputs = result.outputs;
+    // What the counts alone would hide follows them.
+    const QString notices =
+        result.notices.isEmpty() ? QString() : QLatin1Char(' ') + result.notices.join(QLatin1Char(' '));
     if (!outputs.isEmpty()) {
         writePasteboard({{}, fileUrls(outputs), std::nullopt});
         const bool unzip = target == QLatin1String("unzip");
-        if (failures == 0) {
+        if (result.failures == 0) {
             m_env.notifications.sendNotification(
                 unzip ? QStringLiteral("Extracted Archive ✓") : QStringLiteral("Converted to ") + upper + QStringLiteral(" ✓"),
                 QStringLiteral("%1 item%2 saved & copied.").arg(outputs.size()).arg(plural(outputs.size())));
         } else {
             // Some files failed: say so instead of announcing a full success.
-            m_env.notifications.sendNotification(
-                unzip ? QStringLiteral("Extracted Archives") : QStringLiteral("Converted to ") + upper,
-                QStringLiteral("%1 of %2 items converted, saved & copied.").arg(outputs.size()).arg(attempted));
+            m_env.notifications.sendNotification(unzip ? QStringLiteral("Extracted Archives")
+                                                       : QStringLiteral("Converted to ") + upper,
+                                                 QStringLiteral("%1 of %2 items converted, saved & copied.")
+                                                         .arg(outputs.size())
+                                                         .arg(result.attempted()) +
+                                                     notices);
         }
         filesChanged();
-    } else if (failures > 0) {
+    } else if (result.failed()) {
         m_env.notifications.sendNotification(
             QStringLiteral("Conversion to ") + upper + QStringLiteral(" failed"),
-            QStringLiteral("Could not convert selected file%1 to %2.").arg(plural(dropped), upper));
+            QStringLiteral("Could not convert selected file%1 to %2.").arg(plural(dropped), upper) + notices);
     }
     emit fileConversionFinished();
 }

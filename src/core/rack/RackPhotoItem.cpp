@@ -71,11 +71,8 @@ WholePicture RackPhotoItem::fullPicture(qint64 textMaxLetters) const {
 QString RackPhotoItem::readFailure(const QString& path) const {
     if (!QFileInfo::exists(path))
         return QStringLiteral("%1 is no longer on disk.").arg(name);
-    if (const auto size = imageFileSize(path); size && !isWithinSourceBound(*size))
-        return QStringLiteral("%1 is too large to read whole (%2 × %3 pixels).")
-            .arg(name)
-            .arg(size->width())
-            .arg(size->height());
+    if (QString tooLarge = tooLargeToReadWhole(path, name); !tooLarge.isEmpty())
+        return tooLarge;
     return QStringLiteral("%1 could not be read.").arg(name);
 }
 

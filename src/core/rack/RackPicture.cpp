@@ -74,8 +74,9 @@ Loaded fromPicture(const QImage& picture, int displaySide) {
 }
 
 std::optional<Loaded> fromFile(const QString& path, int displaySide) {
-    const auto bytes = readRegularFile(path, kMaxImageFileBytes);
-    if (!bytes || !isSelfContainedImage(*bytes))
+    const auto file = readRegularFile(path, kMaxImageFileBytes);
+    const auto bytes = file ? checkedImageBytes(*file) : std::nullopt;
+    if (!bytes)
         return std::nullopt;
     // HEIF decodes whole, or from an embedded thumbnail at least as large as asked: a picture
     // without alpha is shown from that.
@@ -110,8 +111,9 @@ std::optional<Loaded> fromFile(const QString& path, int displaySide) {
 }
 
 QImage read(const QString& path, const QRect& contentRect, int maxSide) {
-    const auto bytes = readRegularFile(path, kMaxImageFileBytes);
-    if (!bytes || !isSelfContainedImage(*bytes))
+    const auto file = readRegularFile(path, kMaxImageFileBytes);
+    const auto bytes = file ? checkedImageBytes(*file) : std::nullopt;
+    if (!bytes)
         return {};
     if (!contentRect.isNull()) {
         QBuffer buffer;

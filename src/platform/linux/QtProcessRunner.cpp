@@ -139,8 +139,12 @@ ProcessResult resultOf(QProcess& process, bool timedOut, QByteArray output = {})
     result.timedOut = timedOut;
     result.standardOutput = output + process.readAllStandardOutput();
     result.standardError = process.readAllStandardError();
-    if (!timedOut)
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    if (!timedOut) {
+        const bool signalled = process.exitStatus() == QProcess::CrashExit;
+        result.exitCode = signalled ? -1 : process.exitCode();
+        // At quit the runner ends the programs it waits for itself.
+        result.crashed = signalled && !runningGroups().ending();
+    }
     return result;
 }
 

@@ -59,9 +59,10 @@ std::optional<QSize> imageFileSize(const QString& path, bool upright) {
     // The SVG reader parses the whole document for its size: it is checked whole first.
     QBuffer document;
     if (QImageReader::imageFormat(&file).startsWith("svg")) {
-        document.setData(file.readAll());
-        if (!isSelfContainedImage(document.data()))
+        const std::optional<QByteArray> checked = checkedImageBytes(file.readAll());
+        if (!checked)
             return std::nullopt;
+        document.setData(*checked);
         document.open(QIODevice::ReadOnly);
         reader.setDevice(&document);
     }

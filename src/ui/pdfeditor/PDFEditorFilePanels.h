@@ -13,6 +13,7 @@ public:
 
     QStringList chooseFiles(const QString& title) override;
     QString chooseSaveFile(const QString& title, const QString& proposedPath) override;
+    bool confirmReplace(const QString& path) override;
 
 private:
     QWidget* m_window;

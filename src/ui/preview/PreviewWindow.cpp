@@ -148,7 +148,7 @@ void PreviewWindow::load(const QString& path) {
     QMimeDatabase mimes;
     const QMimeType mime = info.isFile() ? mimes.mimeTypeForFile(info) : QMimeType();
     if (mime.isValid()) {
-        if (mime.name().startsWith(QLatin1String("image/")) && loadImage(path, mime.name()))
+        if (mime.name().startsWith(QLatin1String("image/")) && loadImage(path))
             return;
         if (mime.inherits(QStringLiteral("application/pdf")) && m_pdf->load(path)) {
             m_content = Content::Pdf;
@@ -161,10 +161,8 @@ void PreviewWindow::load(const QString& path) {
     loadFacts(path);
 }
 
-bool PreviewWindow::loadImage(const QString& path, const QString& mimeName) {
-    const bool heif = mimeName == QLatin1String("image/heif") || mimeName == QLatin1String("image/heic");
-    const QImage image = heif ? ThumbnailRenderer::decodeHeif(path, kImageMaxSide)
-                              : ThumbnailRenderer::decodeImage(path, kImageMaxSide);
+bool PreviewWindow::loadImage(const QString& path) {
+    const QImage image = ThumbnailRenderer::decodeImage(path, kImageMaxSide);
     if (image.isNull())
         return false;
     m_image->setImage(image);

@@ -45,7 +45,7 @@ private:
     class FittedImage;
 
     void load(const QString& path);
-    bool loadImage(const QString& path, const QString& mimeName);
+    bool loadImage(const QString& path);
     bool loadText(const QString& path);
     void loadFacts(const QString& path);
     void watchKeys(QWidget* widget);

@@ -92,6 +92,9 @@ TEST_F(DocumentConversionTest, MarkdownTargets) {
     const QString txt = QString::fromUtf8(readFile(convertOne(md, "txt")));
     EXPECT_TRUE(txt.contains(QLatin1String("Some emphasis and strength.")));
     EXPECT_FALSE(txt.contains(QLatin1Char('*')));
+    // A picture is written as its alt text, one without any as nothing.
+    const QString pictures = writeFile(at("pictures.md"), "Look: ![a cat](cat.png) and ![](dog.png).\n");
+    EXPECT_EQ(QString::fromUtf8(readFile(convertOne(pictures, "txt"))), QStringLiteral("Look: a cat and ."));
     EXPECT_TRUE(readFile(convertOne(md, "rtf")).startsWith("{\\rtf1"));
 
     const QString pdf = convertOne(md, "pdf");

@@ -1,8 +1,11 @@
 #include "ConversionFixture.h"
 #include "core/conversion/FileConversion.h"
 #include "core/conversion/ImageFileCodec.h"
+#include "platform/ImageFiles.h"
+#include "support/MediaFixtures.h"
 #include "support/PdfFixtures.h"
 
+#include <QBuffer>
 #include <QProcess>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -70,6 +73,39 @@ TEST_F(FileConversionTest, ImagesOnlyFfmpegReadsGoThroughIt) {
     EXPECT_EQ(convert({sun}, "jpg").failures, 1);
     EXPECT_FALSE(QFileInfo::exists(at("odd.jpg")));
     EXPECT_EQ(entries().filter(QStringLiteral(".kelvane")), QStringList());
+}
+
+// A HEIC whose container records a picture past the bound and a damaged one: neither is decoded
+// (the small picture coded in the big one would come out if it were), and the big one's notice
+// says why it failed.
+TEST_F(FileConversionTest, HeifPastTheBoundOrDamagedIsRefusedUndecoded) {
+    QByteArray heic;
+    QBuffer buffer(&heic);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_EQ(ImageFileCodec::write(gradient(QSize(64, 48)), "heic", buffer), QString());
+    ASSERT_EQ(ImageFileCodec::decode(heic).size(), QSize(64, 48));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QStringList notices;
+    } cases[] = {
+        {"big.heic",
+         test::recordingSize(heic, QSize(20000, 20000)),
+         {"big.heic is too large to read whole (20000 × 20000 pixels)."}},
+        {"damaged.heic", heic.left(heic.size() * 3 / 4), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeFile(at(QString::fromLatin1(c.name)), c.bytes);
+        EXPECT_TRUE(ImageFileCodec::decode(c.bytes).isNull());
+        EXPECT_TRUE(ImageFileCodec::read(path).isNull());
+        // As thumbnails and previews read it.
+        EXPECT_TRUE(decodeImage(c.bytes, 64).isNull());
+        const FileConversionResult result = convert({path}, "jpg");
+        EXPECT_EQ(result.failures, 1);
+        EXPECT_EQ(result.notices, c.notices);
+    }
+    EXPECT_EQ(entries(), (QStringList{"big.heic", "damaged.heic"}));
 }
 
 TEST_F(FileConversionTest, PdfRoutes) {

@@ -201,25 +201,40 @@ public:
 
 // The in-process encoder takes over only from an ffmpeg that failed by itself: not from one ended
 // at quit, nor from one ended at its time limit (the file that hung it would hold the encoder
-// too). Where it does not take over, the video is never opened.
+// too), nor after ffmpeg or ffprobe crashed on the file (the same decoders would take the program
+// down), which the notice tells. Where it does not take over, the video is never opened.
 TEST_F(MediaConversionTest, TheGifFallbackFollowsOnlyAnFfmpegThatFailedByItself) {
     const QString video = clip(QStringLiteral("clip.mp4"), 0.5);
     const QString ran = test::makeTempFolder(QStringLiteral("marks")) + QStringLiteral("/ran");
     const QByteArray mark = "touch '" + QFile::encodeName(ran) + "'\n";
-    enum class Ending { failed, quit, hung };
+    const QByteArray crash = "ulimit -c 0\nkill -SEGV $$\n";
+    enum class Ending { failed, quit, hung, crashed, probeCrashed };
     const struct {
         Ending ending;
         bool fallback;
-    } cases[] = {{Ending::failed, true}, {Ending::quit, false}, {Ending::hung, false}};
+        QStringList notices;
+    } cases[] = {
+        {Ending::failed, true, {}},
+        {Ending::quit, false, {}},
+        {Ending::hung, false, {}},
+        {Ending::crashed, false, {"ffmpeg crashed on clip.mp4."}},
+        {Ending::probeCrashed, false, {"ffprobe crashed on clip.mp4."}},
+    };
     ShortLimitRunner shortLimits;
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.ending));
         QFile::remove(ran);
-        const QString ffmpeg = script(QStringLiteral("ffmpeg"), mark + (c.ending == Ending::hung ? "exec sleep 60\n"
-                                                                                                 : "exit 1\n"));
+        const QByteArray ending = c.ending == Ending::hung      ? "exec sleep 60\n"
+                                  : c.ending == Ending::crashed ? crash
+                                                                : "exit 1\n";
+        const QString ffmpeg = script(QStringLiteral("ffmpeg"), mark + ending);
+        const QString ffprobe =
+            c.ending == Ending::probeCrashed ? script(QStringLiteral("ffprobe"), crash) : QString();
         ConversionTools t = tools();
-        t.finder = [ffmpeg](const QString& name) {
-            return name == QLatin1String("ffmpeg") ? ffmpeg : QString();
+        t.finder = [ffmpeg, ffprobe](const QString& name) {
+            return name == QLatin1String("ffmpeg")    ? ffmpeg
+                   : name == QLatin1String("ffprobe") ? ffprobe
+                                                      : QString();
         };
         if (c.ending == Ending::quit)
             t.cancelled = [ran] { return QFileInfo::exists(ran); };
@@ -230,6 +245,7 @@ TEST_F(MediaConversionTest, TheGifFallbackFollowsOnlyAnFfmpegThatFailedByItself)
         EXPECT_TRUE(QFileInfo::exists(ran));
         EXPECT_EQ(watch.opened(), c.fallback);
         EXPECT_EQ(result.outputs.size(), c.fallback ? 1 : 0);
+        EXPECT_EQ(result.notices, c.notices);
         QFile::remove(at("clip.gif"));
     }
     // The encoder itself asks between frames whether to go on, and then writes nothing.

@@ -323,6 +323,39 @@ TEST_F(PDFEditorSaveTest, ABlankPageAfterAnA4PageKeepsItsExactSize) {
     EXPECT_EQ(pages, (QStringList{"1:595.28 x 841.89", "2:595.28 x 841.89"})) << qPrintable(info);
 }
 
+// A PDF under another extension would not read back: the name gets ".pdf", and replacing a file
+// is asked about under the name that is written.
+TEST_F(PDFEditorSaveTest, SaveAsCompletesTheNameAndAsksBeforeReplacingTheFileWritten) {
+    load({textPdf(QStringLiteral("one.pdf"), {"A", "B"})});
+    const QString written = folder + QStringLiteral("/out.txt.pdf");
+    prompts.saveTo = folder + QStringLiteral("/out.txt");
+    model.saveAs();
+    finish();
+    EXPECT_EQ(pageTexts(written), (QStringList{"A", "B"}));
+    EXPECT_EQ(model.currentFileURL(), written);
+    EXPECT_EQ(layout(), (QStringList{"out.txt.pdf:1", "out.txt.pdf:2"}));
+    EXPECT_FALSE(model.feedbackIsError());
+    EXPECT_TRUE(prompts.replaceQuestions.isEmpty());
+
+    // The same name again: the completed one is there now.
+    model.togglePageIncluded(model.pages()[0].id);
+    prompts.replace = false;
+    model.saveAs();
+    EXPECT_EQ(prompts.replaceQuestions, QStringList{written});
+    EXPECT_FALSE(model.isSaving());
+    prompts.replace = true;
+    model.saveAs();
+    finish();
+    EXPECT_EQ(pageTexts(written), QStringList{"B"});
+
+    // An extension of any case is the PDF's own.
+    prompts.saveTo = folder + QStringLiteral("/Copy.PDF");
+    model.saveAs();
+    finish();
+    EXPECT_EQ(model.currentFileURL(), prompts.saveTo);
+    EXPECT_EQ(entries(), (QStringList{"Copy.PDF", "one.pdf", "out.txt.pdf"}));
+}
+
 TEST_F(PDFEditorSaveTest, NothingIncludedMeansNoPanelAndNoFile) {
     load({textPdf(QStringLiteral("one.pdf"), {"A"})});
     const QByteArray before = readFile(folder + QStringLiteral("/one.pdf"));

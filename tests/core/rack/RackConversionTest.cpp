@@ -2,6 +2,7 @@
 #include "core/conversion/ImageFileCodec.h"
 #include "platform/ProcessRunner.h"
 #include "support/Jobs.h"
+#include "support/MediaFixtures.h"
 
 namespace kelvane {
 namespace {
@@ -166,6 +167,14 @@ TEST_F(RackConversionTest, FileConversionNotices) {
     convertAndWait({at("c.jpg")}, "jpg");
     EXPECT_EQ(posted(4).size(), 4);
     EXPECT_EQ(refreshes, 2);
+
+    // Why a file failed follows the counts where they alone would hide it.
+    writeFile(at("big.heic"), test::recordingSize(heicBytes(halves()), QSize(20000, 20000)));
+    const QString tooLarge = QStringLiteral("big.heic is too large to read whole (20000 × 20000 pixels).");
+    convertAndWait({at("big.heic")}, "png");
+    EXPECT_EQ(posted(5).last().second, QStringLiteral("Could not convert selected file to PNG. ") + tooLarge);
+    convertAndWait({at("a.png"), at("big.heic")}, "gif");
+    EXPECT_EQ(posted(6).last().second, QStringLiteral("1 of 2 items converted, saved & copied. ") + tooLarge);
 }
 
 // A copy is made at once, while a conversion dropped before it still runs.

@@ -3,9 +3,9 @@
 #include "platform/ExtendedAttributes.h"
 #include "platform/ImageFiles.h"
 #include "support/Jobs.h"
+#include "support/MediaFixtures.h"
 
 #include <QFile>
-#include <QtEndian>
 
 using namespace kelvane;
 using namespace kelvane::test;
@@ -467,12 +467,8 @@ TEST_F(RackCopyTest, TasksWithoutTheWholePictureSayWhyAndHandOutNothing) {
                                       QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11) + QByteArray(64, 'x'));
     const QString vanished = writePng(folders.pictures() + QStringLiteral("/shot.png"), solidImage(800, 600));
     // A real HEIC whose container records 16000 × 16000 pixels: refused before it is decoded.
-    QByteArray bigHeic = heicBytes(halves());
-    for (qsizetype at = bigHeic.indexOf("ispe"); at >= 0; at = bigHeic.indexOf("ispe", at + 4)) {
-        qToBigEndian<quint32>(16000, bigHeic.data() + at + 8);
-        qToBigEndian<quint32>(16000, bigHeic.data() + at + 12);
-    }
-    const QString bigHeif = writeFile(folders.pictures() + QStringLiteral("/big.heic"), bigHeic);
+    const QString bigHeif = writeFile(folders.pictures() + QStringLiteral("/big.heic"),
+                                      recordingSize(heicBytes(halves()), QSize(16000, 16000)));
     const QString exportFolder = rack->exportFolder();
 
     struct Source {

@@ -1,6 +1,5 @@
 #include "core/explorer/thumbnails/ThumbnailRenderer.h"
 
-#include "core/conversion/ImageFileCodec.h"
 #include "core/explorer/pdf/PdfDocuments.h"
 #include "platform/ImageFiles.h"
 #include "platform/ProcessRunner.h"
@@ -33,8 +32,6 @@ const QSet<QString>& ThumbnailRenderer::mediaExtensions() {
 
 QImage ThumbnailRenderer::render(const QString& path, int maxSide) const {
     const QString ext = QFileInfo(path).suffix().toLower();
-    if (ext == QLatin1String("heic") || ext == QLatin1String("heif"))
-        return decodeHeif(path, maxSide);
     if (ext == QLatin1String("pdf"))
         return renderPdfPage(path, maxSide);
     if (mediaExtensions().contains(ext))
@@ -46,11 +43,6 @@ QImage ThumbnailRenderer::decodeImage(const QString& path, int maxSide) {
     const auto bytes = readRegularFile(path, kMaxImageFileBytes);
     return bytes ? kelvane::decodeImage(*bytes, maxSide, QFileInfo(path).suffix().toLower().toLatin1())
                  : QImage();
-}
-
-QImage ThumbnailRenderer::decodeHeif(const QString& path, int maxSide) {
-    const auto bytes = readRegularFile(path, kMaxImageFileBytes);
-    return bytes ? ImageFileCodec::decodeHeif(*bytes, maxSide) : QImage();
 }
 
 QImage ThumbnailRenderer::renderPdfPage(const QString& path, int maxSide, int pageIndex) {

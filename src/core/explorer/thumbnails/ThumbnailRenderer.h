@@ -15,14 +15,14 @@ class ThumbnailRenderer {
 public:
     explicit ThumbnailRenderer(ProcessRunner& runner);
 
-    // By the lower-case extension: HEIC through libheif, PDF (first page) through poppler, audio
-    // and video through an ffmpeg frame, everything else through Qt image I/O. At most `maxSide`
-    // pixels on the longer side; null when the file cannot be rendered.
+    // By the lower-case extension: PDF (first page) through poppler, audio and video through an
+    // ffmpeg frame, every picture through decodeImage. At most `maxSide` pixels on the longer
+    // side; null when the file cannot be rendered.
     QImage render(const QString& path, int maxSide) const;
 
-    // Qt image I/O with the orientation applied, the decoder asked for the small size itself.
+    // Qt image I/O (HEIC and HEIF through libheif) with the orientation applied, the decoder asked
+    // for the small size itself.
     static QImage decodeImage(const QString& path, int maxSide);
-    static QImage decodeHeif(const QString& path, int maxSide);
     static QImage renderPdfPage(const QString& path, int maxSide, int pageIndex = 0);
     QImage mediaFrame(const QString& path, int maxSide) const;
 

@@ -1,5 +1,6 @@
 // The HEIF module: loaded on the first HEIC or HEIF picture.
 #include "platform/HeifCodec.h"
+#include "platform/ImageFiles.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -99,6 +100,12 @@ public:
         if (heif_context_get_primary_image_handle(context.get(), &rawPrimary).code != heif_error_Ok)
             return {};
         const HeifHandle primary(rawPrimary);
+        // Every HEIF decode of the program comes here: a picture whose container records more
+        // than the source bound is refused before anything of it, its thumbnails included, is
+        // decoded.
+        if (qint64(heif_image_handle_get_width(rawPrimary)) * heif_image_handle_get_height(rawPrimary) >
+            kMaxImageSourcePixels)
+            return {};
         const HeifHandle thumbnail = largeEnoughThumbnail(primary.get(), maxSide);
         heif_image_handle* handle = thumbnail ? thumbnail.get() : primary.get();
         const int width = heif_image_handle_get_width(handle);

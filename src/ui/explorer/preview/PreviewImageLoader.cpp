@@ -8,17 +8,9 @@
 
 namespace kelvane {
 
-namespace {
-QImage decodeFile(const QString& path, int maxSide) {
-    const QString ext = QFileInfo(path).suffix().toLower();
-    if (ext == QLatin1String("heic") || ext == QLatin1String("heif"))
-        return ThumbnailRenderer::decodeHeif(path, maxSide);
-    return ThumbnailRenderer::decodeImage(path, maxSide);
-}
-} // namespace
-
 PreviewImageLoader::PreviewImageLoader(Decoder decoder, QObject* parent)
-    : QObject(parent), m_decoder(decoder ? std::move(decoder) : Decoder(decodeFile)), m_cache(kCacheCount) {
+    : QObject(parent), m_decoder(decoder ? std::move(decoder) : Decoder(&ThumbnailRenderer::decodeImage)),
+      m_cache(kCacheCount) {
     m_pool.setMaxThreadCount(2);
     m_pool.setObjectName(QStringLiteral("com.kelvane.previews"));
 }
