@@ -53,6 +53,10 @@ private:
             }
             for (PendingCheck& check : batch)
                 run(check);
+            // What the checks hold of their owners (the last hold on a node's bookkeeping, once
+            // the UI thread let go of the node) is let go of on the UI thread, which made it.
+            if (QCoreApplication* app = QCoreApplication::instance())
+                postTo(app, [batch = std::move(batch)] {});
         }
     }
 
