@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QAbstractButton>
+#include <QToolButton>
 
 using namespace kelvane;
 using namespace kelvane::test;
