@@ -214,7 +214,8 @@ LiveDebugHUDView* FileExplorerView::inspectorCard() const {
 void FileExplorerView::setToolbar(QWidget* toolbar) {
     if (m_toolbar == toolbar)
         return;
-    m_detailLayout->replaceWidget(m_toolbar, toolbar);
+    // The layout hands back the item that held the old widget: it is ours to delete.
+    delete m_detailLayout->replaceWidget(m_toolbar, toolbar);
     delete m_toolbar;
     m_toolbar = toolbar;
 }
