@@ -28,10 +28,17 @@ namespace detail {
 #if defined(__SANITIZE_THREAD__)
 inline void handOverRelease(void* address) { __tsan_release(address); }
 inline void handOverAcquire(void* address) { __tsan_acquire(address); }
-// One hand-over: released when made, acquired by taken().
+// One hand-over: released when made, acquired by taken(), and when it goes (a queued call that
+// is dropped unrun, its receiver gone, is still let go of after it was made).
 class HandOver {
 public:
     HandOver() : m_cell(std::make_unique<char>()) { handOverRelease(m_cell.get()); }
+    HandOver(HandOver&&) = default;
+    HandOver& operator=(HandOver&&) = default;
+    ~HandOver() {
+        if (m_cell)
+            handOverAcquire(m_cell.get());
+    }
     void taken() const { handOverAcquire(m_cell.get()); }
 
 private:
@@ -49,17 +56,24 @@ struct HandOver {
 inline void handOverCopyBegin() {}
 inline void handOverCopyEnd() {}
 #endif
+
+// A queued call with its hand-over, made after the call is in place and let go of before it.
+template <class Call>
+struct HandedCall {
+    Call call;
+    HandOver handOver;
+    void operator()() {
+        handOver.taken(); // before anything of the call is read
+        call();
+    }
+};
 } // namespace detail
 
 // Calls `call` later from the event loop of `receiver`'s thread (a queued call); what the calling
 // thread did before is known to ThreadSanitizer to come before the call.
 template <class Call>
 void postTo(QObject* receiver, Call&& call) {
-    // The hand-over is made last, once the call is in place.
-    auto handed = [call = std::forward<Call>(call), handOver = detail::HandOver()]() mutable {
-        handOver.taken(); // before anything of the call is read
-        call();
-    };
+    detail::HandedCall<std::decay_t<Call>> handed{std::forward<Call>(call), {}};
     detail::handOverCopyBegin();
     QMetaObject::invokeMethod(receiver, std::move(handed), Qt::QueuedConnection);
     detail::handOverCopyEnd();
