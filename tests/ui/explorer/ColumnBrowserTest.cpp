@@ -210,6 +210,8 @@ protected:
         file("a/deep/two.txt");
         file("a/x2.txt");
         file("a/x10.txt");
+        // By name: made within one clock tick or not, the files keep their order.
+        model->toggleSort(FileListSortColumn::name);
         model->navigateTo(root + "/a", true);
         model->setViewMode(QStringLiteral("Columns"));
         model->setFileActions(&actions);
@@ -289,7 +291,7 @@ TEST_F(ColumnKeys, AClickLeavesTheKeysWithTheModelWhereReturnRenamesAndTheArrows
         ASSERT_EQ(QApplication::focusWidget(), interceptor());
         QTest::keyClick(QApplication::focusWidget(), step.key, step.modifiers);
         QApplication::processEvents();
-        EXPECT_EQ(model->focusedURL(), root + "/a/" + step.focused);
+        EXPECT_EQ(model->focusedURL().toStdString(), (root + "/a/" + step.focused).toStdString());
         if (step.check)
             step.check();
     }
