@@ -28,14 +28,15 @@ public:
             return false;
         // A window manager names its check window on the root and on the window itself; a name
         // left behind by one that has ended points at a window that is gone.
-        const QList<uint32_t> check = values(m_x.root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW);
-        return !check.isEmpty() && values(check.first(), "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW) == check;
+        const QList<uint32_t> check = m_x.values(m_x.root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW);
+        return !check.isEmpty() &&
+               m_x.values(check.first(), "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW) == check;
     }
 
     void hideOthers() override {
         if (!isAvailable())
             return;
-        const uint32_t desktop = values(m_x.root, "_NET_CURRENT_DESKTOP", XCB_ATOM_CARDINAL).value(0, 0);
+        const uint32_t desktop = m_x.values(m_x.root, "_NET_CURRENT_DESKTOP", XCB_ATOM_CARDINAL).value(0, 0);
         for (const uint32_t window : clients()) {
             if (m_hidden.contains(window) || !isOthersNormalWindow(window, desktop))
                 continue;
@@ -65,37 +66,24 @@ public:
     }
 
 private:
-    QList<uint32_t> clients() const { return values(m_x.root, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW); }
+    QList<uint32_t> clients() const { return m_x.values(m_x.root, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW); }
 
     bool isOthersNormalWindow(uint32_t window, uint32_t desktop) const {
-        const QList<uint32_t> pid = values(window, "_NET_WM_PID", XCB_ATOM_CARDINAL);
+        const QList<uint32_t> pid = m_x.values(window, "_NET_WM_PID", XCB_ATOM_CARDINAL);
         if (!pid.isEmpty() && pid.first() == uint32_t(::getpid()))
             return false;
-        const QList<uint32_t> on = values(window, "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL);
+        const QList<uint32_t> on = m_x.values(window, "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL);
         if (!on.isEmpty() && on.first() != desktop && on.first() != kAllDesktops)
             return false;
-        const QList<uint32_t> states = values(window, "_NET_WM_STATE", XCB_ATOM_ATOM);
-        if (states.contains(m_x.atom("_NET_WM_STATE_SKIP_TASKBAR")) || states.contains(m_x.atom("_NET_WM_STATE_HIDDEN")))
+        const QList<uint32_t> states = m_x.values(window, "_NET_WM_STATE", XCB_ATOM_ATOM);
+        if (states.contains(m_x.atom("_NET_WM_STATE_SKIP_TASKBAR")) ||
+            states.contains(m_x.atom("_NET_WM_STATE_HIDDEN")))
             return false;
         // Without a type a window is normal unless it is transient for another.
-        const QList<uint32_t> types = values(window, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM);
+        const QList<uint32_t> types = m_x.values(window, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM);
         if (types.isEmpty())
-            return values(window, "WM_TRANSIENT_FOR", XCB_ATOM_WINDOW).isEmpty();
+            return m_x.values(window, "WM_TRANSIENT_FOR", XCB_ATOM_WINDOW).isEmpty();
         return types.first() == m_x.atom("_NET_WM_WINDOW_TYPE_NORMAL");
-    }
-
-    // A property of 32-bit values; empty when it is missing or of another type.
-    QList<uint32_t> values(uint32_t window, const char* name, xcb_atom_t type) const {
-        constexpr uint32_t kMaxValues = 4096;
-        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-            xcb_get_property_reply(m_x.connection,
-                                   xcb_get_property(m_x.connection, 0, window, m_x.atom(name), type, 0, kMaxValues),
-                                   nullptr),
-            &std::free);
-        if (!reply || reply->format != 32 || reply->type != type)
-            return {};
-        const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
-        return QList<uint32_t>(data, data + xcb_get_property_value_length(reply.get()) / 4);
     }
 
     // Nobody reads this connection's events: the errors of windows gone meanwhile are dropped.
@@ -117,8 +105,8 @@ std::unique_ptr<OtherApplications> OtherApplications::onX11Display(const QByteAr
 
 OtherApplications& OtherApplications::system() {
     // Through XWayland the windows of Wayland programs are out of reach.
-    static EwmhOtherApplications other(toolkitOnX11() && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? ""
-                                                                                                          : nullptr);
+    static EwmhOtherApplications other(
+        toolkitOnX11() && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? "" : nullptr);
     return other;
 }
 

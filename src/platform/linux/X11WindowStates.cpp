@@ -23,19 +23,9 @@ using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
 // Bottom first: the window manager's list of its client windows, or without a window manager the
 // root's own children, which then are the windows themselves.
 QList<xcb_window_t> stackingOrder(const XcbConnection& x) {
-    QList<xcb_window_t> order;
-    constexpr uint32_t kMaxWindows = 4096;
-    XcbReply<xcb_get_property_reply_t> listed(
-        xcb_get_property_reply(x.connection,
-                               xcb_get_property(x.connection, 0, x.root, x.atom("_NET_CLIENT_LIST_STACKING"),
-                                                XCB_ATOM_WINDOW, 0, kMaxWindows),
-                               nullptr),
-        &std::free);
-    if (listed && listed->format == 32 && xcb_get_property_value_length(listed.get()) > 0) {
-        const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(listed.get()));
-        order = QList<xcb_window_t>(ids, ids + xcb_get_property_value_length(listed.get()) / 4);
+    QList<xcb_window_t> order = x.values(x.root, "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW);
+    if (!order.isEmpty())
         return order;
-    }
     XcbReply<xcb_query_tree_reply_t> tree(
         xcb_query_tree_reply(x.connection, xcb_query_tree(x.connection, x.root), nullptr), &std::free);
     if (tree) {

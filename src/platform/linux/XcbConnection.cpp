@@ -42,6 +42,18 @@ xcb_atom_t XcbConnection::atom(const char* name) const {
     return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
 }
 
+QList<uint32_t> XcbConnection::values(xcb_window_t window, const char* name, xcb_atom_t type) const {
+    constexpr uint32_t kMaxValues = 4096;
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, window, atom(name), type, 0, kMaxValues), nullptr),
+        &std::free);
+    if (!reply || reply->format != 32 || reply->type != type)
+        return {};
+    const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    return QList<uint32_t>(data, data + xcb_get_property_value_length(reply.get()) / 4);
+}
+
 bool toolkitOnX11() {
     return QGuiApplication::platformName() == QLatin1String("xcb") && !qEnvironmentVariableIsEmpty("DISPLAY");
 }

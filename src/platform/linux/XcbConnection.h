@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+
 #include <xcb/xcb.h>
 
 namespace kelvane {
@@ -20,6 +22,9 @@ struct XcbConnection {
 
     explicit operator bool() const { return connection != nullptr; }
     xcb_atom_t atom(const char* name) const;
+    // A property of `window` holding 32-bit values of `type` (windows, atoms, cardinals); empty
+    // when it is missing or of another type.
+    QList<uint32_t> values(xcb_window_t window, const char* name, xcb_atom_t type) const;
 };
 
 // Whether the toolkit draws on X11 (xcb platform) at all.
