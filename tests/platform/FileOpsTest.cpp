@@ -263,6 +263,11 @@ TEST(FileOps, CopiesAndMovesAcrossFileSystemsKeepUserAttributes) {
         const QString inner = writeFile(from + "/Album/Inner/a.jpg", "A");
         setAttribute(from + "/Album", "user.xdg.tags", "trips");
         setAttribute(inner, "user.xdg.tags", "family");
+        // A name that is not valid UTF-8 is copied, and removed from the source, by its bytes.
+        const QByteArray oddName = "/Album/\xff\xfe.jpg";
+        const int odd = ::open((QFile::encodeName(from) + oddName).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(odd, 0) << std::strerror(errno);
+        ::close(odd);
 
         ScopedFileSystemCalls scoped;
         otherFileSystem = QFile::encodeName(from);
@@ -282,6 +287,7 @@ TEST(FileOps, CopiesAndMovesAcrossFileSystemsKeepUserAttributes) {
         }
         EXPECT_EQ(readFile(dir + "/photo.jpg"), "P");
         EXPECT_EQ(readFile(dir + "/Album/Inner/a.jpg"), "A");
+        EXPECT_EQ(::access((QFile::encodeName(dir) + oddName).constData(), F_OK), 0);
         const std::string none = "(none)";
         EXPECT_EQ(attribute(dir + "/photo.jpg", "user.xdg.tags"), c.refusing ? none : "holiday");
         EXPECT_EQ(attribute(dir + "/photo.jpg", "user.xdg.comment"), c.refusing ? none : "beach");

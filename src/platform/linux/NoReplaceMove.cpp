@@ -44,6 +44,27 @@ bool isCancelled(const std::atomic_bool* cancel) {
     return cancel && cancel->load();
 }
 
+// Works on the names' bytes: a name not valid in the locale's encoding would not survive a
+// round trip through QString.
+bool removeItem(const QByteArray& p) {
+    struct stat st {};
+    if (::lstat(p.constData(), &st) != 0)
+        return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode))
+        return ::unlink(p.constData()) == 0;
+    DIR* dir = ::opendir(p.constData());
+    if (!dir)
+        return false;
+    bool ok = true;
+    while (struct dirent* entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        ok = removeItem(p + '/' + entry->d_name) && ok;
+    }
+    ::closedir(dir);
+    return ::rmdir(p.constData()) == 0 && ok;
+}
+
 MoveResult copyFile(const QByteArray& from, const QByteArray& to, const struct stat& st, QString* error,
                     const std::atomic_bool* cancel) {
     const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
@@ -157,7 +178,7 @@ MoveResult copyItem(const QByteArray& from, const QByteArray& to, QString* error
     }
     ::closedir(dir);
     if (result != MoveResult::Moved) {
-        removeTree(QFile::decodeName(to));
+        removeItem(to);
         return result == MoveResult::TargetExists ? MoveResult::Failed : result;
     }
     copyUserAttributes(from, to);
@@ -279,23 +300,7 @@ MoveResult copyNoReplace(const QString& from, const QString& to, QString* error,
 }
 
 bool removeTree(const QString& path) {
-    const QByteArray p = encode(path);
-    struct stat st {};
-    if (::lstat(p.constData(), &st) != 0)
-        return errno == ENOENT;
-    if (!S_ISDIR(st.st_mode))
-        return ::unlink(p.constData()) == 0;
-    DIR* dir = ::opendir(p.constData());
-    if (!dir)
-        return false;
-    bool ok = true;
-    while (struct dirent* entry = ::readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
-            continue;
-        ok = removeTree(QFile::decodeName(p + '/' + entry->d_name)) && ok;
-    }
-    ::closedir(dir);
-    return ::rmdir(p.constData()) == 0 && ok;
+    return removeItem(encode(path));
 }
 
 } // namespace kelvane::linux_fs
