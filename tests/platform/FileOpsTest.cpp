@@ -295,6 +295,8 @@ TEST(FileOps, CopiesAndMovesAcrossFileSystemsKeepUserAttributes) {
         EXPECT_EQ(attribute(dir + "/Album/Inner/a.jpg", "user.xdg.tags"), c.refusing ? none : "family");
         EXPECT_EQ(QFileInfo(dir + "/photo.jpg").permissions() & QFile::WriteOwner, 0) << "the mode comes too";
         EXPECT_TRUE(QDir(dir).entryList({".kelvane-*"}, QDir::Hidden | QDir::AllEntries).isEmpty());
+        // QTemporaryDir cannot remove the odd name at exit.
+        EXPECT_TRUE(linux_fs::removeTree(dir));
     }
 }
 
