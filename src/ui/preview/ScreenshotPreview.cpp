@@ -195,7 +195,9 @@ void ScreenshotPreview::hide() {
     if (!m_window)
         return;
     m_putAway = false;
-    // The whole picture goes; what is shown stays until the next show.
+    // The whole picture goes, and a read still under way for it is dropped when it lands; what is
+    // shown stays until the next show.
+    ++m_generation;
     m_sampler.rebuild(QImage());
     m_wholeRequested = false;
     m_state.isEyedropperActive = false;
