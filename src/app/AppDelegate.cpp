@@ -132,19 +132,8 @@ void AppDelegate::applicationDidFinishLaunching() {
                                            Compositor::system());
     };
     RackHost::setViewFactory([](QWidget* parent) -> HostedRackView* { return new HostedClothesRack(parent); });
-    ScreenshotPreview& preview = ScreenshotPreview::shared();
     PopoverCompanions& companions = handler.companions;
-    companions.previewWindow = [&preview] { return preview.window(); };
-    companions.previewInMarkupMode = [&preview] { return preview.state().isMarkupMode(); };
-    companions.hidePreview = [&preview] { preview.hide(); };
-    companions.showPreview = [&preview](const QUuid& id, bool markup) {
-        for (const RackPhotoItem& item : PhotoRackManager::shared().items())
-            if (item.id == id)
-                preview.show(item, markup);
-    };
-    companions.enterMarkupMode = [&preview] { preview.enterMarkupMode(); };
-    companions.undoAnnotation = [&preview] { preview.undoAnnotation(); };
-    companions.saveMarkup = [&preview] { preview.saveMarkup(); };
+    ScreenshotPreview::shared().serve(companions);
     FloatingClothDragger& dragger = FloatingClothDragger::shared();
     companions.isDragging = [&dragger] { return dragger.isDragging(); };
     companions.cancelDrag = [&dragger] { dragger.cancelDrag(); };

@@ -91,10 +91,11 @@ public:
     // ffprobe crashed on the file (the same libraries would take the program down) or once the
     // conversion was cancelled; and it keeps to the same limit and the cancel between frames.
     bool gifFrames() {
+        // The limit first: without ffmpeg, ffprobe runs only now, and a crash of it counts too.
+        const QDeadlineTimer limit(timeout());
         if (m_endedAtLimit || !m_crashed.isEmpty() || m_in.tools.isCancelled())
             return false;
         QFile::remove(output());
-        const QDeadlineTimer limit(timeout());
         const auto proceed = [this, &limit] { return !limit.hasExpired() && !m_in.tools.isCancelled(); };
         return encodeVideoToAnimatedGIF(m_in.source, output(), proceed) && QFileInfo(output()).size() > 0;
     }

@@ -9,6 +9,7 @@
 #include "ui/preview/ScreenshotMarkupView.h"
 #include "ui/shell/AppViewModel.h"
 #include "ui/shell/CustomMenuPanel.h"
+#include "ui/shell/PopoverCompanions.h"
 #include "ui/shell/StatusItemHandler.h"
 
 #include <QFutureWatcher>
@@ -195,7 +196,9 @@ void ScreenshotPreview::hide() {
     if (!m_window)
         return;
     m_putAway = false;
-    // The whole picture goes; what is shown stays until the next show.
+    // The whole picture goes, and a read still under way for it is dropped when it lands; what is
+    // shown stays until the next show.
+    ++m_generation;
     m_sampler.rebuild(QImage());
     m_wholeRequested = false;
     m_state.isEyedropperActive = false;
@@ -240,6 +243,22 @@ void ScreenshotPreview::bringBack() {
     m_window->show();
     // Over the window whose opening brought it back, as it floats over every other.
     QTimer::singleShot(0, m_window, [window = m_window.data()] { window->raise(); });
+}
+
+void ScreenshotPreview::serve(PopoverCompanions& companions) {
+    companions.previewWindow = [this] { return window(); };
+    companions.previewInMarkupMode = [this] { return m_state.isMarkupMode(); };
+    companions.hidePreview = [this] { hide(); };
+    companions.showPreview = [this](const QUuid& id, bool markup) {
+        for (const RackPhotoItem& item : m_services.rack.items())
+            if (item.id == id)
+                show(item, markup);
+    };
+    companions.enterMarkupMode = [this] { enterMarkupMode(); };
+    companions.undoAnnotation = [this] { undoAnnotation(); };
+    companions.saveMarkup = [this] { saveMarkup(); };
+    companions.previewPutAway = [this] { return isPutAway(); };
+    companions.bringBackPreview = [this] { bringBack(); };
 }
 
 void ScreenshotPreview::enterMarkupMode() {

@@ -21,6 +21,7 @@ class Haptics;
 class NotificationHelper;
 class PhotoRackManager;
 class ScreenshotMarkupView;
+struct PopoverCompanions;
 
 // The one preview and markup window for rack items: shows an item large, lets it be marked up and
 // cropped, samples pixel colours and saves the result back onto the rack. It shows the item's
@@ -64,6 +65,9 @@ public:
     // shows it again; a plain preview is hidden.
     void putAway();
     void bringBack();
+    bool isPutAway() const { return m_putAway; }
+    // Lets the popover's monitors and countdown see and drive this preview.
+    void serve(PopoverCompanions& companions);
     void enterMarkupMode();
     void undoAnnotation();
     // Hides at once and has the marks written into the rack item's whole picture off the UI thread;

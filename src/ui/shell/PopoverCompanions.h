@@ -18,6 +18,9 @@ struct PopoverCompanions {
     std::function<void()> enterMarkupMode;
     std::function<void()> undoAnnotation;
     std::function<void()> saveMarkup;
+    // A markup put away by "Hide Kelvane", kept with its marks until the user ends it.
+    std::function<bool()> previewPutAway;
+    std::function<void()> bringBackPreview;
 
     std::function<bool()> isDragging;
     std::function<void()> cancelDrag;
@@ -30,6 +33,7 @@ struct PopoverCompanions {
     }
     bool previewVisible() const { return visiblePreview() != nullptr; }
     bool inMarkup() const { return previewVisible() && previewInMarkupMode && previewInMarkupMode(); }
+    bool markupPutAway() const { return previewPutAway && previewPutAway(); }
     bool dragging() const { return isDragging && isDragging(); }
     double sinceDragCancel() const { return secondsSinceDragCancel ? secondsSinceDragCancel() : 1e9; }
     static void call(const std::function<void()>& f) {

@@ -23,11 +23,30 @@ PopoverKeyMonitor::PopoverKeyMonitor(const PopoverCompanions& companions, PhotoR
     : m_companions(companions), m_rack(rack), m_closePanel(std::move(closePanel)) {}
 
 bool PopoverKeyMonitor::handle(int key, Qt::KeyboardModifiers modifiers) const {
+    if (m_companions.markupPutAway() && bringsBack(key, modifiers))
+        PopoverCompanions::call(m_companions.bringBackPreview);
     const std::function<void()> action = actionFor(key, modifiers);
     if (!action)
         return false;
     action();
     return true;
+}
+
+// A markup put away by "Hide Kelvane" comes back before a key acts on it, and when Space asks for
+// the preview of an item. Escape leaves it put away: it would drop marks the user cannot see.
+bool PopoverKeyMonitor::bringsBack(int key, Qt::KeyboardModifiers modifiers) const {
+    if (key == Qt::Key_Space)
+        return onRack(m_rack, m_rack ? m_rack->hoveredItemID() : QUuid());
+    return key != Qt::Key_Escape && takes(key, modifiers);
+}
+
+// A put-away markup counts as a shown preview in markup mode: its marks stay until the user ends it.
+bool PopoverKeyMonitor::previewShown() const {
+    return m_companions.previewVisible() || m_companions.markupPutAway();
+}
+
+bool PopoverKeyMonitor::inMarkup() const {
+    return m_companions.inMarkup() || m_companions.markupPutAway();
 }
 
 std::function<void()> PopoverKeyMonitor::actionFor(int key, Qt::KeyboardModifiers modifiers) const {
@@ -40,7 +59,7 @@ std::function<void()> PopoverKeyMonitor::actionFor(int key, Qt::KeyboardModifier
         return modifiers.testFlag(Qt::ControlModifier) ? undo() : nullptr;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (!m_companions.inMarkup())
+        if (!inMarkup())
             return nullptr;
         return [this] { PopoverCompanions::call(m_companions.saveMarkup); };
     case Qt::Key_Escape:
@@ -51,7 +70,7 @@ std::function<void()> PopoverKeyMonitor::actionFor(int key, Qt::KeyboardModifier
 }
 
 std::function<void()> PopoverKeyMonitor::space() const {
-    if (m_companions.inMarkup())
+    if (inMarkup())
         return nullptr; // the markup editor takes Space itself
     const QUuid hovered = m_rack ? m_rack->hoveredItemID() : QUuid();
     if (hovered.isNull() && !m_companions.previewVisible())
@@ -67,7 +86,7 @@ std::function<void()> PopoverKeyMonitor::space() const {
 std::function<void()> PopoverKeyMonitor::markupKey(Qt::KeyboardModifiers modifiers) const {
     if (modifiers & (Qt::ControlModifier | Qt::MetaModifier))
         return nullptr;
-    if (m_companions.previewVisible())
+    if (previewShown())
         return [this] { PopoverCompanions::call(m_companions.enterMarkupMode); };
     const QUuid hovered = m_rack ? m_rack->hoveredItemID() : QUuid();
     if (!onRack(m_rack, hovered))
@@ -79,7 +98,7 @@ std::function<void()> PopoverKeyMonitor::markupKey(Qt::KeyboardModifiers modifie
 }
 
 std::function<void()> PopoverKeyMonitor::undo() const {
-    if (m_companions.inMarkup())
+    if (inMarkup())
         return [this] { PopoverCompanions::call(m_companions.undoAnnotation); };
     if (m_rack && m_rack->canUndo())
         return [this] { m_rack->undoLastRemoval(); };

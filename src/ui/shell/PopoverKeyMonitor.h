@@ -12,7 +12,8 @@ struct PopoverCompanions;
 // The keys the open popover answers before anything else: Space shows or hides the preview of
 // the hovered rack item, E opens it in markup, Ctrl+Z undoes a markup stroke or the rack's last
 // removal, Return saves a markup, and Escape cancels a drag-out, then hides the preview, then
-// closes the panel. A key it does not use passes on.
+// closes the panel. A key it does not use passes on. A markup put away by "Hide Kelvane" stays
+// with its marks: the keys treat it as shown in markup mode and bring it back.
 class PopoverKeyMonitor {
 public:
     PopoverKeyMonitor(const PopoverCompanions& companions, PhotoRackManager* rack, std::function<void()> closePanel);
@@ -25,6 +26,9 @@ public:
 private:
     // What the key does now; empty when it passes on.
     std::function<void()> actionFor(int key, Qt::KeyboardModifiers modifiers) const;
+    bool bringsBack(int key, Qt::KeyboardModifiers modifiers) const;
+    bool previewShown() const;
+    bool inMarkup() const;
     std::function<void()> space() const;
     std::function<void()> markupKey(Qt::KeyboardModifiers modifiers) const;
     std::function<void()> undo() const;

@@ -202,13 +202,14 @@ public:
 // The in-process encoder takes over only from an ffmpeg that failed by itself: not from one ended
 // at quit, nor from one ended at its time limit (the file that hung it would hold the encoder
 // too), nor after ffmpeg or ffprobe crashed on the file (the same decoders would take the program
-// down), which the notice tells. Where it does not take over, the video is never opened.
+// down, also where ffmpeg is missing), which the notice tells. Where it does not take over, the
+// video is never opened.
 TEST_F(MediaConversionTest, TheGifFallbackFollowsOnlyAnFfmpegThatFailedByItself) {
     const QString video = clip(QStringLiteral("clip.mp4"), 0.5);
     const QString ran = test::makeTempFolder(QStringLiteral("marks")) + QStringLiteral("/ran");
     const QByteArray mark = "touch '" + QFile::encodeName(ran) + "'\n";
     const QByteArray crash = "ulimit -c 0\nkill -SEGV $$\n";
-    enum class Ending { failed, quit, hung, crashed, probeCrashed };
+    enum class Ending { failed, quit, hung, crashed, probeCrashed, probeCrashedWithoutFfmpeg };
     const struct {
         Ending ending;
         bool fallback;
@@ -219,6 +220,7 @@ TEST_F(MediaConversionTest, TheGifFallbackFollowsOnlyAnFfmpegThatFailedByItself)
         {Ending::hung, false, {}},
         {Ending::crashed, false, {"ffmpeg crashed on clip.mp4."}},
         {Ending::probeCrashed, false, {"ffprobe crashed on clip.mp4."}},
+        {Ending::probeCrashedWithoutFfmpeg, false, {"ffprobe crashed on clip.mp4."}},
     };
     ShortLimitRunner shortLimits;
     for (const auto& c : cases) {
@@ -227,9 +229,12 @@ TEST_F(MediaConversionTest, TheGifFallbackFollowsOnlyAnFfmpegThatFailedByItself)
         const QByteArray ending = c.ending == Ending::hung      ? "exec sleep 60\n"
                                   : c.ending == Ending::crashed ? crash
                                                                 : "exit 1\n";
-        const QString ffmpeg = script(QStringLiteral("ffmpeg"), mark + ending);
-        const QString ffprobe =
-            c.ending == Ending::probeCrashed ? script(QStringLiteral("ffprobe"), crash) : QString();
+        const QString ffmpeg = c.ending == Ending::probeCrashedWithoutFfmpeg
+                                   ? QString()
+                                   : script(QStringLiteral("ffmpeg"), mark + ending);
+        const bool probeCrashes =
+            c.ending == Ending::probeCrashed || c.ending == Ending::probeCrashedWithoutFfmpeg;
+        const QString ffprobe = probeCrashes ? script(QStringLiteral("ffprobe"), mark + crash) : QString();
         ConversionTools t = tools();
         t.finder = [ffmpeg, ffprobe](const QString& name) {
             return name == QLatin1String("ffmpeg")    ? ffmpeg

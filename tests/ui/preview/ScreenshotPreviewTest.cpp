@@ -500,6 +500,28 @@ TEST_F(ScreenshotPreviewTest, EyedropperPicksIntoThePasteboardWithoutHangingIt) 
     EXPECT_EQ(pasteboard.text(), QStringLiteral("#FF0000"));
 }
 
+// Hidden while the eyedropper's picture is still being read, the preview keeps no picture and
+// says nothing once the read lands, whether the picture was read or could not be.
+TEST_F(ScreenshotPreviewTest, HidingEndsAnEyedropperReadUnderWay) {
+    const QString kept = writePng(folders.pictures() + QStringLiteral("/kept.png"));
+    const QString gone = writePng(folders.pictures() + QStringLiteral("/gone.png"));
+    rack->addDroppedItem(QUrl::fromLocalFile(kept));
+    rack->addDroppedItem(QUrl::fromLocalFile(gone));
+    settle();
+    QFile::remove(gone);
+    for (const RackPhotoItem& item : rack->items()) {
+        SCOPED_TRACE(item.name.toStdString());
+        preview->show(item, false);
+        view()->previewBar()->eyedropperButton()->click();
+        ASSERT_TRUE(preview->isReading());
+        preview->hide();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !preview->isReading(); }, 30000));
+        EXPECT_FALSE(preview->canSample());
+        EXPECT_FALSE(preview->state().isEyedropperActive);
+        EXPECT_TRUE(posted(0).isEmpty());
+    }
+}
+
 // A picture in a wider colour space is picked as shown: its sRGB colour, in the text and the loupe.
 TEST_F(ScreenshotPreviewTest, EyedropperGivesTheSrgbColourOfADisplayP3Picture) {
     QImage picture(40, 30, QImage::Format_RGB32);

@@ -4,6 +4,8 @@
 #include "support/FakeOtherApplications.h"
 #include "support/ShellRig.h"
 #include "ui/preview/ScreenshotPreview.h"
+#include "ui/shell/PopoverCompanions.h"
+#include "ui/shell/PopoverKeyMonitor.h"
 #include "ui/shell/ShellWindows.h"
 
 #include <QSignalSpy>
@@ -252,17 +254,28 @@ TEST(AppViewModel, WindowsAreCreatedOnceWithTheirTitlesAndSizes) {
     EXPECT_EQ(model.pdfEditorWindow()->minimumSize(), QSize(680, 480));
 }
 
-TEST(AppViewModel, HidingKeepsAnOpenMarkupWithItsMarksAndShowsItAgainWithTheWindows) {
-    ShellRig rig;
-    PhotoRackManager& rack = rig.rack();
+namespace {
+// A real rack item preview, which the program's Hide puts away and its next window brings back.
+struct PreviewRig : ShellRig {
+    AppViewModel::Services servicesWithPreview() {
+        AppViewModel::Services s = services();
+        s.previewWindows = [this] { return QWidgetList{preview.window()}; };
+        s.hidePreviews = [this] { preview.putAway(); };
+        s.showPreviews = [this] { preview.bringBack(); };
+        return s;
+    }
+
     FakeHaptics haptics;
-    ScreenshotPreview preview({rack, rig.notifications, haptics, [] { return QRectF(0, 0, 1440, 875); },
-                               [] { return false; }, [] {}});
-    AppViewModel::Services services = rig.services();
-    services.previewWindows = [&preview] { return QWidgetList{preview.window()}; };
-    services.hidePreviews = [&preview] { preview.putAway(); };
-    services.showPreviews = [&preview] { preview.bringBack(); };
-    AppViewModel model(services);
+    ScreenshotPreview preview{{rack(), notifications, haptics, [] { return QRectF(0, 0, 1440, 875); },
+                               [] { return false; }, [] {}}};
+};
+} // namespace
+
+TEST(AppViewModel, HidingKeepsAnOpenMarkupWithItsMarksAndShowsItAgainWithTheWindows) {
+    PreviewRig rig;
+    PhotoRackManager& rack = rig.rack();
+    ScreenshotPreview& preview = rig.preview;
+    AppViewModel model(rig.servicesWithPreview());
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::white);
     rack.addDroppedImage(picture, QStringLiteral("Shot"));
@@ -294,6 +307,42 @@ TEST(AppViewModel, HidingKeepsAnOpenMarkupWithItsMarksAndShowsItAgainWithTheWind
     preview.hide();
     model.openExplorer();
     EXPECT_FALSE(preview.isVisible());
+}
+
+// In the popover opened again after Hide, E or Space on another rack item brings the put-away
+// markup back, marks and all, instead of opening that item over it.
+TEST(AppViewModel, AKeyOnAnotherRackItemBringsAPutAwayMarkupBackWithItsMarks) {
+    PreviewRig rig;
+    PhotoRackManager& rack = rig.rack();
+    ScreenshotPreview& preview = rig.preview;
+    AppViewModel model(rig.servicesWithPreview());
+    PopoverCompanions companions;
+    preview.serve(companions);
+    PopoverKeyMonitor keys(companions, &rack, [] {});
+    for (const QColor colour : {QColor(Qt::white), QColor(Qt::blue)}) {
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(colour);
+        rack.addDroppedImage(picture, QStringLiteral("Shot"));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rack.items().size() == 2; }, 10000));
+    const RackPhotoItem marked = rack.items().at(0);
+    const RackPhotoItem other = rack.items().at(1);
+
+    for (const int key : {Qt::Key_E, Qt::Key_Space}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        preview.show(marked, true);
+        preview.state().annotations.append(
+            RackAnnotation{QUuid::createUuid(), RackMarkupTool::pen, Qt::red, {{0.1, 0.1}, {0.9, 0.9}}});
+        model.hideApplication();
+        ASSERT_FALSE(preview.isVisible());
+        rack.setHoveredItemID(other.id);
+        keys.handle(key, Qt::NoModifier);
+        EXPECT_TRUE(preview.isVisible());
+        EXPECT_TRUE(preview.state().isMarkupMode());
+        EXPECT_EQ(preview.state().itemID, marked.id);
+        EXPECT_EQ(preview.state().annotations.size(), 1);
+        preview.hide();
+    }
 }
 
 TEST(AppViewModel, HidingPutsAwayThePopoverPreviewsAndWindowsAndTheNextOpeningShowsTheWindowsAgain) {

@@ -46,6 +46,12 @@ struct Companions {
         set.enterMarkupMode = [this] { calls << "enterMarkup"; };
         set.undoAnnotation = [this] { calls << "undoAnnotation"; };
         set.saveMarkup = [this] { calls << "save"; };
+        set.previewPutAway = [this] { return putAway; };
+        set.bringBackPreview = [this] {
+            calls << "bringBack";
+            putAway = false;
+            preview.show();
+        };
         set.isDragging = [this] { return dragging; };
         set.cancelDrag = [this] { calls << "cancelDrag"; };
         set.secondsSinceDragCancel = [this] { return sinceCancel; };
@@ -54,6 +60,7 @@ struct Companions {
     PopoverCompanions set;
     QWidget preview;
     bool markup = false;
+    bool putAway = false; // a markup put away by Hide
     bool dragging = false;
     double sinceCancel = 100;
     QStringList calls;
@@ -108,7 +115,8 @@ TEST(PopoverKeyMonitor, KeysActInTheirOrderAndPassOnWhatTheyDoNotUse) {
         bool previewShown;
         bool markup;
         bool consumed;
-        QString call;
+        QString calls;
+        bool putAway = false;
     };
     const QString id = item.toString();
     const Case cases[] = {
@@ -127,16 +135,39 @@ TEST(PopoverKeyMonitor, KeysActInTheirOrderAndPassOnWhatTheyDoNotUse) {
         {"keypad Enter in markup saves", Qt::Key_Enter, Qt::KeypadModifier, false, true, true, true, "save"},
         {"Return without markup passes", Qt::Key_Return, {}, false, true, false, false, {}},
         {"Escape hides the preview first", Qt::Key_Escape, {}, false, true, false, true, "hide"},
+        // A markup put away by Hide counts as shown in markup mode and comes back with its marks.
+        {"away: E", Qt::Key_E, {}, true, false, true, true, "bringBack, enterMarkup", true},
+        {"away: Space over an item passes", Qt::Key_Space, {}, true, false, true, false, "bringBack", true},
+        {"away: Space over nothing", Qt::Key_Space, {}, false, false, true, false, {}, true},
+        {"away: Ctrl+Z", Qt::Key_Z, Qt::ControlModifier, false, false, true, true,
+         "bringBack, undoAnnotation", true},
+        {"away: Return", Qt::Key_Return, {}, false, false, true, true, "bringBack, save", true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         rig.rack().setHoveredItemID(k.hovered ? item : QUuid());
         c.preview.setVisible(k.previewShown);
         c.markup = k.markup;
+        c.putAway = k.putAway;
         c.calls.clear();
+        EXPECT_EQ(keys.takes(k.key, k.modifiers), k.consumed);
+        EXPECT_TRUE(c.calls.isEmpty()); // asking acts on nothing
         EXPECT_EQ(keys.handle(k.key, k.modifiers), k.consumed);
-        EXPECT_EQ(c.calls, k.call.isEmpty() ? QStringList() : QStringList{k.call});
+        EXPECT_EQ(c.calls.join(QStringLiteral(", ")), k.calls);
     }
+
+    SCOPED_TRACE("Escape leaves a put-away markup alone and closes the panel");
+    c.preview.hide();
+    c.markup = true;
+    c.putAway = true;
+    c.calls.clear();
+    EXPECT_TRUE(keys.handle(Qt::Key_Escape, {}));
+    EXPECT_EQ(c.calls, QStringList());
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(c.putAway);
+    closes = 0;
+    c.putAway = false;
+    c.markup = false;
 
     SCOPED_TRACE("Escape: cancels a drag-out, then rests 0.4 s, then closes the panel");
     c.preview.hide();
