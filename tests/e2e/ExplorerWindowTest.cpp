@@ -1,16 +1,20 @@
 // The real program's explorer window on a home of its own: it lists the files, a double click
 // enters a folder, Return, a new name and Return rename a file on disk, also after the sidebar,
-// the search field or the columns had the pointer, and rows dragged to another program arrive
-// there as files.
+// the search field or the columns had the pointer, rows dragged to another program arrive there
+// as files, and a double click in the columns enters a folder or opens a file once.
 #include "DesktopInput.h"
 #include "platform/TextRecognizer.h"
 #include "support/TempHome.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTest>
+#include <QUrl>
 
 #include <functional>
 
@@ -29,14 +33,41 @@ void click(const DesktopSession& session, const QPoint& at, int times) {
              QStringLiteral("80"), QStringLiteral("1")});
 }
 
-// The program started with its explorer showing `folder`, once the explorer is on screen.
-std::unique_ptr<QProcess> startExplorerAt(const DesktopSession& session, const QString& folder) {
-    writeFile(session.home() + QStringLiteral("/.config/Pindle/defaults.json"),
-              QStringLiteral(R"({"lastExplorerFolderPath": {"string": "%1"}})").arg(folder).toUtf8());
-    auto program = session.startKelvane();
+QString defaultsFile(const DesktopSession& session) {
+    return session.home() + QStringLiteral("/.config/Pindle/defaults.json");
+}
+
+// The program started with these stored defaults and this environment, once the explorer is on
+// screen.
+std::unique_ptr<QProcess> startExplorerWith(const DesktopSession& session, const QJsonObject& defaults,
+                                            const QProcessEnvironment& environment) {
+    writeFile(defaultsFile(session), QJsonDocument(defaults).toJson());
+    auto program = std::make_unique<QProcess>();
+    program->setProcessEnvironment(environment);
+    program->start(session.kelvaneBinary(), QStringList());
+    program->waitForStarted(5000);
     if (session.waitForWindow(QStringLiteral("Kelvane"), 20000))
         QTest::qWait(1500);
     return program;
+}
+
+QJsonObject lastFolder(const QString& folder) {
+    return {{QStringLiteral("lastExplorerFolderPath"), QJsonObject{{QStringLiteral("string"), folder}}}};
+}
+
+// The program started with its explorer showing `folder`, once the explorer is on screen.
+std::unique_ptr<QProcess> startExplorerAt(const DesktopSession& session, const QString& folder) {
+    return startExplorerWith(session, lastFolder(folder), session.environment());
+}
+
+// The folder the explorer shows, as it stored it.
+QString storedFolder(const DesktopSession& session) {
+    return QJsonDocument::fromJson(readFile(defaultsFile(session)))
+        .object()
+        .value(QStringLiteral("lastExplorerFolderPath"))
+        .toObject()
+        .value(QStringLiteral("string"))
+        .toString();
 }
 
 void keys(const DesktopSession& session, const QStringList& arguments) {
@@ -85,9 +116,8 @@ TEST(ExplorerWindow, ListsTheFolderEntersAFolderOnDoubleClickAndRenamesOnReturn)
     ASSERT_TRUE(projectsY);
     const QPoint firstRow = frame->topLeft() + QPoint(191 + 120, *projectsY);
     click(session, firstRow, 2);
-    const QString defaults = session.home() + QStringLiteral("/.config/Pindle/defaults.json");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(defaults).contains("Downloads/Projects"); }, 8000))
-        << readFile(defaults).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return storedFolder(session).endsWith("Downloads/Projects"); }, 8000))
+        << storedFolder(session).toStdString();
 
     // Its only file: select it, Return, a new base name, Return.
     QTest::qWait(500);
@@ -129,6 +159,17 @@ QList<int> bandCentres(const QImage& window, int left, int right, const std::fun
         }
     }
     return centres;
+}
+
+// Right of the sidebar and the parent column, 220 wide each, the shown folder's column.
+constexpr int kCurrentColumnLeft = 191 + 221;
+constexpr int kCurrentColumnX = kCurrentColumnLeft + 100;
+
+// The vertical centre of the focused row of the shown folder's column, if it shows one.
+QList<int> focusedInCurrentColumn(const QImage& window) {
+    return bandCentres(window, kCurrentColumnLeft + 10, kCurrentColumnLeft + 220 - 10, [](QColor c) {
+        return c.blue() > 150 && c.blue() - c.red() > 100; // the highlight of the focused row
+    });
 }
 
 // The explorer's selection colour.
@@ -320,14 +361,9 @@ TEST(ExplorerWindow, ReturnRenamesTheClickedFileAfterTheSidebarTheSearchAndTheCo
     // Columns: the file clicked in the shown folder's column, then back to the list.
     keys(session, {QStringLiteral("ctrl+3")});
     QTest::qWait(800);
-    const QImage columns = picture();
-    // The shown folder's column is the second one: right of the parent column, 220 wide.
-    const int detailLeft = 191;
-    const QList<int> columnRows = bandCentres(columns, detailLeft + 221 + 10, detailLeft + 441 - 10, [](QColor c) {
-        return c.blue() > 150 && c.blue() - c.red() > 100; // the highlight of the focused row
-    });
+    const QList<int> columnRows = focusedInCurrentColumn(picture());
     ASSERT_EQ(columnRows.size(), 1);
-    click(session, at(detailLeft + 221 + 100, columnRows.first()), 1);
+    click(session, at(kCurrentColumnX, columnRows.first()), 1);
     QTest::qWait(300);
     keys(session, {QStringLiteral("ctrl+2")});
     QTest::qWait(800);
@@ -335,4 +371,72 @@ TEST(ExplorerWindow, ReturnRenamesTheClickedFileAfterTheSidebarTheSearchAndTheCo
 
     program->terminate();
     EXPECT_TRUE(program->waitForFinished(10000));
+}
+
+// One action per double-click: in the columns a double-click on a folder enters it and goes no
+// further, whichever view the folder's own mode puts under the pointer for the second press;
+// a double-click on a file opens it, once.
+TEST(ExplorerWindow, ADoubleClickInTheColumnsEntersAFolderOnceAndOpensAFileOnce) {
+    DesktopSession session(QStringLiteral(KELVANE_EXECUTABLE));
+    ASSERT_TRUE(session.isRunning());
+    const QString downloads = session.home() + QStringLiteral("/Downloads");
+    const QString outer = downloads + QStringLiteral("/Outer");
+    writeFile(outer + QStringLiteral("/Inner/deep.txt"), "deep");
+    writeFile(outer + QStringLiteral("/memo.txt"), "memo");
+    // Stands in for the desktop's opener: notes each file it is asked to open.
+    const QString opener = session.home() + QStringLiteral("/bin/xdg-open");
+    writeFile(opener, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$HOME/opened.txt\"\n");
+    QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment environment = session.environment();
+    environment.insert(QStringLiteral("PATH"),
+                       QFileInfo(opener).path() + QLatin1Char(':') + environment.value("PATH"));
+    const QString opened = session.home() + QStringLiteral("/opened.txt");
+
+    struct Case {
+        const char* what;
+        bool outerInColumns;
+    };
+    const Case cases[] = {
+        {"Outer has no mode of its own and opens in the list", false},
+        {"Outer opens in the columns too", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QJsonObject modes{{downloads, QStringLiteral("Columns")}};
+        if (c.outerInColumns)
+            modes.insert(outer, QStringLiteral("Columns"));
+        QJsonObject defaults = lastFolder(downloads);
+        defaults.insert(QStringLiteral("explorerFolderViewModes"),
+                        QJsonObject{{QStringLiteral("dict"), modes}});
+        auto program = startExplorerWith(session, defaults, environment);
+        const std::optional<QRect> frame = session.findWindow(QStringLiteral("Kelvane"));
+        ASSERT_TRUE(frame) << program->readAllStandardError().toStdString();
+
+        // Outer, the folder's one item, focused from the keyboard shows where its row is.
+        keys(session, {QStringLiteral("Down")});
+        QTest::qWait(500);
+        QList<int> rows = focusedInCurrentColumn(grabWindow(session, *frame));
+        ASSERT_EQ(rows.size(), 1);
+        click(session, frame->topLeft() + QPoint(kCurrentColumnX, rows.first()), 2);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return storedFolder(session) == outer; }, 8000));
+        QTest::qWait(1500);
+        EXPECT_EQ(storedFolder(session).toStdString(), outer.toStdString());
+
+        if (c.outerInColumns) {
+            // Folders come first: the second row is the memo.
+            keys(session, {QStringLiteral("Down"), QStringLiteral("Down")});
+            QTest::qWait(500);
+            rows = focusedInCurrentColumn(grabWindow(session, *frame));
+            ASSERT_EQ(rows.size(), 1);
+            click(session, frame->topLeft() + QPoint(kCurrentColumnX, rows.first()), 2);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(opened); }, 8000));
+            QTest::qWait(1000);
+            EXPECT_EQ(readFile(opened).trimmed().toStdString(),
+                      QUrl::fromLocalFile(outer + QStringLiteral("/memo.txt")).toEncoded().toStdString());
+            EXPECT_EQ(storedFolder(session).toStdString(), outer.toStdString());
+        }
+
+        program->terminate();
+        EXPECT_TRUE(program->waitForFinished(10000));
+    }
 }

@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -26,6 +27,19 @@ namespace {
 // A label for outside text, in the secondary text colour when asked.
 QLabel* plain(const QString& text, const QFont& font, bool secondary, QWidget* parent = nullptr) {
     return plainLabel(text, font, secondary ? explorerstyle::secondaryText() : QColor(), parent);
+}
+
+// Reached by Tab only: a click leaves the keyboard with the explorer's keys.
+QPushButton* drawerButton(const QString& text) {
+    auto* button = new QPushButton(text);
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
+
+// Selectable for copying from its menu; Qt would also let a click give it the keyboard.
+void selectableByMouseOnly(QLabel* label) {
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setFocusPolicy(Qt::NoFocus);
 }
 
 void clearLayout(QLayout* layout) {
@@ -58,6 +72,7 @@ EXIFInspectorDrawerView::EXIFInspectorDrawerView(FinderExplorerViewModel& model,
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(12, 10, 12, 10);
+    header->setSpacing(6); // else the outer layout's none: the symbol would touch the title
     auto* icon = new QLabel;
     icon->setPixmap(symbolPixmap(QStringLiteral("camera.aperture"), 14, palette().color(QPalette::WindowText),
                                  devicePixelRatioF()));
@@ -66,6 +81,7 @@ EXIFInspectorDrawerView::EXIFInspectorDrawerView(FinderExplorerViewModel& model,
     header->addStretch();
     auto* close = new SymbolButton(QStringLiteral("xmark.circle.fill"), 14, QStringLiteral("Close Inspector"));
     close->setObjectName(QStringLiteral("exifInspectorClose"));
+    close->setFocusPolicy(Qt::TabFocus);
     connect(close, &QAbstractButton::clicked, this, [this] { m_model.setShowEXIFInspector(false); });
     header->addWidget(close);
     layout->addLayout(header);
@@ -89,6 +105,8 @@ EXIFInspectorDrawerView::EXIFInspectorDrawerView(FinderExplorerViewModel& model,
 
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
+    // Else a click anywhere in it would take the arrows for scrolling.
+    scroll->setFocusPolicy(Qt::TabFocus);
     scroll->viewport()->setAutoFillBackground(false); // the material shows through
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -109,6 +127,23 @@ EXIFInspectorDrawerView::EXIFInspectorDrawerView(FinderExplorerViewModel& model,
     connect(&model, &FinderExplorerViewModel::rootNodesChanged, this, update);
     connect(&model, &FinderExplorerViewModel::statusMessageChanged, this, update);
     refresh();
+    watchClicks();
+}
+
+void EXIFInspectorDrawerView::watchClicks() {
+    // Installing again is harmless: a filter acts once per object.
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
+bool EXIFInspectorDrawerView::eventFilter(QObject* watched, QEvent* event) {
+    // A click here hands the keyboard back to the file keys, also when Tab had brought it to a
+    // button: Space, Return and the arrows then act on the files, never on the drawer again.
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        m_model.restoreKeyboardFocus();
+    return QWidget::eventFilter(watched, event);
 }
 
 void EXIFInspectorDrawerView::showEvent(QShowEvent* event) {
@@ -169,7 +204,7 @@ void EXIFInspectorDrawerView::addRow(QVBoxLayout* layout, const EXIFRow& row) {
     QLabel* value = plain(row.value, uiFont(10.5, QFont::Medium), false);
     value->setObjectName(QStringLiteral("exifValue:") + row.label);
     value->setWordWrap(true);
-    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    selectableByMouseOnly(value);
     if (row.highlight) {
         QPalette palette = value->palette();
         palette.setColor(QPalette::WindowText, QColor(255, 149, 0));
@@ -225,7 +260,7 @@ void EXIFInspectorDrawerView::rebuild() {
     for (const EXIFRow& row : std::as_const(m_content.timestamps))
         addRow(times, row);
     if (m_content.dateMismatch) {
-        auto* sync = new QPushButton(QStringLiteral("Sync File Dates to EXIF Date"));
+        QPushButton* sync = drawerButton(QStringLiteral("Sync File Dates to EXIF Date"));
         sync->setObjectName(QStringLiteral("exifSyncDates"));
         sync->setDefault(true);
         connect(sync, &QPushButton::clicked, this, &EXIFInspectorDrawerView::syncDatesToEXIF);
@@ -246,23 +281,24 @@ void EXIFInspectorDrawerView::rebuild() {
         QLabel* coordinates =
             plain(*m_content.coordinates, uiFont(QFontDatabase::systemFont(QFontDatabase::FixedFont), 11), true);
         coordinates->setObjectName(QStringLiteral("exifCoordinates"));
-        coordinates->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        selectableByMouseOnly(coordinates);
         place->addWidget(coordinates);
         // No map tiles are fetched: the place opens in the desktop's map application.
-        auto* map = new QPushButton(QStringLiteral("Open in Map"));
+        QPushButton* map = drawerButton(QStringLiteral("Open in Map"));
         map->setObjectName(QStringLiteral("exifOpenInMap"));
         map->setIcon(QIcon::fromTheme(QStringLiteral("mark-location")));
         const QUrl link = *m_content.mapLink;
         connect(map, &QPushButton::clicked, this, [this, link] { m_workspace.openUrl(link); });
         place->addWidget(map, 0, Qt::AlignLeft);
     }
-    auto* strip = new QPushButton(QStringLiteral("Strip GPS / Privacy EXIF"));
+    QPushButton* strip = drawerButton(QStringLiteral("Strip GPS / Privacy EXIF"));
     strip->setObjectName(QStringLiteral("exifStripGPS"));
     strip->setIcon(QIcon::fromTheme(QStringLiteral("edit-clear")));
     connect(strip, &QPushButton::clicked, this, &EXIFInspectorDrawerView::stripGPS);
     place->addWidget(strip);
     layout->addLayout(place);
     layout->addStretch();
+    watchClicks();
 }
 
 void EXIFInspectorDrawerView::syncDatesToEXIF() {

@@ -44,8 +44,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Every click on the drawer or one of its parts, those of each rebuild included, reaches
+    // eventFilter().
+    void watchClicks();
     void refresh();
     void rebuild();
     void addSectionHeading(QVBoxLayout* layout, const QString& text, QWidget* badge = nullptr);

@@ -144,14 +144,20 @@ QList<Entry> explorerEntries(MainMenuActionHandler& h, QWidget* window) {
 }
 
 QList<Entry> pdfEditorEntries(MainMenuActionHandler& handler, QWidget* window) {
-    QList<Entry> reduced;
+    // The editor's own Undo and Redo buttons hold these keys; two enabled shortcuts on the same
+    // keys would both stay silent, and with the editor's disabled the explorer's would undo a
+    // file step from a window that shows no files.
+    QList<Entry> kept;
     for (const Entry& entry : explorerEntries(handler, window)) {
-        // Undo, Redo and Save belong to the editor there; the explorer's file commands stay out.
-        if (entry.menu == QLatin1String("Kelvane") || entry.menu == QLatin1String("Window") ||
-            entry.menu == QLatin1String("Help"))
-            reduced.append(entry);
+        const bool history = entry.menu == QLatin1String("Edit") &&
+                             (entry.title == QLatin1String("Undo") || entry.title == QLatin1String("Redo"));
+        // Nor does Edit open with the separator that stood below them.
+        const bool leadingSeparator =
+            entry.title.isEmpty() && (kept.isEmpty() || kept.last().menu != entry.menu);
+        if (!history && !leadingSeparator)
+            kept.append(entry);
     }
-    return reduced;
+    return kept;
 }
 
 namespace {

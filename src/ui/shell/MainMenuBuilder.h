@@ -30,7 +30,7 @@ struct Entry {
 
 // Every entry of the explorer's menu bar in order.
 QList<Entry> explorerEntries(MainMenuActionHandler& handler, QWidget* window);
-// The PDF editor's reduced bar: no explorer Undo, Redo or Save keys, which are the editor's.
+// The PDF editor's bar: every entry but Edit's Undo and Redo, whose keys are the editor's own.
 QList<Entry> pdfEditorEntries(MainMenuActionHandler& handler, QWidget* window);
 
 QMenuBar* build(const QList<Entry>& entries, QWidget* window);

@@ -1,21 +1,29 @@
 #include "core/explorer/ExplorerFixture.h"
 #include "core/explorer/MetadataFixtures.h"
+#include "core/explorer/commands/SelectionFileActions.h"
 #include "core/explorer/metadata/MetadataModifier.h"
+#include "support/FakePasteboard.h"
 #include "support/FakeProcessRunner.h"
 #include "support/FakeWorkspace.h"
 #include "support/Jobs.h"
 #include "ui/batchtools/BatchDateModalView.h"
 #include "ui/batchtools/EXIFInspectorDrawerView.h"
 #include "ui/controls/VisualEffectView.h"
+#include "ui/explorer/ExplorerViewFixture.h"
+#include "ui/explorer/frame/ExplorerKeyboardHandlerView.h"
 
-#include <algorithm>
 #include <QDir>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 #include <QThread>
 #include <QTreeWidget>
+
+#include <algorithm>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +134,68 @@ TEST_F(BatchToolViews, ARealPhotoSyncsShiftsOnceAndStripsAtOnce) {
     EXPECT_EQ(QFileInfo(photo).lastModified(), local(2021, 5, 5, 10, 0, 0));
     EXPECT_EQ(QImage(photo), pixels);
     EXPECT_FALSE(drawer.content().coordinates); // the drawer read the stripped file
+}
+
+// The drawer beside the explorer's key interceptor: a click anywhere in it leaves the keyboard with
+// the file keys, also after Tab had brought it into the drawer, so Space then toggles Quick Look
+// and never presses the clicked button again.
+TEST_F(BatchToolViews, AClickInTheDrawerLeavesTheKeysWithTheExplorer) {
+    REQUIRE_EXIFTOOL();
+    const QString photo = makeJpeg(dir("keys") + "/photo.jpg");
+    writeTags(photo, {"-DateTimeOriginal=2021:05:04 10:00:00", "-GPSLatitude=10", "-GPSLatitudeRef=N",
+                      "-GPSLongitude=20", "-GPSLongitudeRef=W"});
+    ASSERT_TRUE(
+        FileOps::system().setFileTimes(photo, local(2022, 1, 1, 0, 0, 0), local(2022, 1, 1, 0, 0, 0)));
+    auto model = modelAt(QFileInfo(photo).path());
+    model->setFocusedURL(photo);
+    FakePasteboard pasteboard;
+    SelectionFileActions actions{*model, FileOps::system(), pasteboard, workspace, undoManager};
+    model->setFileActions(&actions);
+    FakePreview preview;
+    model->setPreviewService(&preview);
+
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* keys = new ExplorerKeyboardHandlerView(model.get());
+    layout->addWidget(keys);
+    auto* drawer = new EXIFInspectorDrawerView(*model, settings, metadata, workspace);
+    layout->addWidget(drawer);
+    window.resize(320, 700);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == keys; }));
+
+    // Buttons, the scroll area and the selectable values are reached by Tab or not at all.
+    for (const QWidget* part : drawer->findChildren<QWidget*>())
+        EXPECT_FALSE(part->focusPolicy() & Qt::ClickFocus)
+            << part->metaObject()->className() << ' ' << part->objectName().toStdString();
+
+    const char* const parts[] = {"exifOpenInMap", "exifCoordinates", "exifStripGPS", "exifSyncDates",
+                                 "exifInspectorClose"};
+    for (const char* name : parts) {
+        SCOPED_TRACE(name);
+        QWidget* part = drawer->findChild<QWidget*>(name);
+        ASSERT_TRUE(part);
+        drawer->findChild<QWidget*>("exifInspectorClose")->setFocus(Qt::TabFocusReason);
+        auto* button = qobject_cast<QAbstractButton*>(part);
+        const auto presses =
+            button ? std::make_unique<QSignalSpy>(button, &QAbstractButton::clicked) : nullptr;
+        QTest::mouseClick(part, Qt::LeftButton, {}, QPoint(4, part->height() / 2));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == keys; }, 2000));
+        const qsizetype pressed = presses ? presses->size() : 0;
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        EXPECT_TRUE(preview.showing);
+        EXPECT_EQ(presses ? presses->size() : 0, pressed);
+        preview.showing = false;
+        ASSERT_TRUE(waitForJobs()); // the strip, before the next click
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(model->statusMessage(), "Stripped GPS & privacy metadata from 1 file(s)");
+    EXPECT_FALSE(model->showEXIFInspector());
+    model->setFileActions(nullptr);
+    model->setPreviewService(nullptr);
 }
 
 TEST_F(BatchToolViews, TheDialogPreviewsThirtyOfFortyAndCancelCloses) {

@@ -1,10 +1,16 @@
-// The menu bar's shortcuts: none used twice, and a focused text field keeps its editing keys.
+// The menu bar's shortcuts: none used twice, a focused text field keeps its editing keys, and the
+// PDF editor keeps its own.
+#include "ui/shell/MainMenuBuilder.h"
 #include "core/explorer/ExplorerFixture.h"
 #include "core/explorer/commands/MainMenuActionHandler.h"
+#include "core/explorer/pdf/RUDEderarService.h"
+#include "core/pdfeditor/PDFEditorViewModel.h"
 #include "support/FakePasteboard.h"
 #include "support/FakeWorkspace.h"
-#include "ui/shell/MainMenuBuilder.h"
+#include "ui/pdfeditor/PDFEditorView.h"
+#include "ui/shell/ShellWindows.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -141,4 +147,61 @@ TEST_F(MainMenu, HideOthersAndShowAllFollowWhatTheDesktopAllows) {
     QTest::keyClick(&window, Qt::Key_H, Qt::ControlModifier | Qt::AltModifier);
     showAll->trigger();
     EXPECT_EQ(calls, (QStringList{"hideOthers", "showAll"}));
+}
+
+// The PDF editor carries the whole menu but Undo and Redo: Ctrl+Z and Ctrl+Shift+Z there reach
+// only the editor, even with nothing to undo in it, and Ctrl+W closes it.
+TEST_F(MainMenu, ThePDFEditorsUndoKeysAreItsOwnAndCtrlWClosesIt) {
+    RUDEderarService pdfService(FileOps::system());
+    FakeHaptics editorHaptics;
+    PDFEditorViewModel document({pdfService, editorHaptics, [] {}});
+    ShellWindow window;
+    window.setContent(new PDFEditorView(document, settings));
+    QMenuBar* bar = MainMenuBuilder::build(MainMenuBuilder::pdfEditorEntries(handler, &window), &window);
+    window.layout()->setMenuBar(bar);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    int explorerUndos = 0;
+    undoManager.record(
+        QStringLiteral("Duplicate"), [&explorerUndos] { ++explorerUndos; }, [] {});
+
+    QStringList menus;
+    for (QAction* menu : bar->actions())
+        menus << menu->text();
+    EXPECT_EQ(menus.join(' ').toStdString(), "Kelvane File Edit View Go Tools Window Help");
+    // No entry takes a key of the editor's own buttons.
+    QStringList editorKeys;
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (!button->shortcut().isEmpty())
+            editorKeys << button->shortcut().toString();
+    }
+    EXPECT_EQ(editorKeys.size(), 3); // Undo, Redo, Save
+    for (const auto& entry : MainMenuBuilder::pdfEditorEntries(handler, &window)) {
+        EXPECT_FALSE(!entry.shortcut.isEmpty() && editorKeys.contains(entry.shortcut.toString()))
+            << entry.title.toStdString();
+    }
+
+    const auto press = [&](Qt::KeyboardModifiers modifiers, Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, key, modifiers);
+    };
+    // Nothing to undo in the editor: the explorer's step stays, also once a button would have
+    // clicked itself.
+    press(Qt::ControlModifier, Qt::Key_Z);
+    QTest::qWait(300);
+    EXPECT_EQ(explorerUndos, 0);
+    EXPECT_EQ(undoManager.undoStack().size(), 1);
+
+    document.addBlankPage(std::nullopt);
+    document.addBlankPage(std::nullopt);
+    press(Qt::ControlModifier, Qt::Key_Z);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return document.pages().size() == 1; }, 2000));
+    press(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return document.pages().size() == 2; }, 2000));
+    EXPECT_EQ(explorerUndos, 0);
+    EXPECT_EQ(undoManager.undoStack().size(), 1);
+    EXPECT_TRUE(undoManager.redoStack().isEmpty());
+
+    press(Qt::ControlModifier, Qt::Key_W);
+    EXPECT_FALSE(window.isVisible());
 }

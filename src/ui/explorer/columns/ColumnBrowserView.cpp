@@ -3,6 +3,7 @@
 #include "core/explorer/model/FinderExplorerViewModel.h"
 #include "core/settings/AppSettings.h"
 #include "platform/ItemFacts.h"
+#include "ui/controls/SpentClick.h"
 #include "ui/controls/Typography.h"
 #include "ui/explorer/columns/ColumnRowDelegate.h"
 #include "ui/explorer/columns/FolderColumnModel.h"
@@ -294,8 +295,12 @@ void ColumnBrowserView::choose(const QString& path, bool browsable) {
     m_model.setSelectedNodeURLs({path});
     // The keys act on what was clicked, wherever Tab had taken the keyboard.
     m_model.restoreKeyboardFocus();
-    if (browsable)
+    if (browsable) {
+        // The folder's own view replaces the columns' rows under the pointer: a double-click
+        // enters it once, its second press opens nothing there.
+        SpentClick::spend(this);
         m_model.navigateTo(path, true);
+    }
 }
 
 void ColumnBrowserView::open(const QString& path, bool browsable) {

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+class QWidget;
+
+namespace kelvane {
+
+// One input acts once. A click that changed what lies under the pointer (entered a folder,
+// replaced a list) has done its work: the second press of its double-click, wherever it lands in
+// the same window, does nothing, nor does its release. A fresh press, or the double-click
+// interval running out, ends the watch.
+class SpentClick : public QObject {
+    Q_OBJECT
+public:
+    // Called while the click that changed the view is being handled; `where` is any widget of
+    // its window.
+    static void spend(QWidget* where);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit SpentClick(QWidget* window);
+    void arm();
+    void stopWatching();
+
+    QWidget* m_window;
+    QTimer m_expiry;
+    bool m_armed = false;
+    bool m_swallowRelease = false;
+    bool m_watching = false;
+};
+
+} // namespace kelvane
