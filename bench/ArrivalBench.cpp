@@ -27,8 +27,9 @@ void BM_ArrivalLatency(benchmark::State& state) {
     QWaitCondition arrived;
     QString lastPath;
     SteadyClock::time_point enteredAt;
-    kelvane::ScreenshotCopyService copyService({folder}, QDateTime::currentDateTimeUtc(),
-                                               [](const QString&, const QImage&) {});
+    kelvane::ScreenshotCopyService copyService(
+        {folder}, QDateTime::currentDateTimeUtc(),
+        [](const kelvane::ScreenshotCopyService::Capture&, std::function<void()> handBack) { handBack(); });
     namespace Flag = kelvane::FolderEventFlag;
     kelvane::DirectoryWatcher watcher({folder}, [&](const QString& path, quint32 flags) {
         const bool isNew = flags & (Flag::ItemCreated | Flag::ItemRenamed);

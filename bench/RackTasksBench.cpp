@@ -231,10 +231,14 @@ void BM_ThreePastesOf5KScreenshotCopy(benchmark::State& state) {
         // A fresh screenshot each time, decoded as the copy service hands it over.
         const QString path = rig.folders.desktop() + QStringLiteral("/Screenshot %1.png").arg(++shot);
         detailed(5120, 2880, 10 + shot).save(path, "PNG");
-        const QImage decoded = loadImageFile(path);
+        const QByteArray bytes = readRegularFile(path, kMaxImageFileBytes).value_or(QByteArray());
+        const ScreenshotCopyService::Capture capture{path, bytes, decodeImage(bytes)};
         const qint64 before = rig.board.changeCount();
         const bench::LoopStall copy = bench::turnLoopUntil(
-            [&] { ScreenshotCopyService::handleCapturedScreenshot(path, decoded, rig.rack, rig.settings); },
+            [&] {
+                ScreenshotCopyService::handleCapturedScreenshot(
+                    capture, [] {}, rig.rack, rig.settings);
+            },
             [&] { return rig.board.changeCount() != before && !rig.rack.hasPendingWork(); });
         const bench::LoopStall paste = threePastes();
         copyStall = std::max(copyStall, copy.longestMs);

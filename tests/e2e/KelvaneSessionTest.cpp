@@ -1,4 +1,6 @@
 // The real program in a private X server and session bus.
+#include "DesktopInput.h"
+#include "core/settings/CustomTriageRule.h"
 #include "support/DesktopSession.h"
 #include "support/MediaFixtures.h"
 #include "support/PdfFixtures.h"
@@ -8,12 +10,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+using namespace kelvane;
 using namespace kelvane::test;
 
 namespace {
@@ -136,6 +142,83 @@ TEST(KelvaneSession, TheFirstScreenshotIntoAFolderNotYetMadeReachesTheRack) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(store).contains(name.toUtf8()); }, 10000))
         << kelvane->readAllStandardOutput().toStdString();
 
+    kelvane->terminate();
+    ASSERT_TRUE(kelvane->waitForFinished(10000));
+}
+
+namespace {
+
+// The rack's items as the store holds them, "name @ file" front first, one a line.
+std::string storedItems(const DesktopSession& session) {
+    QStringList items;
+    const QJsonArray entries =
+        QJsonDocument::fromJson(
+            readFile(session.home() + QStringLiteral("/.local/share/Pindle/Rack/rack_items.json")))
+            .array();
+    for (const QJsonValue& entry : entries)
+        items.append(entry[QStringLiteral("name")].toString() + QStringLiteral(" @ ") +
+                     entry[QStringLiteral("urlPath")].toString());
+    return items.join(QLatin1Char('\n')).toStdString();
+}
+
+QString helperOutput(const DesktopSession& session, const QString& mode) {
+    auto reader = startHelper(session, {mode});
+    reader->waitForFinished(10000);
+    return QString::fromUtf8(reader->readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+// A rule files every PNG the moment it is handed on: the capture still reaches the clipboard and
+// hangs where the rule put it, and the copy the screenshot tool makes of it hangs no second item.
+TEST(KelvaneSession, ACaptureFiledByARuleIsCopiedAndHangsOnceBesideTheToolsOwnCopy) {
+    DesktopSession session(QStringLiteral(KELVANE_EXECUTABLE));
+    ASSERT_TRUE(session.isRunning());
+    const QString screenshots = session.home() + QStringLiteral("/Pictures/Screenshots");
+    const QString shots = session.home() + QStringLiteral("/Pictures/Shots");
+    ASSERT_TRUE(QDir().mkpath(screenshots));
+    const QList<CustomTriageRule> rules{CustomTriageRule::make(QUuid::createUuid(), QStringLiteral("Shots"),
+                                                               QStringLiteral("png"), shots, true)};
+    writeFile(
+        session.home() + QStringLiteral("/.config/Pindle/defaults.json"),
+        QStringLiteral(R"({"autoCopyLastImageToClipboard": {"bool": true}, "customRules": {"data": "%1"}})")
+            .arg(QString::fromLatin1(encodeCustomRules(rules).toBase64()))
+            .toUtf8());
+    auto kelvane = session.startKelvane();
+    ASSERT_TRUE(session.waitForWindow(kStatusTitle, kStartMs))
+        << kelvane->readAllStandardError().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isWatchedBy(kelvane->processId(), screenshots); }, 5000));
+    QTest::qWait(100); // file dates are coarser than the launch time
+
+    // The capture alone: its picture is on the clipboard with the place it was copied from.
+    const QString first = QStringLiteral("Screenshot From 2026-12-17 09-15-00.png");
+    ASSERT_TRUE(writeImage(screenshots + QLatin1Char('/') + first, QSize(640, 400)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(shots + QLatin1Char('/') + first); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return helperOutput(session, QStringLiteral("clipboard-image")) == "640x400"; }, 5000));
+    EXPECT_EQ(helperOutput(session, QStringLiteral("clipboard")), screenshots + QLatin1Char('/') + first);
+    const std::string firstItem =
+        (first + QStringLiteral(" @ ") + shots + QLatin1Char('/') + first).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return storedItems(session) == firstItem; }, 5000))
+        << storedItems(session);
+
+    // The tool copies its capture as it saves it.
+    const QString second = QStringLiteral("Screenshot From 2026-12-17 09-16-00.png");
+    const QString picture = session.home() + QStringLiteral("/capture.png");
+    ASSERT_TRUE(writeImage(picture, QSize(320, 200)));
+    auto tool = startHelper(session, {QStringLiteral("copy-image"), picture});
+    ASSERT_TRUE(tool->waitForReadyRead(5000));
+    ASSERT_TRUE(writeImage(screenshots + QLatin1Char('/') + second, QSize(320, 200)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(shots + QLatin1Char('/') + second); }, 10000));
+    // Long enough for the clipboard's poll to have seen the tool's copy.
+    QTest::qWait(2000);
+    EXPECT_EQ(storedItems(session),
+              (second + QStringLiteral(" @ ") + shots + QLatin1Char('/') + second).toStdString() + '\n' +
+                  firstItem);
+    EXPECT_EQ(helperOutput(session, QStringLiteral("clipboard-image")), "320x200");
+
+    tool->kill();
+    tool->waitForFinished(5000);
     kelvane->terminate();
     ASSERT_TRUE(kelvane->waitForFinished(10000));
 }

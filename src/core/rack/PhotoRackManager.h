@@ -117,9 +117,12 @@ public:
     // Intake. addPhoto, addDroppedItem and addDroppedImage may be called from any thread: they
     // decode off the main thread and hang their items from its event loop, in the order of the
     // calls. An image without a file is kept in its asset before it hangs.
-    void addPhoto(const QUrl& fileUrl);
-    // A screenshot someone decoded already: it is not decoded again.
-    void addPhoto(const QUrl& fileUrl, const QImage& decoded);
+    // A new capture. `decoded`, when given, is its whole picture, not read again. A desktop's
+    // screenshot tool may also copy the capture: a copied picture with the same pixels within
+    // kSameCaptureSeconds, before or after, is one item with it. `hung` runs on the main thread
+    // once the item hangs, or once nothing could.
+    void addPhoto(const QUrl& fileUrl, const QImage& decoded = {}, std::function<void()> hung = {});
+    static constexpr double kSameCaptureSeconds = 10;
     void addDroppedItem(const QUrl& fileUrl);
     void addDroppedImage(const QImage& image, const QString& name);
     // Hangs the image that dragged data carries as "Dropped Image"; false when it carries none.
@@ -174,8 +177,12 @@ public:
     // Pictures go as PNG bytes encoded once off the main thread, which every paste is served.
     void copyToClipboard(const RackPhotoItem& item);
     void copyFilesToClipboard(const QList<QUrl>& urls);
-    // A new screenshot's automatic copy: its picture (decoded already) in front of its file.
-    void copyScreenshot(const QUrl& fileUrl, const QImage& decoded);
+    // A new screenshot's automatic copy: its picture in front of its file. The picture comes from
+    // what was read already (the file's PNG bytes as they are, else `decoded` encoded once), never
+    // from the file, which may have moved on. `done` runs on the main thread once the copy landed,
+    // failed or gave way to a newer one.
+    void copyScreenshot(const QUrl& fileUrl, const QByteArray& fileBytes, const QImage& decoded,
+                        std::function<void()> done = {});
     void copyFilePath(const RackPhotoItem& item);
     // Recognises the item's text off the main thread and puts it on the pasteboard.
     void ocrTextToClipboard(const RackPhotoItem& item);
@@ -284,8 +291,10 @@ private:
     };
     // Makes an image copy on the ordered queue and lands it on the main thread, where `landed`
     // then tells of it; only the one asked last lands, and only onto the clipboard it was asked
-    // over: whatever was copied meanwhile, here or in another program, is newer.
-    void copyImage(std::function<ImageCopy()> make, std::function<void(const ImageCopy&)> landed);
+    // over: whatever was copied meanwhile, here or in another program, is newer. `settled` runs
+    // after, whether it landed or not.
+    void copyImage(std::function<ImageCopy()> make, std::function<void(const ImageCopy&)> landed,
+                   std::function<void()> settled = {});
     // Shows a saved markup in its item and points the item at the file written.
     void pointAtMarkup(const MarkupWriteBack::Result& written);
     // The markup saves of one item not landed yet. Each works on the item as the one before left
@@ -322,9 +331,34 @@ private:
             });
         });
     }
+    // The pixels of a picture after the opaque-content crop, told apart by their size and a hash.
+    struct PixelPrint {
+        QSize size;
+        QByteArray hash;
+        friend bool operator==(const PixelPrint&, const PixelPrint&) = default;
+    };
+    // Computed where the picture is read, off the main thread.
+    static PixelPrint pixelPrint(const QImage& picture, const RackPicture::Loaded& loaded);
+    // What an intake read off the main thread: the item, with the print of its pixels for the
+    // pictures that may be one capture (captures and copied pictures).
+    struct IntakeRead {
+        RackPhotoItem item;
+        std::optional<PixelPrint> print;
+    };
+    // A capture or a copied picture hung moments ago, at `at` (monotonic seconds) when it was asked.
+    struct RecentPicture {
+        QUuid id;
+        PixelPrint print;
+        double at = 0;
+        bool copied = false; // from the clipboard, not a capture file
+    };
     // Reads an item on the ordered queue and hangs it on the main thread; nothing when `read`
-    // gives nothing.
-    void intake(std::function<std::optional<RackPhotoItem>()> read, std::function<void(RackPhotoItem)> hang);
+    // gives nothing. `after` runs on the main thread either way.
+    void intake(std::function<std::optional<IntakeRead>()> read, std::function<void(IntakeRead)> hang,
+                std::function<void()> after = {});
+    // Takes the recent picture of the other kind (copied or not) with the same pixels, asked at most
+    // kSameCaptureSeconds before `at`; forgets the ones older than that.
+    std::optional<RecentPicture> takeSameCapture(const PixelPrint& print, bool copied, double at);
     // An image without a file: cut to its content and kept in its asset, then hung at the front.
     void intakeImage(const QImage& image, const QByteArray& encoded, const QString& name, bool fromPasteboard);
     // Asks the program of the drop being performed for the file it promises; false when there
@@ -393,6 +427,7 @@ private:
     bool m_landingPictures = false;
     std::atomic<int> m_pending = 0; // work started on a queue whose result is not back yet
     quint64 m_imageCopyTicket = 0;  // the image copy asked last
+    QList<RecentPicture> m_recentPictures; // oldest first
     // Items with markup saves under way: how many, and the chain they work on.
     QHash<QUuid, std::pair<int, std::shared_ptr<MarkupChain>>> m_markupSaves;
     // Last members: destroyed first, they wait for running work while the rest still exists.

@@ -25,20 +25,17 @@ QString plural(qsizetype count) {
     return count == 1 ? QString() : QStringLiteral("s");
 }
 
-// The picture of an image file as the clipboard serves it, encoded once: a PNG file's own bytes,
-// else its picture (decoded here unless given) encoded as PNG; empty when the file holds no
+// The picture of an image file's bytes as the clipboard serves it, encoded once: a PNG file's own
+// bytes, else its picture (decoded here unless given) encoded as PNG; empty when the bytes hold no
 // picture that can be read.
-QByteArray clipboardPng(const QString& path, QImage picture = {}) {
-    const std::optional<QByteArray> bytes = readRegularFile(path, kMaxImageFileBytes);
-    if (!bytes)
-        return {};
+QByteArray clipboardPng(const QByteArray& bytes, QImage picture = {}) {
     if (picture.isNull())
-        picture = decodeImage(*bytes);
+        picture = decodeImage(bytes);
     if (picture.isNull())
         return {};
     // The reader turned it upright; a PNG carries no turn of its own.
-    if (bytes->startsWith("\x89PNG\r\n\x1a\n"))
-        return *bytes;
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
+        return bytes;
     return RackPhotoItem::encodedData(picture, QStringLiteral("png"));
 }
 
@@ -95,15 +92,19 @@ void PhotoRackManager::writePasteboard(const PasteboardContents& contents) {
 }
 
 void PhotoRackManager::copyImage(std::function<ImageCopy()> make,
-                                 std::function<void(const ImageCopy&)> landed) {
+                                 std::function<void(const ImageCopy&)> landed,
+                                 std::function<void()> settled) {
     const qint64 asked = m_env.pasteboard.changeCount();
     const quint64 ticket = ++m_imageCopyTicket;
-    ordered(std::move(make), [this, asked, ticket, landed = std::move(landed)](const ImageCopy& copy) {
-        if (ticket != m_imageCopyTicket || m_env.pasteboard.changeCount() != asked)
-            return;
-        if (copy.failure.isEmpty())
-            writePasteboard({{}, copy.fileUrls, std::nullopt, copy.png});
-        landed(copy);
+    ordered(std::move(make), [this, asked, ticket, landed = std::move(landed),
+                              settled = std::move(settled)](const ImageCopy& copy) {
+        if (ticket == m_imageCopyTicket && m_env.pasteboard.changeCount() == asked) {
+            if (copy.failure.isEmpty())
+                writePasteboard({{}, copy.fileUrls, std::nullopt, copy.png});
+            landed(copy);
+        }
+        if (settled)
+            settled();
     });
 }
 
@@ -151,21 +152,24 @@ void PhotoRackManager::copyFilesToClipboard(const QList<QUrl>& urls) {
     }
     copyImage(
         [urls] {
-            return ImageCopy{clipboardPng(urls[0].toLocalFile()), urls, {}};
+            const std::optional<QByteArray> bytes =
+                readRegularFile(urls[0].toLocalFile(), kMaxImageFileBytes);
+            return ImageCopy{bytes ? clipboardPng(*bytes) : QByteArray(), urls, {}};
         },
         [notify](const ImageCopy&) { notify(); });
 }
 
-void PhotoRackManager::copyScreenshot(const QUrl& fileUrl, const QImage& decoded) {
+void PhotoRackManager::copyScreenshot(const QUrl& fileUrl, const QByteArray& fileBytes, const QImage& decoded,
+                                      std::function<void()> done) {
     copyImage(
-        [fileUrl, decoded] {
-            const QString path = fileUrl.toLocalFile();
-            const QByteArray png = clipboardPng(path, decoded);
-            return ImageCopy{png,
-                             {fileUrl},
-                             png.isEmpty()
-                                 ? QStringLiteral("%1 could not be read.").arg(lastPathComponent(path))
-                                 : QString()};
+        [fileUrl, fileBytes, decoded] {
+            const QByteArray png = clipboardPng(fileBytes, decoded);
+            return ImageCopy{
+                png,
+                {fileUrl},
+                png.isEmpty()
+                    ? QStringLiteral("%1 could not be encoded.").arg(lastPathComponent(fileUrl.toLocalFile()))
+                    : QString()};
         },
         [this, fileUrl](const ImageCopy& copy) {
             const QString path = fileUrl.toLocalFile();
@@ -176,7 +180,8 @@ void PhotoRackManager::copyScreenshot(const QUrl& fileUrl, const QImage& decoded
             m_env.notifications.sendNotification(QStringLiteral("Screenshot Copied 📋"),
                                                  lastPathComponent(path) +
                                                      QStringLiteral(" copied to clipboard, ready to paste!"));
-        });
+        },
+        std::move(done));
 }
 
 void PhotoRackManager::copyFilePath(const RackPhotoItem& item) {

@@ -6,6 +6,7 @@
 #include "core/rack/PhotoRackManager.h"
 #include "core/rack/RackLimits.h"
 #include "core/settings/AppSettings.h"
+#include "platform/Clock.h"
 #include "platform/DragOffers.h"
 #include "platform/FileIcons.h"
 #include "platform/FileOps.h"
@@ -16,7 +17,9 @@
 #include "platform/StandardFolders.h"
 #include "platform/StoreFile.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -54,12 +57,52 @@ QList<QUrl> existingFileUrls(const QMimeData& data) {
 
 } // namespace
 
-void PhotoRackManager::intake(std::function<std::optional<RackPhotoItem>()> read,
-                              std::function<void(RackPhotoItem)> hang) {
-    ordered(std::move(read), [hang = std::move(hang)](const std::optional<RackPhotoItem>& item) {
-        if (item)
-            hang(*item);
-    });
+// The print of a picture's pixels within its opaque content: ARGB32 whatever the format it was
+// decoded in, as a copy and its file may decode in different ones. Hashed a band of rows at a time
+// so that no converted copy of the whole picture is made.
+PhotoRackManager::PixelPrint PhotoRackManager::pixelPrint(const QImage& picture,
+                                                          const RackPicture::Loaded& loaded) {
+    constexpr int kBandRows = 64;
+    const QImage content = RackPicture::content(picture, loaded.contentRect);
+    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
+    const qsizetype rowBytes = qsizetype(content.width()) * 4;
+    const bool direct = content.format() == QImage::Format_ARGB32;
+    for (int top = 0; top < content.height(); top += kBandRows) {
+        const int rows = std::min(kBandRows, content.height() - top);
+        const QImage band =
+            direct ? content
+                   : content.copy(0, top, content.width(), rows).convertToFormat(QImage::Format_ARGB32);
+        const int first = direct ? top : 0;
+        for (int y = first; y < first + rows; ++y)
+            hash.addData(QByteArrayView(reinterpret_cast<const char*>(band.constScanLine(y)), rowBytes));
+    }
+    return {content.size(), hash.result()};
+}
+
+void PhotoRackManager::intake(std::function<std::optional<IntakeRead>()> read,
+                              std::function<void(IntakeRead)> hang, std::function<void()> after) {
+    ordered(std::move(read),
+            [hang = std::move(hang), after = std::move(after)](const std::optional<IntakeRead>& read) {
+                if (read)
+                    hang(*read);
+                if (after)
+                    after();
+            });
+}
+
+std::optional<PhotoRackManager::RecentPicture> PhotoRackManager::takeSameCapture(const PixelPrint& print,
+                                                                                 bool copied, double at) {
+    m_recentPictures.removeIf(
+        [at](const RecentPicture& recent) { return at - recent.at > kSameCaptureSeconds; });
+    const auto same =
+        std::find_if(m_recentPictures.begin(), m_recentPictures.end(), [&](const RecentPicture& recent) {
+            return recent.copied != copied && recent.print == print;
+        });
+    if (same == m_recentPictures.end())
+        return std::nullopt;
+    const RecentPicture taken = *same;
+    m_recentPictures.erase(same);
+    return taken;
 }
 
 void PhotoRackManager::intakeImage(const QImage& image, const QByteArray& encoded, const QString& name,
@@ -67,17 +110,21 @@ void PhotoRackManager::intakeImage(const QImage& image, const QByteArray& encode
     const int side = m_displaySide;
     const RackStore store(m_store.folder());
     const QDateTime date = now();
+    const double askedAt = m_env.clock.monotonicSeconds();
     const auto sourceApp = fromPasteboard ? m_env.frontmost.localizedName() : std::nullopt;
     intake(
-        [image, encoded, side, store]() -> std::optional<RackPhotoItem> {
+        [image, encoded, side, store, fromPasteboard]() -> std::optional<IntakeRead> {
             const QImage picture = image.isNull() ? decodeImage(encoded) : image;
             if (picture.isNull())
                 return std::nullopt;
-            RackPhotoItem item;
+            IntakeRead read;
+            RackPhotoItem& item = read.item;
             item.id = QUuid::createUuid();
             const RackPicture::Loaded loaded = RackPicture::fromPicture(picture, side);
             item.image = loaded.display;
             item.pixelSize = loaded.pixelSize;
+            if (fromPasteboard)
+                read.print = pixelPrint(picture, loaded);
             // The asset holds the content alone: it is read whole from now on.
             item.assetPath = store.assetPath(item.id);
             const QByteArray png =
@@ -85,9 +132,19 @@ void PhotoRackManager::intakeImage(const QImage& image, const QByteArray& encode
             if (png.isEmpty() || !StoreFile::ensurePrivateFolder(QFileInfo(item.assetPath).path()) ||
                 !StoreFile::write(item.assetPath, png))
                 printLine(QStringLiteral("Rack: could not keep the picture in ") + item.assetPath);
-            return item;
+            return read;
         },
-        [this, name, date, sourceApp, fromPasteboard](RackPhotoItem item) {
+        [this, name, date, askedAt, sourceApp, fromPasteboard](IntakeRead read) {
+            RackPhotoItem& item = read.item;
+            if (read.print) {
+                // The desktop's copy of a capture just hung is that capture: its asset goes, as the
+                // item never hangs.
+                if (takeSameCapture(*read.print, true, askedAt)) {
+                    QFile::remove(item.assetPath);
+                    return;
+                }
+                m_recentPictures.append({item.id, *read.print, askedAt, true});
+            }
             item.name = name;
             item.date = fromPasteboard ? date : now();
             item.sourceApp = sourceApp;
@@ -193,44 +250,53 @@ void PhotoRackManager::rehangFile(const RackPhotoItem& item) {
     });
 }
 
-void PhotoRackManager::addPhoto(const QUrl& fileUrl) {
-    addPhoto(fileUrl, QImage());
-}
-
-void PhotoRackManager::addPhoto(const QUrl& fileUrl, const QImage& decoded) {
+void PhotoRackManager::addPhoto(const QUrl& fileUrl, const QImage& decoded, std::function<void()> hung) {
     const int side = m_displaySide;
+    const double askedAt = m_env.clock.monotonicSeconds();
     const auto sourceApp = m_env.frontmost.localizedName();
     intake(
-        [fileUrl, decoded, side]() -> std::optional<RackPhotoItem> {
-            const auto loaded = decoded.isNull() ? RackPicture::fromFile(fileUrl.toLocalFile(), side)
-                                                 : std::optional(RackPicture::fromPicture(decoded, side));
-            if (!loaded)
+        [fileUrl, decoded, side]() -> std::optional<IntakeRead> {
+            // Whole, for the print of its pixels.
+            const QImage picture = decoded.isNull() ? loadImageFile(fileUrl.toLocalFile()) : decoded;
+            if (picture.isNull())
                 return std::nullopt;
-            return fileItem(fileUrl, *loaded);
+            const RackPicture::Loaded loaded = RackPicture::fromPicture(picture, side);
+            return IntakeRead{fileItem(fileUrl, loaded), pixelPrint(picture, loaded)};
         },
-        [this, sourceApp](RackPhotoItem item) {
+        [this, askedAt, sourceApp](IntakeRead read) {
+            RackPhotoItem& item = read.item;
             item.id = QUuid::createUuid();
             item.date = now();
             item.sourceApp = sourceApp;
-            rehangFile(item);
+            // The desktop copied the capture before its file came: the copy's item makes way for it.
+            const auto copy = takeSameCapture(*read.print, false, askedAt);
+            if (!copy)
+                m_recentPictures.append({item.id, *read.print, askedAt, false});
+            const QString path = item.filePath();
+            rehang(item, [&path, &copy](const RackPhotoItem& existing) {
+                return (existing.hasFile() && existing.filePath() == path) ||
+                       (copy && existing.id == copy->id);
+            });
             postAutoPopIfWanted();
-        });
+        },
+        std::move(hung));
 }
 
 void PhotoRackManager::addDroppedItem(const QUrl& fileUrl) {
     const int side = m_displaySide;
     const auto sourceApp = m_env.frontmost.localizedName();
     intake(
-        [fileUrl, side]() -> std::optional<RackPhotoItem> {
+        [fileUrl, side]() -> std::optional<IntakeRead> {
             if (const auto loaded = RackPicture::fromFile(fileUrl.toLocalFile(), side))
-                return fileItem(fileUrl, *loaded);
+                return IntakeRead{fileItem(fileUrl, *loaded), std::nullopt};
             RackPhotoItem item;
             item.url = fileUrl;
             item.name = QFileInfo(fileUrl.toLocalFile()).fileName();
             item.isFileIcon = true;
-            return item;
+            return IntakeRead{item, std::nullopt};
         },
-        [this, sourceApp](RackPhotoItem item) {
+        [this, sourceApp](IntakeRead read) {
+            RackPhotoItem& item = read.item;
             // Every file can hang: one that is no image shows its icon.
             if (item.isFileIcon)
                 item.image = fileIconImage(item.filePath(), kDroppedIconSize);

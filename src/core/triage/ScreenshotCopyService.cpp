@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QThread>
 
 namespace kelvane {
@@ -54,9 +55,10 @@ ScreenshotCopyService::Services ScreenshotCopyService::Services::system() {
 ScreenshotCopyService::ScreenshotCopyService(const QStringList& directories, const QDateTime& startedAt,
                                              CopyFunction copy, const Services& services, int passIntervalMs)
     : m_startedAt(startedAt),
-      m_copy(copy ? std::move(copy) : CopyFunction([](const QString& path, const QImage& image) {
-          handleCapturedScreenshot(path, image);
-      })),
+      m_copy(copy ? std::move(copy)
+                  : CopyFunction([](const Capture& capture, std::function<void()> handBack) {
+                        handleCapturedScreenshot(capture, std::move(handBack));
+                    })),
       m_services(services), m_passIntervalMs(passIntervalMs), m_mainContext(std::make_unique<QObject>()) {
     for (const QString& directory : directories)
         m_directories.insert(resolvedFolder(standardized(directory)));
@@ -122,17 +124,23 @@ void ScreenshotCopyService::check(const QString& path, const std::function<void(
             return;
         }
 
-        const QImage image = loadImageFile(path);
+        // Read once: the copy is made from these, whatever filing does with the file afterwards.
+        const std::optional<QByteArray> bytes = readRegularFile(path, kMaxImageFileBytes);
+        const QImage image = bytes ? decodeImage(*bytes) : QImage();
         if (image.isNull())
             continue;
         {
             QMutexLocker lock(&m_lock);
             m_copied.insert(path, created);
         }
-        postTo(m_mainContext.get(), [this, path, image, completion] {
-            if (m_copy)
-                m_copy(path, image);
-            startOnPool(m_queue, [this, path, completion] { finish(path, completion); });
+        postTo(m_mainContext.get(), [this, capture = Capture{path, *bytes, image}, completion] {
+            // The service may be gone by the time the copy is done with the file.
+            auto handBack = [this, context = QPointer<QObject>(m_mainContext.get()), path = capture.path,
+                             completion] {
+                if (context)
+                    startOnPool(m_queue, [this, path, completion] { finish(path, completion); });
+            };
+            m_copy(capture, std::move(handBack));
         });
         return;
     }
@@ -146,19 +154,21 @@ void ScreenshotCopyService::finish(const QString& path, const std::function<void
     m_pending.remove(path);
 }
 
-void ScreenshotCopyService::handleCapturedScreenshot(const QString& path, const QImage& image) {
-    handleCapturedScreenshot(path, image, PhotoRackManager::shared(), AppSettings::shared());
+void ScreenshotCopyService::handleCapturedScreenshot(const Capture& capture, std::function<void()> handBack) {
+    handleCapturedScreenshot(capture, std::move(handBack), PhotoRackManager::shared(), AppSettings::shared());
 }
 
-void ScreenshotCopyService::handleCapturedScreenshot(const QString& path, const QImage& image,
+void ScreenshotCopyService::handleCapturedScreenshot(const Capture& capture, std::function<void()> handBack,
                                                      PhotoRackManager& rack, const AppSettings& settings) {
-    const QUrl url = QUrl::fromLocalFile(path);
+    const QUrl url = QUrl::fromLocalFile(capture.path);
+    const bool copy = settings.autoCopyLastImageToClipboard();
     // The rack takes the picture decoded here rather than reading the file again.
-    rack.addPhoto(url, image);
+    rack.addPhoto(url, capture.image, copy ? std::function<void()>() : handBack);
     // Copied as the rack's own copies are: PNG bytes made once off the main thread, which every
-    // paste is served; the rack's poll skips it because it carries a file.
-    if (settings.autoCopyLastImageToClipboard())
-        rack.copyScreenshot(url, image);
+    // paste is served; the rack's poll skips it because it carries a file. The copy lands after
+    // the item hangs, in the order asked.
+    if (copy)
+        rack.copyScreenshot(url, capture.bytes, capture.image, handBack);
 }
 
 } // namespace kelvane

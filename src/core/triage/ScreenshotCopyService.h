@@ -26,8 +26,15 @@ class ScreenCaptureMarks;
 // after the checks run out.
 class ScreenshotCopyService {
 public:
-    // What is done on the main thread with a verified screenshot.
-    using CopyFunction = std::function<void(const QString& path, const QImage& image)>;
+    // A verified screenshot as it was read: the file's bytes and its decoded picture.
+    struct Capture {
+        QString path;
+        QByteArray bytes;
+        QImage image;
+    };
+    // What is done on the main thread with a verified screenshot. It calls `handBack`, once and on
+    // the main thread, when it no longer needs the file where it is; the file then goes on to filing.
+    using CopyFunction = std::function<void(const Capture& capture, std::function<void()> handBack)>;
 
     struct Services {
         const Clock& clock;
@@ -59,10 +66,12 @@ public:
     bool consider(const QString& path, bool isNewFile, std::function<void()> completion);
 
     // The default copy (main thread): hangs the screenshot on the rack and, when the setting asks
-    // for it, has the rack put the picture together with its file on the pasteboard and say so.
-    static void handleCapturedScreenshot(const QString& path, const QImage& image);
-    static void handleCapturedScreenshot(const QString& path, const QImage& image, PhotoRackManager& rack,
-                                         const AppSettings& settings);
+    // for it, has the rack put the picture together with its file on the pasteboard and say so,
+    // both from what was read. The file is handed back once it hangs and the copy landed, so that
+    // the rack follows a move of it by a rule.
+    static void handleCapturedScreenshot(const Capture& capture, std::function<void()> handBack);
+    static void handleCapturedScreenshot(const Capture& capture, std::function<void()> handBack,
+                                         PhotoRackManager& rack, const AppSettings& settings);
 
 private:
     void check(const QString& path, const std::function<void()>& completion);

@@ -204,9 +204,13 @@ TEST_F(RackCopyTest, AQueuedImageCopyLandsOnlyOntoTheClipboardItWasAskedOver) {
     EXPECT_TRUE(pasteboard.writes.isEmpty());
     pasteboard.copyFromElsewhere({{}, {}, QStringLiteral("copied elsewhere again")});
     settle();
-    rack->copyScreenshot(QUrl::fromLocalFile(shot), QImage(shot));
+    // A screenshot's copy that gives way still says it is done: its file waits for that to be filed.
+    bool screenshotCopyDone = false;
+    rack->copyScreenshot(QUrl::fromLocalFile(shot), readFile(shot), QImage(shot),
+                         [&] { screenshotCopyDone = true; });
     pasteboard.copyFromElsewhere({{}, {}, QStringLiteral("copied elsewhere once more")});
     settle();
+    EXPECT_TRUE(screenshotCopyDone);
     // A text the rack puts there meanwhile is newer as well.
     rack->copyToClipboard(a);
     rack->copyPlainText(QStringLiteral("copied here"));

@@ -88,6 +88,76 @@ TEST_F(RackIntakeTest, TheSameScreenshotHungTwiceMovesToTheFrontKeepingItsPin) {
     EXPECT_EQ(pops.count(), 2);
 }
 
+// A desktop's screenshot tool saves each capture and copies its picture too, in either order: the
+// copy of a capture hung moments before or after is that capture, once.
+TEST_F(RackIntakeTest, ACaptureAndTheDesktopsCopyOfItHangAsOneItem) {
+    struct Case {
+        const char* what;
+        bool copyFirst;
+        double secondsBetween;
+        bool changePixel;
+        int copies;
+        QStringList expected; // front first
+    };
+    const QString capture = QStringLiteral("Screenshot.png");
+    const QString copied = QStringLiteral("Clipboard screenshot");
+    const Case cases[] = {
+        {"file, then its copy", false, 9, false, 1, {capture}},
+        {"copy, then its file", true, 9, false, 1, {capture}},
+        {"file, then a copy one pixel apart", false, 9, true, 1, {copied, capture}},
+        {"copy one pixel apart, then the file", true, 9, true, 1, {capture, copied}},
+        {"file, then its copy after ten seconds", false, 11, false, 1, {copied, capture}},
+        {"copy, then its file after ten seconds", true, 11, false, 1, {capture, copied}},
+        {"file, then the same picture copied twice", false, 3, false, 2, {copied, capture}},
+    };
+    // A window capture in its shadow; the copy comes in another pixel format.
+    const QImage shot = windowCapture();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(storePath()); // the rack of the case before may have saved its items
+        auto rack = makeRack();
+        const auto assets = [this] {
+            return QDir(rackFolder() + QStringLiteral("/assets")).entryList(QDir::Files).size();
+        };
+        const qsizetype assetsBefore = assets();
+        const QString file =
+            writePng(makeTempFolder(QStringLiteral("shots")) + QLatin1Char('/') + capture, shot);
+        QImage copy = shot.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (c.changePixel)
+            copy.setPixel(20, 15, qRgb(0, 0, 254));
+        auto hangFile = [&] {
+            rack->addPhoto(QUrl::fromLocalFile(file));
+            settle();
+        };
+        auto copyPicture = [&] {
+            for (int i = 0; i < c.copies; ++i) {
+                pasteboard.copyFromElsewhere({copy, {}, {}});
+                rack->checkClipboardForScreenshot();
+                settle();
+            }
+        };
+        if (c.copyFirst) {
+            copyPicture();
+            // A pin given to the copy stays with the item that takes its place.
+            rack->togglePin(rack->items().front());
+            clock.advance(c.secondsBetween);
+            hangFile();
+        } else {
+            hangFile();
+            clock.advance(c.secondsBetween);
+            copyPicture();
+        }
+        EXPECT_EQ(names(*rack), c.expected);
+        const RackPhotoItem item = itemNamed(*rack, capture);
+        EXPECT_EQ(item.filePath(), file);
+        EXPECT_EQ(item.isPinned, c.copyFirst && c.expected.size() == 1);
+        // A copy that never hung leaves no picture behind.
+        if (!c.copyFirst) {
+            EXPECT_EQ(assets() - assetsBefore, c.expected.count(copied));
+        }
+    }
+}
+
 TEST_F(RackIntakeTest, AutoPopIsPostedEvenWhenTheTrimCutsTheNewItem) {
     settings->setRackMaxHangers(1);
     settings->setAutoPopRackOnScreenshot(true);
@@ -151,6 +221,9 @@ TEST_F(RackIntakeTest, TheOpaqueContentIsCutOutWhereverThePictureIsRead) {
     {
         auto rack = makeRack();
         rack->addPhoto(QUrl::fromLocalFile(path));
+        settle();
+        // Copied later than a desktop copies a capture: an item of its own.
+        clock.advance(PhotoRackManager::kSameCaptureSeconds + 1);
         pasteboard.copyFromElsewhere({windowCapture(), {}, {}});
         rack->checkClipboardForScreenshot();
         settle();
@@ -226,6 +299,8 @@ TEST_F(RackIntakeTest, HeicHangsAsItsPictureFromThePasteboardDropsAndFiles) {
     files.setUrls({QUrl::fromLocalFile(file)});
     EXPECT_TRUE(rack->handlePasteboardDrop(files));
     settle();
+    // Long after the copy: not the desktop's copy of this capture.
+    clock.advance(PhotoRackManager::kSameCaptureSeconds + 1);
     rack->addPhoto(QUrl::fromLocalFile(file));
     settle();
 

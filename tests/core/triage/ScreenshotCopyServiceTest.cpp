@@ -13,9 +13,13 @@
 #include "support/FakeFileOps.h"
 #include "support/FakeScreenCaptureMarks.h"
 #include "support/FakeStandardFolders.h"
+#include "support/TriageRig.h"
 
+#include <QBuffer>
 #include <QMutex>
 #include <QThread>
+
+#include <atomic>
 
 namespace kelvane {
 namespace {
@@ -40,13 +44,14 @@ protected:
                                                        const ScreenshotCopyService::Services& services) {
         return std::make_unique<ScreenshotCopyService>(
             folders, launched,
-            [this](const QString& path, const QImage& image) {
+            [this](const ScreenshotCopyService::Capture& capture, std::function<void()> handBack) {
                 {
                     QMutexLocker lock(&mutex);
-                    copies.append(path);
+                    copies.append(capture.path);
                     copyOnMainThread = QThread::currentThread() == qApp->thread();
                 }
-                ScreenshotCopyService::handleCapturedScreenshot(path, image, *rack, *settings);
+                ScreenshotCopyService::handleCapturedScreenshot(capture, std::move(handBack), *rack,
+                                                                *settings);
             },
             services, /*passIntervalMs=*/1);
     }
@@ -238,6 +243,56 @@ TEST_F(ScreenshotCopyServiceTest, AHeicScreenshotHangsAndIsCopiedAsItsPicture) {
     ASSERT_EQ(pasteboard.writes.size(), 1);
     EXPECT_TRUE(pasteboard.writes[0].image.isNull());
     expectHalves(QImage::fromData(pasteboard.writes[0].png, "PNG"));
+}
+
+// A custom rule files the capture the moment it is handed back: the clipboard still gets the
+// capture's picture (with the file's location as it was copied), and the rack follows the file.
+TEST_F(ScreenshotCopyServiceTest, ACaptureMovedByARuleAtOnceIsOnTheClipboardAndTheRackFollowsIt) {
+    struct Case {
+        const char* what;
+        QString name;
+        QByteArray bytes;
+    };
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        halves().save(&buffer, "PNG");
+    }
+    const QList<Case> cases = {
+        {"PNG, copied as its own bytes", QStringLiteral("Screenshot 1.png"), png},
+        {"HEIC, copied as its picture", QStringLiteral("Screenshot 2.heic"), heicBytes(halves())},
+    };
+    settings->setAutoCopyLastImageToClipboard(true);
+    test::TriageRig rig;
+    const QString shots = rig.root + QStringLiteral("/Shots");
+    rig.addRule(QStringLiteral("Shots"), QStringLiteral("png"), shots);
+    rig.addRule(QStringLiteral("Shots"), QStringLiteral("heic"), shots);
+    rig.engine.followMovesOn(*rack);
+    auto service = makeService();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pasteboard.writes.clear();
+        const QString shot = test::writeFile(desktop + QLatin1Char('/') + c.name, c.bytes);
+        fileOps.setCreationDate(shot, clock.now().addSecs(-1));
+        marks.markCapture(shot);
+        std::atomic<bool> filed = false;
+        ASSERT_TRUE(service->consider(shot, true, [&] { filed = rig.engine.processFile(shot).has_value(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return filed.load(); }, 10000));
+        settle();
+
+        const QString moved = shots + QLatin1Char('/') + c.name;
+        EXPECT_FALSE(QFileInfo::exists(shot));
+        EXPECT_EQ(test::readFile(moved), c.bytes);
+        ASSERT_EQ(pasteboard.writes.size(), 1);
+        if (c.bytes == png) {
+            EXPECT_EQ(pasteboard.writes[0].png, png);
+        }
+        expectHalves(QImage::fromData(pasteboard.writes[0].png, "PNG"));
+        EXPECT_EQ(pasteboard.writes[0].fileUrls, QList<QUrl>{QUrl::fromLocalFile(shot)});
+        ASSERT_FALSE(rack->items().isEmpty());
+        EXPECT_EQ(rack->items().front().filePath(), moved);
+    }
 }
 
 // A desktop in another language names its screenshot folder and files in that language; they are

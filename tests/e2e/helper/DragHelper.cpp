@@ -11,6 +11,9 @@
 //   keys <x> <y>           a window "Key Target" that prints the keys it receives
 //   pair <x> <y>           two windows, "Other One" and "Other Two", side by side
 //   clipboard              prints the files on the clipboard, one a line, then quits
+//   clipboard-image        prints the size of the picture on the clipboard ("640x400"), then quits
+//   copy-image <file>      puts the PNG file's bytes on the clipboard as a picture without a file,
+//                          as a desktop's screenshot tool does, and serves it until ended
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QBuffer>
@@ -237,6 +240,25 @@ int main(int argc, char** argv) {
                 print(url.toLocalFile());
             app.quit();
         });
+        return app.exec();
+    }
+    if (mode == QLatin1String("clipboard-image")) {
+        QTimer::singleShot(300, &app, [&app] {
+            const QImage picture = QApplication::clipboard()->image();
+            if (!picture.isNull())
+                print(QStringLiteral("%1x%2").arg(picture.width()).arg(picture.height()));
+            app.quit();
+        });
+        return app.exec();
+    }
+    if (mode == QLatin1String("copy-image")) {
+        QFile file(args.value(1));
+        if (!file.open(QIODevice::ReadOnly))
+            return 1;
+        auto* data = new QMimeData;
+        data->setData(QStringLiteral("image/png"), file.readAll());
+        QApplication::clipboard()->setMimeData(data);
+        print(QStringLiteral("copied"));
         return app.exec();
     }
     std::unique_ptr<QWidget> window;
