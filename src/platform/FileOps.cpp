@@ -44,6 +44,13 @@ std::optional<QString> moveToFreeName(FileOps& ops, const QString& from,
                            maxAttempts);
 }
 
+std::optional<QString> placeOwnTemporaryAtFreeName(FileOps& ops, const QString& temporary,
+                                                   const std::function<QString(int)>& candidate,
+                                                   int maxAttempts, QString* error) {
+    return placeAtFreeName([&](const QString& to) { return ops.placeOwnTemporary(temporary, to, error); },
+                           candidate, maxAttempts);
+}
+
 bool isFolderIntoItself(const QString& source, const QString& destinationFolder) {
     const QFileInfo info(source);
     if (!info.isDir() || info.isSymLink())
@@ -85,7 +92,7 @@ std::optional<QString> writeNewFile(FileOps& ops, const std::function<QString(QF
         reason = temp.errorString();
     std::optional<QString> placed;
     if (reason.isEmpty()) {
-        placed = moveToFreeName(ops, tempPath, candidate, maxAttempts, &reason);
+        placed = placeOwnTemporaryAtFreeName(ops, tempPath, candidate, maxAttempts, &reason);
         if (!placed && reason.isEmpty())
             reason = QStringLiteral("No free name");
     }

@@ -52,6 +52,12 @@ public:
     virtual MoveResult copyNoReplace(const QString& from, const QString& to, QString* error = nullptr,
                                      const std::atomic_bool* cancel = nullptr) = 0;
 
+    // Moves an item the program wrote itself under a temporary name beside `to` into place, as
+    // moveNoReplace does; where the file system can neither rename without replacing nor link, a
+    // file takes the place of an empty file made for it.
+    virtual MoveResult placeOwnTemporary(const QString& temporary, const QString& to,
+                                         QString* error = nullptr) = 0;
+
     // The identity of the item at `path` (a link itself, not its target); nothing when there is none.
     virtual std::optional<FileIdentity> identity(const QString& path) const = 0;
 
@@ -82,6 +88,11 @@ bool itemExists(const QString& path);
 std::optional<QString> moveToFreeName(FileOps& ops, const QString& from,
                                       const std::function<QString(int)>& candidate, int maxAttempts = 10000,
                                       QString* error = nullptr);
+
+// moveToFreeName for an item the program wrote itself under a temporary name (placeOwnTemporary).
+std::optional<QString> placeOwnTemporaryAtFreeName(FileOps& ops, const QString& temporary,
+                                                   const std::function<QString(int)>& candidate,
+                                                   int maxAttempts = 10000, QString* error = nullptr);
 
 // Whether copying `source` into `destinationFolder` would put a folder inside itself: the same
 // folder or one below it, links resolved. Never for a link or a file.

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace kelvane {
 
 // The temporary name a write in flight gives its content (a file or a folder) until one rename
@@ -11,6 +13,8 @@ namespace kelvane {
 class InFlightTemporary {
 public:
     explicit InFlightTemporary(QString path);
+    // One that needs more care than removing its path: `remove` takes it away, on any thread.
+    explicit InFlightTemporary(std::function<void()> remove);
     ~InFlightTemporary();
     InFlightTemporary(const InFlightTemporary&) = delete;
     InFlightTemporary& operator=(const InFlightTemporary&) = delete;
@@ -20,7 +24,7 @@ public:
     static void removeAll();
 
 private:
-    QString m_path;
+    quint64 m_id;
 };
 
 } // namespace kelvane

@@ -301,9 +301,9 @@ TEST(FileOps, CopiesAndMovesAcrossFileSystemsKeepUserAttributes) {
 }
 
 // Some FUSE mounts have no RENAME_NOREPLACE (renameat2 answers EINVAL) and some no hard links
-// either: a copy then takes the place of an empty file made for it, a folder that of an empty
-// folder; an existing item is never replaced.
-TEST(FileOps, CopiesArePlacedWithoutANoReplaceRename) {
+// either: a copy or a new file then takes the place of an empty file made for it, a folder that
+// of an empty folder; an existing item is never replaced.
+TEST(FileOps, CopiesAndNewFilesArePlacedWithoutANoReplaceRename) {
     using Link = int (*)(const char*, const char*);
     const struct {
         const char* name;
@@ -340,6 +340,11 @@ TEST(FileOps, CopiesArePlacedWithoutANoReplaceRename) {
         EXPECT_EQ(readFile(dir + "/a copy.txt"), "A");
         EXPECT_EQ(ops.copyNoReplace(dir + "/tree", dir + "/tree copy"), MoveResult::Moved);
         EXPECT_EQ(readFile(dir + "/tree copy/f.txt"), "F");
+        const auto written = writeNewFile(ops, QByteArray("new"), [&](int attempt) {
+            return attempt == 0 ? dir + "/taken.txt" : dir + "/new.txt";
+        });
+        EXPECT_EQ(written, std::optional(dir + "/new.txt"));
+        EXPECT_EQ(readFile(dir + "/new.txt"), "new");
 
         // What the copy puts in place, onto a name taken meanwhile.
         const QString ownFile = writeFile(dir + "/.own-file", "new");
@@ -354,7 +359,7 @@ TEST(FileOps, CopiesArePlacedWithoutANoReplaceRename) {
         QFile::remove(ownFile);
         linux_fs::removeTree(ownFolder);
         EXPECT_EQ(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
-                  QStringList({"a copy.txt", "a.txt", "taken", "taken.txt", "tree", "tree copy"}));
+                  QStringList({"a copy.txt", "a.txt", "new.txt", "taken", "taken.txt", "tree", "tree copy"}));
     }
 }
 

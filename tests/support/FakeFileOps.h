@@ -18,6 +18,9 @@ public:
                              const std::atomic_bool* cancel) override {
         return FileOps::system().copyNoReplace(from, to, error, cancel);
     }
+    MoveResult placeOwnTemporary(const QString& temporary, const QString& to, QString* error) override {
+        return FileOps::system().placeOwnTemporary(temporary, to, error);
+    }
     std::optional<FileIdentity> identity(const QString& path) const override {
         return FileOps::system().identity(path);
     }

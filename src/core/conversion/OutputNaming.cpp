@@ -134,7 +134,7 @@ std::optional<QString> StagedOutput::commit() {
     return liveStagingFolders().commitFrom(m_staging->path(), [this]() -> std::optional<QString> {
         if (!itemExists(m_path))
             return std::nullopt;
-        return moveToFreeName(
+        return placeOwnTemporaryAtFreeName(
             *m_tools.files, m_path,
             [&](int attempt) { return outputCandidate(m_baseDir, m_baseName, m_ext, attempt); },
             kMaxNameAttempts);

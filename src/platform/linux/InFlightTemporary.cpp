@@ -3,8 +3,8 @@
 #include "platform/linux/NoReplaceMove.h"
 
 #include <QFile>
+#include <QList>
 #include <QMutex>
-#include <QStringList>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,13 +15,21 @@ namespace {
 
 struct Registry {
     QMutex mutex;
-    QStringList paths;
+    quint64 lastId = 0;
+    QList<std::pair<quint64, std::function<void()>>> removals;
 };
 
 // Never destroyed: a write may still end on a worker thread while the process exits.
 Registry& registry() {
     static auto* all = new Registry;
     return *all;
+}
+
+quint64 add(std::function<void()> remove) {
+    QMutexLocker lock(&registry().mutex);
+    const quint64 id = ++registry().lastId;
+    registry().removals.append({id, std::move(remove)});
+    return id;
 }
 
 void removeTemporary(const QString& path) {
@@ -40,25 +48,25 @@ void removeTemporary(const QString& path) {
 
 } // namespace
 
-InFlightTemporary::InFlightTemporary(QString path) : m_path(std::move(path)) {
-    QMutexLocker lock(&registry().mutex);
-    registry().paths.append(m_path);
-}
+InFlightTemporary::InFlightTemporary(QString path)
+    : m_id(add([path = std::move(path)] { removeTemporary(path); })) {}
+
+InFlightTemporary::InFlightTemporary(std::function<void()> remove) : m_id(add(std::move(remove))) {}
 
 InFlightTemporary::~InFlightTemporary() {
     QMutexLocker lock(&registry().mutex);
-    registry().paths.removeOne(m_path);
+    registry().removals.removeIf([this](const auto& entry) { return entry.first == m_id; });
 }
 
 void InFlightTemporary::removeAll() {
-    QStringList paths;
+    QList<std::pair<quint64, std::function<void()>>> removals;
     {
         // Removed outside the lock: one removal stuck on a dead mount must not hold up the writes.
         QMutexLocker lock(&registry().mutex);
-        paths = registry().paths;
+        removals = registry().removals;
     }
-    for (const QString& path : std::as_const(paths))
-        removeTemporary(path);
+    for (const auto& entry : std::as_const(removals))
+        entry.second();
 }
 
 } // namespace kelvane

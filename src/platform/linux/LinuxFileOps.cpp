@@ -91,6 +91,10 @@ public:
         return copyIntoPlace(from, to, QStringLiteral("copy"), error, cancel);
     }
 
+    MoveResult placeOwnTemporary(const QString& temporary, const QString& to, QString* error) override {
+        return linux_fs::placeOwnTemporary(temporary, to, error);
+    }
+
     std::optional<FileIdentity> identity(const QString& path) const override {
         struct statx st {};
         if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW,

@@ -199,31 +199,12 @@ int systemSetAttribute(const char* path, const char* name, const void* value, st
     return ::lsetxattr(path, name, value, size, 0);
 }
 
-bool sameInode(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// Neither RENAME_NOREPLACE nor a hard link: an empty file made exclusively takes the name, and our
-// own temporary is renamed over it while it is still that file. Returns 0 or an errno.
-int renameOverPlaceholder(const QByteArray& src, const QByteArray& dst) {
-    const int fd = ::open(dst.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return errno;
-    struct stat made {};
-    const bool known = ::fstat(fd, &made) == 0;
-    ::close(fd);
-    auto stillOurs = [&] {
-        struct stat now {};
-        return known && ::lstat(dst.constData(), &now) == 0 && sameInode(now, made);
-    };
-    if (!stillOurs())
-        return EEXIST;
-    if (::rename(src.constData(), dst.constData()) == 0)
-        return 0;
-    const int err = errno;
-    if (stillOurs())
-        ::unlink(dst.constData());
-    return err;
+// Neither RENAME_NOREPLACE nor a hard link: `src` takes the place of an empty item made for it.
+// Returns 0 or an errno.
+int renameOverPlaceholder(const QByteArray& src, const QByteArray& dst, bool folder) {
+    int err = 0;
+    const auto placeholder = Placeholder::make(dst, folder, &err);
+    return placeholder ? placeholder->replaceWith(src) : err;
 }
 
 MoveResult renameWithoutReplacing(const QByteArray& src, const QByteArray& dst, bool ownTemporary,
@@ -247,19 +228,14 @@ MoveResult renameWithoutReplacing(const QByteArray& src, const QByteArray& dst, 
             }
             err = errno;
             if (err != EEXIST && ownTemporary) {
-                err = renameOverPlaceholder(src, dst);
+                err = renameOverPlaceholder(src, dst, false);
                 if (err == 0)
                     return MoveResult::Moved;
             }
         } else if (known) {
-            if (::mkdir(dst.constData(), 0700) == 0) {
-                if (::rename(src.constData(), dst.constData()) == 0)
-                    return MoveResult::Moved;
-                err = errno;
-                ::rmdir(dst.constData());
-            } else {
-                err = errno;
-            }
+            err = renameOverPlaceholder(src, dst, true);
+            if (err == 0)
+                return MoveResult::Moved;
         }
     }
     setError(error, errorText(err));
@@ -281,6 +257,74 @@ MoveResult renameWithoutReplacing(const QByteArray& src, const QByteArray& dst, 
 }
 
 } // namespace
+
+bool Placeholder::Made::stillStands() const {
+    struct stat now {};
+    if (::lstat(path.constData(), &now) != 0 || now.st_dev != device || now.st_ino != inode)
+        return false;
+    // Whatever was put into it since is not ours to remove.
+    return folder ? S_ISDIR(now.st_mode) : S_ISREG(now.st_mode) && now.st_size == 0;
+}
+
+void Placeholder::Shared::removeUnclaimed() {
+    if (claimed.exchange(true) || !made.stillStands())
+        return;
+    if (made.folder)
+        ::rmdir(made.path.constData());
+    else
+        ::unlink(made.path.constData());
+}
+
+std::unique_ptr<Placeholder> Placeholder::make(const QByteArray& path, bool folder, int* error) {
+    struct stat st {};
+    bool known = false;
+    int err = 0;
+    if (folder) {
+        if (::mkdir(path.constData(), 0700) != 0) {
+            *error = errno;
+            return nullptr;
+        }
+        known = ::lstat(path.constData(), &st) == 0;
+        err = errno;
+    } else {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            *error = errno;
+            return nullptr;
+        }
+        known = ::fstat(fd, &st) == 0;
+        err = errno;
+        ::close(fd);
+    }
+    if (!known) {
+        // Made a moment ago by this call, yet never to be recognised: not left standing.
+        *error = err;
+        folder ? ::rmdir(path.constData()) : ::unlink(path.constData());
+        return nullptr;
+    }
+    return std::unique_ptr<Placeholder>(new Placeholder({path, st.st_dev, st.st_ino, folder}));
+}
+
+Placeholder::Placeholder(const Made& made)
+    : m_shared(std::make_shared<Shared>(made)),
+      m_registered(std::make_unique<InFlightTemporary>([shared = m_shared] { shared->removeUnclaimed(); })) {}
+
+Placeholder::~Placeholder() {
+    m_shared->removeUnclaimed();
+}
+
+int Placeholder::replaceWith(const QByteArray& item) {
+    if (m_shared->claimed.exchange(true))
+        return ECANCELED;
+    const Made& made = m_shared->made;
+    if (!made.stillStands())
+        return EEXIST; // someone else's now, and never removed
+    if (::rename(item.constData(), made.path.constData()) == 0)
+        return 0;
+    const int err = errno;
+    m_shared->claimed = false;
+    return err;
+}
 
 FileSystemCalls& fileSystemCalls() {
     static FileSystemCalls calls{&systemRenameNoReplace, &::link, &systemSetAttribute};

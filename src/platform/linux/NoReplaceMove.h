@@ -1,8 +1,13 @@
 #pragma once
 
 #include "platform/FileOps.h"
+#include "platform/InFlightTemporary.h"
 
+#include <atomic>
 #include <cstddef>
+#include <memory>
+
+#include <sys/types.h>
 
 namespace kelvane::linux_fs {
 
@@ -25,6 +30,45 @@ MoveResult renameNoReplace(const QString& from, const QString& to, bool* crossDe
 // renameNoReplace for an item the program wrote itself under a temporary name: where a file
 // cannot be linked either, it takes the place of an empty file made for it.
 MoveResult placeOwnTemporary(const QString& temporary, const QString& to, QString* error = nullptr);
+
+// An empty file or folder made exclusively to hold a name on a file system that can neither
+// rename without replacing nor link: an item is then renamed over it while it is still that very
+// item. While it stands it is registered as a temporary of a write in flight, so a program that
+// ends at once removes it, but only while the name still holds it, empty, and never once its
+// rename has begun. What still stands when it goes is removed.
+class Placeholder {
+public:
+    // Nothing, with `*error` set to the errno, when the name is taken or cannot be made.
+    static std::unique_ptr<Placeholder> make(const QByteArray& path, bool folder, int* error);
+    ~Placeholder();
+    Placeholder(const Placeholder&) = delete;
+    Placeholder& operator=(const Placeholder&) = delete;
+
+    // Renames `item` over it; 0 or an errno: EEXIST when the name holds something else by now,
+    // ECANCELED when the program removed it as it ends.
+    int replaceWith(const QByteArray& item);
+
+private:
+    struct Made {
+        QByteArray path;
+        dev_t device;
+        ino_t inode;
+        bool folder;
+        bool stillStands() const;
+    };
+    struct Shared {
+        Made made;
+        // By its rename or by its removal, whichever comes first.
+        std::atomic_bool claimed = false;
+        // Takes it away unless its rename has begun.
+        void removeUnclaimed();
+    };
+
+    explicit Placeholder(const Made& made);
+
+    std::shared_ptr<Shared> m_shared;
+    std::unique_ptr<InFlightTemporary> m_registered;
+};
 
 // Copies an item (files, folders recursively, links as links) to `to`, which must not exist,
 // keeping permissions, times and user extended attributes; data is synced before the call

@@ -2,6 +2,7 @@
 
 #include "core/explorer/commands/ExplorerUndoRedoManager.h"
 #include "platform/FileOps.h"
+#include "support/FakeFileOps.h"
 #include "support/FakePasteboard.h"
 #include "support/Jobs.h"
 #include "support/NameEvents.h"
@@ -20,11 +21,17 @@ using namespace kelvane::test;
 namespace {
 
 struct ActionsFixture {
+    explicit ActionsFixture(FileOps& fileOps = FileOps::system())
+        : actions(
+              fileOps, pasteboard, undo, &receiver, [this] { ++reloads; },
+              [this](const QString& status) { statuses << status; }) {}
+
     FakePasteboard pasteboard;
     ExplorerUndoRedoManager undo;
     QObject receiver;
     int reloads = 0;
-    ExplorerFileCommands actions{FileOps::system(), pasteboard, undo, &receiver, [this] { ++reloads; }};
+    QStringList statuses; // told outside the commands' own reports
+    ExplorerFileCommands actions;
 
     void copyFromElsewhere(const QList<QUrl>& urls) {
         PasteboardContents contents;
@@ -177,6 +184,43 @@ TEST(ExplorerFileCommands, UndoNeverRemovesWhatTheUserPutAtACopysPath) {
     f.performUndo();
     EXPECT_EQ(readFile(copy), "the user's own");
     EXPECT_EQ(readFile(source), "ours");
+}
+
+// The Trash takes everything but the items it is told to refuse.
+class RefusingTrash final : public FakeFileOps {
+public:
+    QStringList refused;
+    std::optional<QString> moveToTrash(const QString& path) override {
+        return refused.contains(QFileInfo(path).fileName()) ? std::nullopt : FakeFileOps::moveToTrash(path);
+    }
+};
+
+TEST(ExplorerFileCommands, UndoKeepsTheCopiesTheTrashRefusesAndSaysSo) {
+    const QString dir = makeTempFolder();
+    const QString a = writeFile(dir + "/a.txt", "A");
+    const QString b = writeFile(dir + "/b.txt", "B");
+    const QString c = writeFile(dir + "/c.txt", "C");
+    RefusingTrash trash;
+    trash.refused = {"b copy.txt", "c copy.txt"};
+    ActionsFixture f(trash);
+    ASSERT_EQ(f.duplicate({a, b, c}), "Duplicated 3 item(s)");
+
+    f.performUndo();
+    EXPECT_FALSE(QFileInfo::exists(dir + "/a copy.txt"));
+    EXPECT_EQ(readFile(dir + "/b copy.txt"), "B");
+    EXPECT_EQ(readFile(dir + "/c copy.txt"), "C");
+    EXPECT_EQ(f.statuses, QStringList{"2 copies could not be moved to the Trash"});
+    EXPECT_FALSE(f.undo.canUndo());
+    EXPECT_TRUE(f.undo.canRedo());
+
+    // An undo the Trash takes whole says nothing more.
+    trash.refused.clear();
+    f.statuses.clear();
+    f.copyFromElsewhere({url(a)});
+    ASSERT_EQ(f.paste(dir), "Pasted 1 item(s)");
+    f.performUndo();
+    EXPECT_FALSE(QFileInfo::exists(dir + "/a copy 2.txt"));
+    EXPECT_TRUE(f.statuses.isEmpty());
 }
 
 TEST(ExplorerFileCommands, DropsOntoTheSameFolderOrIntoItself) {

@@ -68,18 +68,17 @@ void expectError(const std::optional<DomainError>& error, int code, const char* 
     EXPECT_EQ(error->localizedDescription, QString::fromUtf8(message));
 }
 
-// Real file operations whose moves start failing after `allowedMoves` successful ones.
+// Real file operations whose placing of new files starts failing after `allowedMoves` successful ones.
 class FailingFileOps final : public test::FakeFileOps {
 public:
     int allowedMoves = 0;
-    MoveResult moveNoReplace(const QString& from, const QString& to, QString* error,
-                             const std::atomic_bool* cancel) override {
+    MoveResult placeOwnTemporary(const QString& temporary, const QString& to, QString* error) override {
         if (allowedMoves-- <= 0) {
             if (error)
                 *error = QStringLiteral("No space left on device");
             return MoveResult::Failed;
         }
-        return FakeFileOps::moveNoReplace(from, to, error, cancel);
+        return FakeFileOps::placeOwnTemporary(temporary, to, error);
     }
 };
 

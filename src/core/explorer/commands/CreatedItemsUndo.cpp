@@ -11,7 +11,7 @@ namespace kelvane {
 
 void recordCreatedItems(ExplorerUndoRedoManager& manager, FileOps& fileOps, const QString& title,
                         const QList<CreatedItem>& items, QObject* receiver, Remake remake,
-                        std::function<void()> afterUndo, std::function<void()> afterRedo) {
+                        std::function<void(int notTrashed)> afterUndo, std::function<void()> afterRedo) {
     // Shared by both closures: what a redo makes is what the next undo removes. Only a redo's
     // result writes it, on the UI thread, and jobs of one kind never overlap, so an undo queued
     // behind a redo reads what that redo made.
@@ -25,10 +25,13 @@ void recordCreatedItems(ExplorerUndoRedoManager& manager, FileOps& fileOps, cons
             JobRunner::shared().start(
                 ExplorerUndoRedoManager::kStepJobs, target.data(),
                 [created, &fileOps](JobControl&) {
+                    int notTrashed = 0;
                     for (const CreatedItem& item : *created) {
-                        if (item.identity && fileOps.identity(item.path) == item.identity)
-                            fileOps.moveToTrash(item.path);
+                        if (item.identity && fileOps.identity(item.path) == item.identity &&
+                            !fileOps.moveToTrash(item.path))
+                            ++notTrashed;
                     }
+                    return notTrashed;
                 },
                 afterUndo);
         },

@@ -46,9 +46,10 @@ void logFailure(const char* line, const QString& source, const QString& error) {
 
 ExplorerFileCommands::ExplorerFileCommands(FileOps& fileOps, Pasteboard& pasteboard,
                                            ExplorerUndoRedoManager& undoManager, QObject* receiver,
-                                           std::function<void()> reload)
+                                           std::function<void()> reload,
+                                           std::function<void(const QString&)> status)
     : m_fileOps(fileOps), m_pasteboard(pasteboard), m_undoManager(undoManager), m_receiver(receiver),
-      m_reload(std::move(reload)) {}
+      m_reload(std::move(reload)), m_status(std::move(status)) {}
 
 QString ExplorerFileCommands::pasteName(const QString& name, int attempt) {
     return attempt == 0 ? name : numberedCopyName(name, attempt + 1);
@@ -158,19 +159,20 @@ void ExplorerFileCommands::copyAll(const QStringList& sources, const QString& fo
     ExplorerUndoRedoManager& undoManager = m_undoManager;
     QObject* receiver = m_receiver;
     const auto reload = m_reload;
+    const auto status = m_status;
     JobRunner::shared().start(
         QString::fromLatin1(command.kind), receiver,
         [&fileOps, sources, folder, &command](JobControl& control) {
             return copySources(fileOps, sources, folder, command, control);
         },
-        [&fileOps, &undoManager, receiver, reload, &command, report](const Copied& copied) {
+        [&fileOps, &undoManager, receiver, reload, status, &command, report](const Copied& copied) {
             if (copied.copies.isEmpty()) {
                 report.outcome(copied.refused > 0 ? std::optional<QString>(kFolderIntoItself) : std::nullopt);
                 return;
             }
             recordCreatedItems(
-                undoManager, fileOps, QString::fromUtf8(command.title).arg(copied.copies.size()), copied.copies,
-                receiver,
+                undoManager, fileOps, QString::fromUtf8(command.title).arg(copied.copies.size()),
+                copied.copies, receiver,
                 [&fileOps](QList<CreatedItem> again, JobControl& control) {
                     for (CreatedItem& copy : again) {
                         // A failed or stopped copy leaves nothing of ours there, so a later undo
@@ -182,7 +184,12 @@ void ExplorerFileCommands::copyAll(const QStringList& sources, const QString& fo
                     }
                     return again;
                 },
-                reload, reload);
+                [reload, status](int notTrashed) {
+                    reload();
+                    if (notTrashed > 0)
+                        status(QStringLiteral("%1 copies could not be moved to the Trash").arg(notTrashed));
+                },
+                reload);
             reload();
             report.outcome(QString::fromUtf8(command.done).arg(copied.copies.size()));
         },

@@ -26,8 +26,8 @@ class Pasteboard;
 // progress ("Pasting — 2 of 5") and then the outcome, which is nothing when the status is to be
 // what it was before the command; every command that changed files calls the reload callback. Copies
 // never follow links, never merge into an existing item, and undo removes (to the Trash) only
-// copies that are still the very items it made. Main thread only; `receiver` ends the jobs when
-// it goes.
+// copies that are still the very items it made; when the Trash refuses some, undo tells `status`
+// how many stay. Main thread only; `receiver` ends the jobs when it goes.
 class ExplorerFileCommands {
 public:
     struct Report {
@@ -36,7 +36,8 @@ public:
     };
 
     ExplorerFileCommands(FileOps& fileOps, Pasteboard& pasteboard, ExplorerUndoRedoManager& undoManager,
-                         QObject* receiver, std::function<void()> reload);
+                         QObject* receiver, std::function<void()> reload,
+                         std::function<void(const QString&)> status);
 
     QString trash(const QStringList& targets);
     std::optional<QString> copy(const QStringList& targets);
@@ -77,6 +78,7 @@ private:
     ExplorerUndoRedoManager& m_undoManager;
     QObject* m_receiver;
     std::function<void()> m_reload;
+    std::function<void(const QString&)> m_status;
 };
 
 } // namespace kelvane

@@ -21,13 +21,21 @@ std::function<void()> reloadOf(FinderExplorerViewModel& model) {
     };
 }
 
+std::function<void(const QString&)> statusOf(FinderExplorerViewModel& model) {
+    QPointer<FinderExplorerViewModel> self(&model);
+    return [self](const QString& message) {
+        if (self)
+            self->setStatusMessage(message);
+    };
+}
+
 } // namespace
 
 SelectionFileActions::SelectionFileActions(FinderExplorerViewModel& model, FileOps& fileOps,
                                            Pasteboard& pasteboard, Workspace& workspace,
                                            ExplorerUndoRedoManager& undoManager)
     : m_model(model), m_workspace(workspace), m_undoManager(undoManager),
-      m_commands(fileOps, pasteboard, undoManager, &model, reloadOf(model)) {}
+      m_commands(fileOps, pasteboard, undoManager, &model, reloadOf(model), statusOf(model)) {}
 
 QStringList SelectionFileActions::targets() const {
     const QSet<QString>& selected = m_model.selectedNodeURLs();

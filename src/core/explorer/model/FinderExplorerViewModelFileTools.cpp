@@ -142,7 +142,8 @@ void FinderExplorerViewModel::convertSelectedImages(const QStringList& urls, Tar
                 [&fileOps, urls, format](const QList<CreatedItem>&, JobControl& control) {
                     return convertAll(fileOps, urls, format, &control).written;
                 },
-                report(QStringLiteral("Undid conversion")), report(QStringLiteral("Redid conversion")));
+                [undid = report(QStringLiteral("Undid conversion"))](int) { undid(); },
+                report(QStringLiteral("Redid conversion")));
         },
         statusProgress(QStringLiteral("Converting to %1").arg(target)));
 }
