@@ -5,6 +5,8 @@
 pkg_check_modules(KV_DEPS REQUIRED IMPORTED_TARGET
   libarchive libsodium zlib
   gio-2.0 icu-uc icu-i18n xcb xcb-keysyms xcb-xtest xcb-xfixes libopenjp2 libplist-2.0)
+# PNG and TIFF read by rows: the platform layer's own decoders, and the tests' fixture writers.
+pkg_check_modules(KV_ROWS REQUIRED IMPORTED_TARGET libpng libtiff-4)
 # Libraries only a module or a helper program links (see kelvane_add_module).
 pkg_check_modules(KV_OCR REQUIRED IMPORTED_TARGET tesseract lept)
 pkg_check_modules(KV_VIDEO REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)

@@ -24,6 +24,8 @@ packages=(
   libgif-dev
   # JPEG 2000 input for the converter
   libopenjp2-7-dev
+  # PNG and TIFF read by rows, so a large picture shrinks while it loads
+  libpng-dev libtiff-dev
   # binary property lists for the data conversions
   libplist-dev
   # video frames for the GIF fallback

@@ -17,6 +17,7 @@
 #include "app/ReceiverPopoverUpdater.h"
 #include "platform/AppPresence.h"
 #include "platform/Compositor.h"
+#include "platform/DecodeBudget.h"
 #include "platform/ExitDeadline.h"
 #include "platform/FreedMemory.h"
 #include "platform/ProcessRunner.h"
@@ -86,6 +87,8 @@ AppDelegate::Services AppDelegate::systemServices() {
                 // conversion still working in process loses its staging folder all the same.
                 ProcessRunner::endAll();
                 StagedOutput::removeAbandoned();
+                // Thumbnails and previews waiting for their turn to decode give up.
+                DecodeBudget::shared().close();
             },
             [] { PhotoRackManager::shared().flushPendingSave(); },
             ExitDeadline::kBoundMs};

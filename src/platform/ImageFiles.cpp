@@ -1,13 +1,17 @@
 #include "platform/ImageFiles.h"
 
 #include "platform/HeifCodec.h"
+#include "platform/RowDecoders.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QMimeDatabase>
 #include <QXmlStreamReader>
 #include <QtEndian>
 
+#include <limits>
 #include <vector>
 
 #include <zlib.h>
@@ -215,6 +219,40 @@ QImage trueColourFor(const QImage& image, QSize target) {
     return paletteInTrueColour(image, kx, ky);
 }
 
+// The reader's picture, fitted into `maxSide` when above 0, the reader asked for that size itself.
+QImage readFitted(QImageReader& reader, QSize size, int maxSide) {
+    if (maxSide <= 0)
+        return reader.read();
+    if (size.isValid()) {
+        const QSize target = fittedImageSize(size, maxSide);
+        if (target != size)
+            requestScaledSize(reader, target);
+    }
+    QImage image = reader.read();
+    // Smooth scaling blends 16-bit colours with straight alpha wrongly (their alpha too); they are
+    // premultiplied first, in place.
+    if (image.format() == QImage::Format_RGBA64)
+        image.convertTo(QImage::Format_RGBA64_Premultiplied);
+    return fittedImage(image, maxSide);
+}
+
+// What a reader's decode of a picture of `size` holds at once, as near as its header tells: the
+// whole picture in the reader's pixels (at least 32 bits, which palette pictures become), and a
+// second time when it is turned upright. JPEG shrinks by up to eight while it decodes. A size the
+// header does not give counts as beyond any budget.
+qint64 decodedBytes(const QImageReader& reader, QSize size, int maxSide) {
+    if (!size.isValid())
+        return std::numeric_limits<qint64>::max() / 4;
+    const qint64 bytesPerPixel = std::max(4, QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel() / 8);
+    qint64 pixels = qint64(size.width()) * size.height();
+    if (reader.format() == "jpeg") {
+        const QSize target = fittedImageSize(size, maxSide);
+        pixels = std::min(pixels, std::max(pixels / 64, 4 * qint64(target.width()) * target.height()));
+    }
+    const bool turned = reader.transformation() != QImageIOHandler::TransformationNone;
+    return pixels * bytesPerPixel * (turned ? 2 : 1);
+}
+
 // HEIF through the program's module, which keeps to the source bound: Qt has no reader for it.
 QImage decodeHeif(const QByteArray& bytes, int maxSide) {
     return fittedImage(HeifCodec::system().decode(bytes, maxSide), maxSide);
@@ -286,14 +324,51 @@ QImage decodeImage(const QByteArray& bytes, int maxSide, const QByteArray& forma
     const QSize size = reader.size();
     if (!isWithinSourceBound(size))
         return {};
-    if (maxSide <= 0)
-        return reader.read();
-    if (size.isValid()) {
-        const QSize target = fittedImageSize(size, maxSide);
-        if (target != size)
-            requestScaledSize(reader, target);
+    return readFitted(reader, size, maxSide);
+}
+
+QImage decodeImageFile(const QString& path, int maxSide, DecodeBudget& budget) {
+    QFile file;
+    if (maxSide <= 0 || !openRegularImageFile(path, file))
+        return {};
+    for (auto shrink : {&shrinkPng, &shrinkTiff}) {
+        if (std::optional<QImage> shrunk = shrink(file, maxSide))
+            return *shrunk;
+        if (!file.seek(0))
+            return {};
     }
-    return fittedImage(reader.read(), maxSide);
+    const QByteArray hint = QFileInfo(path).suffix().toLower().toLatin1();
+    const qint64 fileBytes = file.size();
+    // What is decoded from its bytes holds them as well.
+    auto decodeBytes = [&](qint64 decodedBytes, auto decode) -> QImage {
+        const DecodeBudget::Grant grant = budget.admit(fileBytes + decodedBytes);
+        const QByteArray bytes = grant ? file.read(fileBytes) : QByteArray();
+        return bytes.size() == fileBytes ? decode(bytes) : QImage();
+    };
+    if (isHeifImage(file.peek(kHeifHeaderBytes))) {
+        // Read through this open file, which was checked to be a regular one.
+        const QSize size = HeifCodec::system().imageSize(QStringLiteral("/proc/self/fd/%1").arg(file.handle()));
+        if (!size.isValid())
+            return {};
+        const qint64 pixels =
+            isWithinSourceBound(size) ? qint64(size.width()) * size.height() : HeifCodec::kMaxStandInPixels;
+        return decodeBytes(pixels * 4, [maxSide](const QByteArray& bytes) {
+            return fittedImage(HeifCodec::system().decode(bytes, maxSide, true), maxSide);
+        });
+    }
+    if (isSvgFormat(hint) || isSvgFormat(QImageReader::imageFormat(&file))) {
+        // The document is checked whole; it is drawn at the size asked.
+        const QSize target(maxSide, maxSide);
+        return decodeBytes(qint64(target.width()) * target.height() * 4,
+                           [&](const QByteArray& bytes) { return decodeImage(bytes, maxSide, hint); });
+    }
+    QImageReader reader(&file, hint);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (!isWithinSourceBound(size))
+        return {};
+    const DecodeBudget::Grant grant = budget.admit(fileBytes + decodedBytes(reader, size, maxSide));
+    return grant ? readFitted(reader, size, maxSide) : QImage();
 }
 
 QImage loadImageFile(const QString& path) {

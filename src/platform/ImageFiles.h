@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/DecodeBudget.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
 
 #include <optional>
 
+class QFile;
 class QImageReader;
 
 namespace kelvane {
@@ -43,6 +46,9 @@ std::optional<QByteArray> checkedImageBytes(const QByteArray& bytes, const QByte
 // Whether the bytes begin a HEIF picture (HEIC and its kin), told by the brands of its container.
 bool isHeifImage(const QByteArray& bytes);
 
+// Enough of a file's start to hold the brands of a HEIF container.
+constexpr qint64 kHeifHeaderBytes = 256;
+
 // Decodes image bytes within kMaxImageSourcePixels and the image reader's allocation limit,
 // applying the stored orientation. HEIF goes through the program's HEIF module, its bound checked
 // against the size its container records before anything is decoded. A null image when the bytes
@@ -54,6 +60,18 @@ QImage decodeImage(const QByteArray& bytes, int maxSide = 0, const QByteArray& f
 
 // readRegularFile + decodeImage.
 QImage loadImageFile(const QString& path);
+
+// Opens `file` on the image file at `path` when it is a regular one within kMaxImageFileBytes,
+// refusing FIFOs and devices without blocking on them.
+bool openRegularImageFile(const QString& path, QFile& file);
+
+// The picture in the regular image file at `path`, fitted into `maxSide` (above 0), within the
+// bounds decodeImage keeps and read from the file as it goes, never whole into memory (SVG and
+// HEIF aside, which are checked and decoded from their bytes). PNG and TIFF shrink while they are
+// read; every other decode, which holds the whole picture, is first admitted by `budget` for the
+// bytes it will hold. A HEIF picture beyond kMaxImageSourcePixels gives its embedded thumbnail
+// (HeifCodec::decode). A null image when the file gives none, or when the budget was closed.
+QImage decodeImageFile(const QString& path, int maxSide, DecodeBudget& budget = DecodeBudget::shared());
 
 // Whether the file's name gives it a picture type (an image MIME type by its extension), whatever
 // its bytes hold: a damaged or oversized picture is still a picture to the user.

@@ -59,9 +59,13 @@ bool writeHeic(const QString& path, QSize size) {
     return file.open(QIODevice::WriteOnly) && ImageFileCodec::write(gradient(size), "heic", file).isEmpty();
 }
 
-QByteArray recordingSize(QByteArray heic, QSize recorded) {
+QByteArray recordingSize(QByteArray heic, QSize recorded, QSize of) {
     // An "ispe" box: its type, a version and flags, then width and height.
     for (qsizetype at = heic.indexOf("ispe"); at >= 0; at = heic.indexOf("ispe", at + 4)) {
+        const QSize was(int(qFromBigEndian<quint32>(heic.constData() + at + 8)),
+                        int(qFromBigEndian<quint32>(heic.constData() + at + 12)));
+        if (of.isValid() && was != of)
+            continue;
         qToBigEndian<quint32>(quint32(recorded.width()), heic.data() + at + 8);
         qToBigEndian<quint32>(quint32(recorded.height()), heic.data() + at + 12);
     }

@@ -16,9 +16,10 @@ bool writeImage(const QString& path, QSize size, const char* format = nullptr,
 bool writePdf(const QString& path, int pages = 1);
 // HEIC through libheif's encoder.
 bool writeHeic(const QString& path, QSize size);
-// `heic` with every size its container records set to `recorded`: the coded pixels stay as they
-// are, so a decoder that trusts the pixels alone still gives the small picture.
-QByteArray recordingSize(QByteArray heic, QSize recorded);
+// `heic` with every size its container records set to `recorded` (only those that were `of`, when
+// given): the coded pixels stay as they are, so a decoder that trusts the pixels alone still gives
+// the small picture.
+QByteArray recordingSize(QByteArray heic, QSize recorded, QSize of = {});
 // A test-pattern video through ffmpeg, `seconds` long.
 bool writeVideo(const QString& path, QSize size, double seconds);
 // A tone through ffmpeg, `seconds` long, encoded as the extension says.

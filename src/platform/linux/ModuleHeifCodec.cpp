@@ -18,9 +18,9 @@ public:
         return codec ? codec->imageSize(bytes) : QSize();
     }
 
-    QImage decode(const QByteArray& bytes, int maxSide) const override {
+    QImage decode(const QByteArray& bytes, int maxSide, bool standIn) const override {
         const HeifCodec* codec = module();
-        return codec ? codec->decode(bytes, maxSide) : QImage();
+        return codec ? codec->decode(bytes, maxSide, standIn) : QImage();
     }
 
     QString encode(const QImage& image, int quality, QIODevice& device) const override {

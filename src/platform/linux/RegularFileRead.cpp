@@ -15,9 +15,6 @@ namespace kelvane {
 
 namespace {
 
-// Enough of a file to hold the brands of a HEIF container.
-constexpr qint64 kHeifHeaderBytes = 256;
-
 // O_NONBLOCK keeps open() from waiting for a writer on a FIFO; fstat then decides on the opened
 // object itself, so nothing can be swapped in between a check and the read. -1 when refused.
 int openRegular(const QString& path, qint64 maxBytes, struct stat& st) {
@@ -31,8 +28,9 @@ int openRegular(const QString& path, qint64 maxBytes, struct stat& st) {
     return fd;
 }
 
-// `file` opened on the image file at `path` when it is a regular one within the image size limit.
-bool openImageFile(const QString& path, QFile& file) {
+} // namespace
+
+bool openRegularImageFile(const QString& path, QFile& file) {
     struct stat st {};
     const int fd = openRegular(path, kMaxImageFileBytes, st);
     if (fd < 0)
@@ -44,11 +42,9 @@ bool openImageFile(const QString& path, QFile& file) {
     return true;
 }
 
-} // namespace
-
 std::optional<QSize> imageFileSize(const QString& path, bool upright) {
     QFile file;
-    if (!openImageFile(path, file))
+    if (!openRegularImageFile(path, file))
         return std::nullopt;
     // Read through this open file, which was checked to be a regular one.
     if (isHeifImage(file.peek(kHeifHeaderBytes))) {
@@ -78,7 +74,7 @@ std::optional<QSize> imageFileSize(const QString& path, bool upright) {
 
 bool isStoredTurned(const QString& path) {
     QFile file;
-    if (!openImageFile(path, file))
+    if (!openRegularImageFile(path, file))
         return false;
     // SVG has no orientation tag; its reader would parse the whole document.
     if (QImageReader::imageFormat(&file).startsWith("svg"))

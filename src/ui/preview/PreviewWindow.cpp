@@ -1,5 +1,6 @@
 #include "ui/preview/PreviewWindow.h"
 
+#include "core/common/ProcessPools.h"
 #include "core/explorer/thumbnails/QuickLookPreviewService.h"
 #include "core/explorer/thumbnails/ThumbnailRenderer.h"
 #include "platform/ImageFiles.h"
@@ -7,6 +8,7 @@
 #include "ui/preview/PdfPagesView.h"
 
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,6 +19,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 namespace kelvane {
@@ -26,6 +29,18 @@ constexpr int kImageMaxSide = 2048;
 constexpr qint64 kTextPreviewBytes = 512 * 1024;
 constexpr qint64 kTextFileBytes = 16 * 1024 * 1024;
 constexpr int kFactsIconSize = 128;
+
+// One picture at a time: only the last one asked for is shown.
+QThreadPool& decodePool() {
+    static QThreadPool* pool = [] {
+        auto* made = new QThreadPool;
+        made->setMaxThreadCount(1);
+        made->setObjectName(QStringLiteral("com.kelvane.quicklook"));
+        stopWithApplication(*made);
+        return made;
+    }();
+    return *pool;
+}
 } // namespace
 
 // The picture scaled down (never up) to fit the window, centred.
@@ -144,12 +159,44 @@ void PreviewWindow::load(const QString& path) {
     m_image->setImage({});
     m_pdf->clear();
     m_text->clear();
+    ++m_loads;
 
     QMimeDatabase mimes;
     const QMimeType mime = info.isFile() ? mimes.mimeTypeForFile(info) : QMimeType();
-    if (mime.isValid()) {
-        if (mime.name().startsWith(QLatin1String("image/")) && loadImage(path))
+    if (mime.isValid() && mime.name().startsWith(QLatin1String("image/")))
+        loadImage(path, mime);
+    else
+        loadOther(path, mime);
+}
+
+void PreviewWindow::loadImage(const QString& path, const QMimeType& mime) {
+    // Decoded off the UI thread: a large picture may wait its turn for the decode budget. The
+    // window stays blank until it arrives; a picture that gives nothing is shown as any file.
+    m_content = Content::None;
+    m_stack->setCurrentIndex(0);
+    const quint64 load = m_loads;
+    auto* decoding = new QFutureWatcher<QImage>(this);
+    connect(decoding, &QFutureWatcherBase::finished, this, [this, decoding, load, path, mime] {
+        decoding->deleteLater();
+        if (load != m_loads)
             return;
+        const QImage image = decoding->result();
+        if (image.isNull()) {
+            loadOther(path, mime);
+            return;
+        }
+        m_image->setImage(image);
+        m_content = Content::Image;
+        m_stack->setCurrentWidget(m_image);
+    });
+    // Pictures asked for before and not started yet would never be seen.
+    decodePool().clear();
+    decoding->setFuture(
+        runOnPool(decodePool(), [path] { return ThumbnailRenderer::decodeImage(path, kImageMaxSide); }));
+}
+
+void PreviewWindow::loadOther(const QString& path, const QMimeType& mime) {
+    if (mime.isValid()) {
         if (mime.inherits(QStringLiteral("application/pdf")) && m_pdf->load(path)) {
             m_content = Content::Pdf;
             m_stack->setCurrentWidget(m_pdfScroll);
@@ -159,16 +206,6 @@ void PreviewWindow::load(const QString& path) {
             return;
     }
     loadFacts(path);
-}
-
-bool PreviewWindow::loadImage(const QString& path) {
-    const QImage image = ThumbnailRenderer::decodeImage(path, kImageMaxSide);
-    if (image.isNull())
-        return false;
-    m_image->setImage(image);
-    m_content = Content::Image;
-    m_stack->setCurrentWidget(m_image);
-    return true;
 }
 
 bool PreviewWindow::loadText(const QString& path) {

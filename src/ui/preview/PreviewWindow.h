@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QLabel;
+class QMimeType;
 class QPlainTextEdit;
 class QScrollArea;
 class QStackedWidget;
@@ -33,6 +34,7 @@ public:
     void showItem(const QString& path) override;
     void orderOut() override { hide(); }
 
+    // None while a picture is still being decoded.
     Content content() const { return m_content; }
     const QString& shownPath() const { return m_path; }
     int pdfPageCount() const;
@@ -45,7 +47,8 @@ private:
     class FittedImage;
 
     void load(const QString& path);
-    bool loadImage(const QString& path);
+    void loadImage(const QString& path, const QMimeType& mime);
+    void loadOther(const QString& path, const QMimeType& mime);
     bool loadText(const QString& path);
     void loadFacts(const QString& path);
     void watchKeys(QWidget* widget);
@@ -63,6 +66,7 @@ private:
     QLabel* m_factsDetails = nullptr;
     Content m_content = Content::None;
     QString m_path;
+    quint64 m_loads = 0; // raised by every item shown, so a decode that arrives late is dropped
 };
 
 } // namespace kelvane

@@ -57,6 +57,8 @@ TEST(PreviewWindow, ShowsEachKindAndHidesWhenToggledOnTheSameFile) {
         f.service.togglePreview(dir + "/" + name);
         ASSERT_TRUE(f.window);
         EXPECT_TRUE(f.window->isVisible()) << name;
+        // Pictures are decoded off the UI thread.
+        (void)QTest::qWaitFor([&f] { return f.window->content() != Content::None; }, 5000);
         EXPECT_EQ(f.window->content(), content) << name;
         EXPECT_EQ(f.window->shownPath(), dir + "/" + name);
         EXPECT_EQ(f.window->windowTitle(), QString::fromUtf8(name));
@@ -78,6 +80,12 @@ TEST(PreviewWindow, ShowsEachKindAndHidesWhenToggledOnTheSameFile) {
     f.service.togglePreview(dir + "/shot.png");
     f.service.togglePreview(QString());
     EXPECT_FALSE(f.window->isVisible());
+
+    // A picture still being decoded when the next item is shown never replaces it.
+    f.service.togglePreview(dir + "/shot.png");
+    f.service.togglePreview(dir + "/doc.pdf");
+    QTest::qWait(300);
+    EXPECT_EQ(f.window->content(), Content::Pdf);
 }
 
 using PreviewFollowTest = ExplorerFixture;

@@ -40,9 +40,7 @@ QImage ThumbnailRenderer::render(const QString& path, int maxSide) const {
 }
 
 QImage ThumbnailRenderer::decodeImage(const QString& path, int maxSide) {
-    const auto bytes = readRegularFile(path, kMaxImageFileBytes);
-    return bytes ? kelvane::decodeImage(*bytes, maxSide, QFileInfo(path).suffix().toLower().toLatin1())
-                 : QImage();
+    return decodeImageFile(path, maxSide);
 }
 
 QImage ThumbnailRenderer::renderPdfPage(const QString& path, int maxSide, int pageIndex) {

@@ -20,8 +20,10 @@ public:
     // side; null when the file cannot be rendered.
     QImage render(const QString& path, int maxSide) const;
 
-    // Qt image I/O (HEIC and HEIF through libheif) with the orientation applied, the decoder asked
-    // for the small size itself.
+    // The picture fitted into `maxSide`, its orientation applied, in bounded memory: PNG and TIFF
+    // shrink while they are read, and every decode that holds a whole picture shares the process's
+    // decode budget (kelvane::decodeImageFile). A HEIF picture too large to decode shows its
+    // embedded thumbnail, if it has one.
     static QImage decodeImage(const QString& path, int maxSide);
     static QImage renderPdfPage(const QString& path, int maxSide, int pageIndex = 0);
     QImage mediaFrame(const QString& path, int maxSide) const;

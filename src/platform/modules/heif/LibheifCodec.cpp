@@ -33,22 +33,32 @@ QString heifMessage(const heif_error& error) {
     return error.message ? QString::fromUtf8(error.message) : QStringLiteral("HEIF error %1").arg(error.code);
 }
 
-// The first embedded thumbnail with at least `maxSide` pixels on its longer side.
-HeifHandle largeEnoughThumbnail(heif_image_handle* primary, int maxSide) {
+qint64 pixelsOf(const heif_image_handle* handle) {
+    return qint64(heif_image_handle_get_width(handle)) * heif_image_handle_get_height(handle);
+}
+
+// The first embedded thumbnail with at least `maxSide` pixels on its longer side; with `orLargest`,
+// when none is, the largest of at most `maxPixels`.
+HeifHandle embeddedThumbnail(heif_image_handle* primary, int maxSide, bool orLargest, qint64 maxPixels) {
     const int count = heif_image_handle_get_number_of_thumbnails(primary);
     if (maxSide <= 0 || count <= 0)
         return nullptr;
     std::vector<heif_item_id> ids(static_cast<size_t>(count));
     heif_image_handle_get_list_of_thumbnail_IDs(primary, ids.data(), count);
+    HeifHandle largest;
     for (heif_item_id id : ids) {
         heif_image_handle* raw = nullptr;
         if (heif_image_handle_get_thumbnail(primary, id, &raw).code != heif_error_Ok || !raw)
             continue;
         HeifHandle thumbnail(raw);
+        if (pixelsOf(raw) > maxPixels)
+            continue;
         if (std::max(heif_image_handle_get_width(raw), heif_image_handle_get_height(raw)) >= maxSide)
             return thumbnail;
+        if (orLargest && (!largest || pixelsOf(raw) > pixelsOf(largest.get())))
+            largest = std::move(thumbnail);
     }
-    return nullptr;
+    return largest;
 }
 
 // The size of the context's primary picture as shown (turned and cut as the container says).
@@ -90,7 +100,7 @@ public:
         return primarySize(context.get());
     }
 
-    QImage decode(const QByteArray& bytes, int maxSide) const override {
+    QImage decode(const QByteArray& bytes, int maxSide, bool standIn) const override {
         const HeifContext context(heif_context_alloc());
         const heif_error read = heif_context_read_from_memory_without_copy(
             context.get(), bytes.constData(), static_cast<size_t>(bytes.size()), nullptr);
@@ -101,12 +111,15 @@ public:
             return {};
         const HeifHandle primary(rawPrimary);
         // Every HEIF decode of the program comes here: a picture whose container records more
-        // than the source bound is refused before anything of it, its thumbnails included, is
-        // decoded.
-        if (qint64(heif_image_handle_get_width(rawPrimary)) * heif_image_handle_get_height(rawPrimary) >
-            kMaxImageSourcePixels)
+        // than the source bound is never decoded itself, and a thumbnail stands in for it only
+        // where the caller asked for one and it is small.
+        const bool beyond = pixelsOf(rawPrimary) > kMaxImageSourcePixels;
+        if (beyond && !standIn)
             return {};
-        const HeifHandle thumbnail = largeEnoughThumbnail(primary.get(), maxSide);
+        const HeifHandle thumbnail = embeddedThumbnail(primary.get(), maxSide, beyond,
+                                                       beyond ? kMaxStandInPixels : kMaxImageSourcePixels);
+        if (beyond && !thumbnail)
+            return {};
         heif_image_handle* handle = thumbnail ? thumbnail.get() : primary.get();
         const int width = heif_image_handle_get_width(handle);
         const int height = heif_image_handle_get_height(handle);
