@@ -29,14 +29,14 @@ DecodeBudget& DecodeBudget::shared() {
 DecodeBudget::Grant DecodeBudget::admit(int64_t bytes) {
     // A picture beyond the budget counts as the whole budget: it runs alone.
     const int64_t charge = std::clamp<int64_t>(bytes, 0, m_capacity);
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock lock(m_mutex);
     const uint64_t ticket = m_nextTicket++;
     m_waiting.emplace(ticket, charge);
     while (!m_closed && !mayEnter(ticket, charge))
-        m_changed.wait(&m_mutex);
+        m_changed.wait(lock);
     m_waiting.erase(ticket);
     // Whoever waited behind this one may go now.
-    m_changed.wakeAll();
+    m_changed.notify_all();
     if (m_closed)
         return {};
     m_held += charge;
@@ -56,22 +56,22 @@ bool DecodeBudget::mayEnter(uint64_t ticket, int64_t charge) const {
 }
 
 void DecodeBudget::close() {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     m_closed = true;
-    m_changed.wakeAll();
+    m_changed.notify_all();
 }
 
 int64_t DecodeBudget::held() const {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     return m_held;
 }
 
 void DecodeBudget::give(int64_t charge) {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     m_held -= charge;
     if (isSmall(charge))
         m_heldSmall -= charge;
-    m_changed.wakeAll();
+    m_changed.notify_all();
 }
 
 } // namespace kelvane

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QMutex>
-#include <QWaitCondition>
-
+#include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <mutex>
 
 namespace kelvane {
 
@@ -59,8 +58,10 @@ private:
     void give(int64_t charge);
 
     const int64_t m_capacity;
-    mutable QMutex m_mutex;
-    QWaitCondition m_changed;
+    // Standard locks: a QWaitCondition lets go of its QMutex inside Qt, where ThreadSanitizer does
+    // not see it.
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
     int64_t m_held = 0;
     int64_t m_heldSmall = 0;
     uint64_t m_nextTicket = 0;
