@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QStyleHints>
 #include <QWidget>
 
 namespace kelvane {
@@ -17,15 +16,7 @@ void SpentClick::spend(QWidget* where) {
     watch->arm();
 }
 
-SpentClick::SpentClick(QWidget* window) : QObject(window), m_window(window) {
-    m_expiry.setSingleShot(true);
-    connect(&m_expiry, &QTimer::timeout, this, [this] {
-        m_armed = false;
-        // A second press held down keeps its release swallowed until it comes.
-        if (!m_swallowRelease)
-            stopWatching();
-    });
-}
+SpentClick::SpentClick(QWidget* window) : QObject(window), m_window(window) {}
 
 void SpentClick::arm() {
     m_armed = true;
@@ -35,13 +26,11 @@ void SpentClick::arm() {
         qApp->installEventFilter(this);
         m_watching = true;
     }
-    m_expiry.start(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
 }
 
 void SpentClick::stopWatching() {
     m_armed = false;
     m_swallowRelease = false;
-    m_expiry.stop();
     if (m_watching) {
         qApp->removeEventFilter(this);
         m_watching = false;

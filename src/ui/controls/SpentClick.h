@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QTimer>
 
 class QWidget;
 
@@ -27,7 +26,6 @@ private:
     void stopWatching();
 
     QWidget* m_window;
-    QTimer m_expiry;
     bool m_armed = false;
     bool m_swallowRelease = false;
     bool m_watching = false;
