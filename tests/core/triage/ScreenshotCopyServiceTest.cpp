@@ -37,11 +37,14 @@ protected:
     // Over the real clock and file dates, with a desktop session's own folders and marks.
     std::unique_ptr<ScreenshotCopyService> makeSessionService(const QStringList& folders,
                                                               const ScreenCaptureMarks& sessionMarks) {
+        // Real files are seen while they are still being written: the checks keep their real pace.
         return makeService(folders, QDateTime::currentDateTime().addSecs(-60),
-                           {Clock::system(), FileOps::system(), sessionMarks});
+                           {Clock::system(), FileOps::system(), sessionMarks},
+                           ScreenshotCopyService::kPassIntervalMs);
     }
     std::unique_ptr<ScreenshotCopyService> makeService(const QStringList& folders, const QDateTime& launched,
-                                                       const ScreenshotCopyService::Services& services) {
+                                                       const ScreenshotCopyService::Services& services,
+                                                       int passIntervalMs = 1) {
         return std::make_unique<ScreenshotCopyService>(
             folders, launched,
             [this](const ScreenshotCopyService::Capture& capture, std::function<void()> handBack) {
@@ -53,7 +56,7 @@ protected:
                 ScreenshotCopyService::handleCapturedScreenshot(capture, std::move(handBack), *rack,
                                                                 *settings);
             },
-            services, /*passIntervalMs=*/1);
+            services, passIntervalMs);
     }
 
     // A real PNG whose creation date is `ageSeconds` before the clock's now.
