@@ -8,8 +8,9 @@ namespace kelvane {
 
 // One input acts once. A click that changed what lies under the pointer (entered a folder,
 // replaced a list) has done its work: the second press of its double-click, wherever it lands in
-// the same window, does nothing, nor does its release. A fresh press, or the double-click
-// interval running out, ends the watch.
+// the same window, does nothing, nor does its release. A fresh press ends the watch. No clock is
+// kept: the toolkit tells a double-click's second press by the presses' own times, and a window
+// slow to handle the first must not let the second through.
 class SpentClick : public QObject {
     Q_OBJECT
 public:
